@@ -1,0 +1,25 @@
+// varuno-cli dump FILE: the file's whole content as one JSON document.
+#include <cstdio>
+
+#include "cli/command.h"
+#include "cli/planio.h"
+
+namespace varuno::cli {
+namespace {
+
+int RunDump(const std::vector<std::string>& args) {
+  if (args.size() != 1) return Fail("usage: varuno-cli dump FILE");
+  TPlan plan;
+  JsonKind kind;
+  int version = 0;
+  std::string error;
+  if (!LoadAny(args[0], plan, kind, version, error)) return Fail(error);
+  std::string json = PlanToJson(plan, kind, version);
+  std::fwrite(json.data(), 1, json.size(), stdout);
+  return 0;
+}
+
+CliCommandRegistrar registrar({"dump", "dump FILE             print everything a plan, pert.dat or .ss file holds as JSON", RunDump});
+
+}  // namespace
+}  // namespace varuno::cli
