@@ -8,7 +8,12 @@ namespace fs = std::filesystem;
 
 namespace varuno {
 namespace {
-std::string g_folder;
+// A function-local static, so that the folder can be set from other static
+// initialisers.
+std::string& Folder() {
+  static std::string folder;
+  return folder;
+}
 
 std::string WithSlash(std::string s) {
   if (s.empty() || s.back() != '/') s += '/';
@@ -30,14 +35,15 @@ bool IsWritableFolder(const fs::path& dir) {
 }  // namespace
 
 std::string ProgramFolder() {
-  if (g_folder.empty()) {
+  std::string& folder = Folder();
+  if (folder.empty()) {
     std::error_code ec;
-    g_folder = WithSlash(fs::current_path(ec).string());
+    folder = WithSlash(fs::current_path(ec).string());
   }
-  return g_folder;
+  return folder;
 }
 
-void SetProgramFolder(const std::string& folder) { g_folder = WithSlash(folder); }
+void SetProgramFolder(const std::string& folder) { Folder() = WithSlash(folder); }
 
 void InitProgramFolder(const char* argv0) {
   std::error_code ec;

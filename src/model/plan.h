@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/records.h"
@@ -95,6 +96,9 @@ class TPlan {
   // Writes through a temporary file renamed over the target; on failure the
   // old file is untouched and LastError() says why.
   bool SaveToFile(const std::string& path, FileMode mode);
+  // The same on bytes in memory.
+  bool LoadFromBytes(std::string_view data, FileMode mode);
+  bool SaveToBytes(std::string& bytes, FileMode mode);
   const std::string& LastError() const { return lastError_; }
   // The version record of the last file read in a mode.
   const TFileVersion& VersionRead(FileMode mode) const { return versions_[mode]; }

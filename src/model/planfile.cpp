@@ -539,43 +539,48 @@ class PlanFileReader {
 
 bool TPlan::LoadFromFile(const std::string& path, FileMode mode) {
   lastError_.clear();
+  std::string data;
+  if (!ReadWholeFile(path, data, kMaxFileBytes, &lastError_)) return false;
+  if (!LoadFromBytes(data, mode)) {
+    lastError_ = path + ": " + lastError_;
+    return false;
+  }
+  return true;
+}
+
+bool TPlan::LoadFromBytes(std::string_view data, FileMode mode) {
+  lastError_.clear();
   if (mode < fmPlan || mode > fmImport) {
     lastError_ = "unknown file mode";
     return false;
   }
-  std::string data;
-  if (!ReadWholeFile(path, data, kMaxFileBytes, &lastError_)) return false;
   if (data.size() < kHeaderBytes) {
-    lastError_ = path + " is not a plan file";
+    lastError_ = "not a plan file";
     return false;
   }
   TFileVersion version;
-  if (!ParseKind(std::string_view(data).substr(1, 15), version)) {
-    lastError_ = path + " is not a plan file";
+  if (!ParseKind(data.substr(1, 15), version)) {
+    lastError_ = "not a plan file";
     return false;
   }
   versions_[mode] = version;
   if (version.Version >= 6) {
     ShowWarning(kMessages[mode].newer);
-    lastError_ = path + " was written by a newer version (file version " + std::to_string(version.Version) + ")";
+    lastError_ = "written by a newer version (file version " + std::to_string(version.Version) + ")";
     return false;
   }
   if (version.Version <= 4) ShowWarning(kMessages[mode].older);
 
   const int blockCount = version.Version >= 4 ? 18 : 17;
-  ByteReader dir(std::string_view(data).substr(kHeaderBytes));
+  ByteReader dir(data.substr(kHeaderBytes));
   uint32_t offsets[kBlockCount] = {};
   for (int i = 0; i < blockCount; ++i) offsets[i] = dir.U32();
   if (!dir.ok()) {
-    lastError_ = path + " is cut short in its block directory";
+    lastError_ = "cut short in its block directory";
     return false;
   }
   PlanFileReader reader(*this, mode, version.Version, data);
-  std::string why;
-  if (!reader.Read(offsets, blockCount, why)) {
-    lastError_ = path + ": " + why;
-    return false;
-  }
+  if (!reader.Read(offsets, blockCount, lastError_)) return false;
   reader.Apply();
   LoadResList();
   return true;
@@ -914,15 +919,19 @@ class PlanFileWriter {
   const TPlanSettings& s_;
 };
 
-bool TPlan::SaveToFile(const std::string& path, FileMode mode) {
+bool TPlan::SaveToBytes(std::string& bytes, FileMode mode) {
   lastError_.clear();
   if (mode < fmPlan || mode > fmParams) {
     lastError_ = "plans are saved as plan, defaults or parameter files only";
     return false;
   }
-  std::string bytes;
   PlanFileWriter writer(*this, mode);
-  if (!writer.Build(bytes, lastError_)) return false;
+  return writer.Build(bytes, lastError_);
+}
+
+bool TPlan::SaveToFile(const std::string& path, FileMode mode) {
+  std::string bytes;
+  if (!SaveToBytes(bytes, mode)) return false;
   return WriteFileAtomically(path, bytes, &lastError_);
 }
 

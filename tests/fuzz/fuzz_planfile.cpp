@@ -1,0 +1,35 @@
+// libFuzzer target: the plan file reader in every mode. A file it accepts
+// must save and read back to the same plan.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "base/programfolder.h"
+#include "base/prompter.h"
+#include "model/plan.h"
+#include "model/planjson.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  varuno::InstallPrompter(std::make_shared<varuno::ScriptedPrompter>());
+  varuno::SetProgramFolder("/nonexistent-varuno-fuzz");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (varuno::FileMode mode : {varuno::fmPlan, varuno::fmDefaults, varuno::fmParams, varuno::fmImport}) {
+    varuno::TPlan plan;
+    if (!plan.LoadFromBytes(bytes, mode) || mode != varuno::fmPlan) continue;
+    std::string saved;
+    if (!plan.SaveToBytes(saved, varuno::fmPlan)) continue;
+    varuno::TPlan again;
+    if (!again.LoadFromBytes(saved, varuno::fmPlan)) std::abort();
+    // The writer keeps the file version's own defaults out of it: compare
+    // what a second save writes.
+    std::string savedAgain;
+    if (!again.SaveToBytes(savedAgain, varuno::fmPlan) || savedAgain != saved) std::abort();
+  }
+  return 0;
+}
