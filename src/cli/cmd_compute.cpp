@@ -1,0 +1,89 @@
+// varuno-cli compute FILE [--table] [-o OUT.spt]: computes the time
+// parameters of a plan and prints the computed plan as JSON (the form of
+// "dump"), or a table of its works.
+#include <cstdio>
+#include <string>
+
+#include "cli/command.h"
+#include "model/plan.h"
+#include "model/planjson.h"
+#include "schedule/schedule.h"
+
+namespace varuno::cli {
+namespace {
+
+// Columns a text takes in a terminal: CJK and other wide characters take two.
+int DisplayWidth(const std::string& s) {
+  int width = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    width += len >= 3 ? 2 : 1;
+    i += len;
+  }
+  return width;
+}
+
+std::string Pad(const std::string& s, int width, bool right = false) {
+  int fill = width - DisplayWidth(s);
+  if (fill <= 0) return s;
+  return right ? std::string(fill, ' ') + s : s + std::string(fill, ' ');
+}
+
+void PrintTable(const TPlan& plan) {
+  int nameWidth = 4;
+  for (const auto& w : plan.Works) nameWidth = std::max(nameWidth, std::min(DisplayWidth(w->WorkName), 40));
+  std::string head = Pad("code", 6, true) + "  " + Pad("name", nameWidth) + Pad("from", 6, true) +
+                     Pad("to", 6, true) + Pad("days", 6, true) + Pad("ES", 6, true) + Pad("EF", 6, true) +
+                     Pad("LS", 6, true) + Pad("LF", 6, true) + Pad("TF", 6, true) + Pad("FF", 6, true) +
+                     "  critical\n";
+  std::fputs(head.c_str(), stdout);
+  for (const auto& w : plan.Works) {
+    auto num = [](int v) { return Pad(std::to_string(v), 6, true); };
+    std::string line = num(w->WorkCode) + "  " + Pad(w->WorkName, nameWidth) + num(w->StartNodeCode) +
+                       num(w->EndNodeCode) + num(w->RunTime) + num(w->ES) + num(w->EF) + num(w->LS) +
+                       num(w->LF) + num(w->TF) + num(w->FF) + (w->Critical ? "  yes" : "  no") + "\n";
+    std::fputs(line.c_str(), stdout);
+  }
+  std::printf("project duration: %d days (%s to %s)\n", plan.Header.ProjDays, plan.Header.StartDate.c_str(),
+              plan.Header.EndDate.c_str());
+}
+
+int RunCompute(const std::vector<std::string>& args) {
+  std::string input, output;
+  bool table = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--table") {
+      table = true;
+    } else if (args[i] == "-o" && i + 1 < args.size()) {
+      output = args[++i];
+    } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
+      input = args[i];
+    } else {
+      return Fail("usage: varuno-cli compute FILE [--table] [-o OUT.spt]");
+    }
+  }
+  if (input.empty()) return Fail("usage: varuno-cli compute FILE [--table] [-o OUT.spt]");
+  TPlan plan;
+  if (!plan.LoadFromFile(input, fmPlan)) return Fail(input + ": " + plan.LastError());
+  ScheduleResult nodes = CalcNodeTimes(plan);
+  ScheduleResult result = nodes.status == ScheduleStatus::Empty ? nodes : CalcWorkTimes(plan);
+  if (!result.Message().empty()) std::fprintf(stderr, "varuno-cli: warning: %s\n", result.Message().c_str());
+  if (table) {
+    PrintTable(plan);
+  } else {
+    std::string json = PlanToJson(plan);
+    std::fwrite(json.data(), 1, json.size(), stdout);
+  }
+  if (!output.empty() && !plan.SaveToFile(output, fmPlan)) return Fail(output + ": " + plan.LastError());
+  // 2: computed, but the user should look at the warning.
+  return result.status == ScheduleStatus::Ok || result.status == ScheduleStatus::Empty ? 0 : 2;
+}
+
+CliCommandRegistrar registrar({"compute",
+                               "compute FILE [--table] [-o OUT.spt]  compute the time parameters; print the plan as "
+                               "JSON or a table of works (exit 2 when the plan has a loop or missing nodes)",
+                               RunCompute});
+
+}  // namespace
+}  // namespace varuno::cli

@@ -1,0 +1,29 @@
+#pragma once
+// The walk that shifts a work and pushes or pulls the works after it. It is
+// the engine of the editing operation ShiftWork (src/editing) and of the gap
+// closing of the computation, which is why it lives in this layer: the
+// computation cannot depend on the editing layer above it.
+#include <cstdint>
+
+#include "model/plan.h"
+
+namespace varuno {
+
+// The two chain flags of one shift and what the first call remembers.
+struct ShiftChain {
+  bool chainStart = true;  // the next call is the first of the chain
+  bool pushOn = true;      // cleared once the walk meets a tight merge or enough slack
+  Twork* root = nullptr;
+  int rootEndTimeBefore = 0;  // EndNodeTime of the root work before the shift
+  TNodeRec* rootEnd = nullptr;
+};
+
+// Shifts `work` by `days` and walks on through its end node. The caller has
+// cleared the nodes' Visited marks, set up a fresh ShiftChain and already set
+// the work's own CalStart and RunTime. Needs the node links of the plan
+// (CalcNodeTimes or LinkPlan). The works leaving a node are taken in order of
+// total float, then of CalEnd (ascending when moving earlier, descending when
+// moving later), then of their place in Works; Works itself is not reordered.
+void ShiftChainWalk(TPlan& plan, Twork& work, int days, ShiftChain& chain);
+
+}  // namespace varuno

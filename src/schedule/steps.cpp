@@ -1,0 +1,185 @@
+#include "schedule/steps.h"
+
+#include <algorithm>
+
+#include "base/dates.h"
+#include "schedule/schedule.h"
+
+namespace varuno {
+
+using sched::Float16;
+using sched::Wrap16;
+
+void StepSetEndDates(TProjectHeader& h) {
+  auto start = ParseDate(h.StartDate);
+  if (!start) return;
+  h.CalcEndDate = FormatDate(AddDays(*start, long(h.ProjDays) - 1));
+  h.EndDate = h.CalcEndDate;
+}
+
+void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool idTexts) {
+  const TNodeRec* s = w.StartNodeRef;
+  const TNodeRec* e = w.EndNodeRef;
+  w.PreWorks.clear();
+  w.PreWorkIds.clear();
+  w.NextWorks.clear();
+  w.NextWorkIds.clear();
+  if (s) w.PreWorks = s->InWorks;
+  if (e) w.NextWorks = e->OutWorks;
+  if (idTexts) {
+    StepFillIdTexts(w);
+  } else {
+    w.PreWorkIds.resize(w.PreWorks.size());
+    w.NextWorkIds.resize(w.NextWorks.size());
+  }
+  if (!s || !e) return;
+
+  w.StartNodeCode = s->NodeCode;
+  w.EndNodeCode = e->NodeCode;
+  w.StartNodeTime = s->NodeTime;
+  w.EndNodeTime = e->NodeTime;
+  w.EndNodeTimeCopy = e->NodeTime;
+
+  // A start constraint that no longer fits into the project falls back to the
+  // current start. A constraint that is not set stays unset.
+  if (w.ForceStart != 0 && int(projDays) < int(w.ForceStart) + int(w.RunTime)) w.ForceStart = w.CalStart;
+  if (w.PlanStart != 0 && int(projDays) < int(w.PlanStart) + int(w.RunTime)) w.PlanStart = w.CalStart;
+  if (w.ForceStart != 0 || w.PlanStart != 0)
+    w.CalStart = std::max({w.ForceStart, w.PlanStart, w.StartNodeTime});
+  w.CalEnd = Wrap16(w.CalStart + w.RunTime);
+
+  const int latestE = e->Latest;
+  w.ES = s->Earliest;
+  w.EF = Wrap16(w.ES + w.RunTime);
+  w.LF = Wrap16(latestE);
+  w.LS = Float16(latestE - w.RunTime);
+
+  int v = w.ForceStart;
+  for (const Twork* p : w.PreWorks) v = std::max<int>(v, p->CalEnd);
+  int usedFloat = w.CalStart < v ? 0 : w.CalStart - v;
+  int m = projDays;
+  if (!w.NextWorks.empty()) {
+    m = w.NextWorks.front()->CalStart;
+    for (const Twork* n : w.NextWorks) m = std::min<int>(m, n->CalStart);
+  }
+  int restFloat = m < w.CalEnd ? 0 : m - w.CalEnd;
+  w.UsedFloat = Wrap16(usedFloat);
+  w.RestFloat = Wrap16(restFloat);
+  w.FF = Wrap16(w.UsedFloat + w.RestFloat);
+
+  if (!w.PreWorks.empty()) {
+    w.UsedTotalFloat = Float16(w.UsedFloat);
+    w.TF = Float16(latestE - int(w.RunTime) - std::max<int>(w.StartNodeTime, w.ForceStart));
+  } else {
+    const int from = std::max<int>(s->Earliest, w.ForceStart);
+    w.UsedTotalFloat = Float16(int(w.CalStart) - from);
+    w.TF = Float16(latestE - from - int(w.RunTime));
+  }
+  w.RestTotalFloat = static_cast<int16_t>(Wrap16(int(w.TF) - int(w.UsedTotalFloat)));
+
+  // Negative differences are stored as 0.
+  if (w.FF > kWrappedNegative) w.FF = 0;
+  if (w.FF < w.UsedFloat) w.UsedFloat = 0;
+  if (w.UsedFloat > kWrappedNegative) w.UsedFloat = 0;
+  w.RestFloat = Float16(int(w.FF) - int(w.UsedFloat));
+  w.RestTotalFloat = static_cast<int16_t>(Float16(int(w.TF) - int(w.UsedFloat)));
+
+  w.Critical = w.TF == 0 || (w.TF == w.FF && w.RestFloat == 0) ||
+               (lastNode && w.EndNodeTime >= lastNode->NodeTime && w.EndNodeTime == w.CalEnd &&
+                w.StartNodeTime == w.CalStart);
+}
+
+void StepFillIdTexts(Twork& w) {
+  w.PreWorkIds.clear();
+  w.NextWorkIds.clear();
+  for (const Twork* p : w.PreWorks) w.PreWorkIds.push_back(std::to_string(p->WorkID));
+  for (const Twork* n : w.NextWorks) w.NextWorkIds.push_back(std::to_string(n->WorkID));
+}
+
+void StepOneWorkPlan(TPlan& plan) {
+  Twork& w = *plan.Works.front();
+  const uint16_t rt = w.RunTime;
+  w.CalStart = 0;
+  w.CalEnd = rt;
+  w.PlanStart = 0;
+  w.PlanEnd = rt;
+  w.ForceStart = 0;
+  w.StartNodeTime = 0;
+  w.EndNodeTime = rt;
+  w.EndNodeTimeCopy = rt;
+  w.VertPos = w.VertPos1 = w.VertPos2 = 1;
+  w.Critical = true;
+  w.FF = w.TF = w.UsedFloat = w.UsedTotalFloat = w.RestFloat = 0;
+  w.RestTotalFloat = 0;
+  if (TNodeRec* s = w.StartNodeRef) {
+    s->NodeTime = s->Earliest = 0;
+    s->Latest = 0;
+    s->Xpos = 0;
+    s->VertPos = 1;
+  }
+  if (TNodeRec* e = w.EndNodeRef) {
+    e->NodeTime = e->Earliest = rt;
+    e->Latest = static_cast<int16_t>(rt);
+    e->VertPos = 1;
+  }
+  plan.Header.ProjDays = rt;
+  StepSetEndDates(plan.Header);
+}
+
+bool StepResetStartWork(Twork& w) {
+  if (!w.PreWorks.empty() || w.CalStart == 0 || w.PlanStart != 0 || w.ForceStart != 0) return false;
+  TNodeRec* s = w.StartNodeRef;
+  if (!s || !w.EndNodeRef) return false;
+  for (const Twork* o : s->OutWorks)
+    if (o != &w && (o->PlanStart != 0 || o->ForceStart != 0)) return false;
+  w.StartNodeTime = 0;
+  w.CalStart = 0;
+  s->NodeTime = 0;
+  return true;
+}
+
+bool StepMoveStartNode(Twork& w) {
+  if (!w.PreWorks.empty() || w.StartNodeTime >= w.CalStart) return false;
+  TNodeRec* s = w.StartNodeRef;
+  if (!s || !w.EndNodeRef || s->Visited) return false;
+  int a = 99999;
+  for (const Twork* o : s->OutWorks) a = std::min(a, int(o->CalStart) - int(o->StartNodeTime));
+  const int t = std::clamp(int(s->NodeTime) + a, 0, 65535);
+  bool changed = t != s->NodeTime;
+  s->NodeTime = static_cast<uint16_t>(t);
+  for (Twork* o : s->OutWorks) {
+    if (o->StartNodeTime != t) changed = true;
+    o->StartNodeTime = static_cast<uint16_t>(t);
+  }
+  s->Visited = true;
+  return changed;
+}
+
+bool StepPullFinalNode(TPlan& plan) {
+  TNodeRec* last = plan.Nodes.back().get();
+  if (last->InWorks.empty()) return false;
+  int a = last->InWorks.front()->RestTotalFloat;
+  for (const Twork* w : last->InWorks) a = std::min<int>(a, w->RestTotalFloat);
+  // Rest days held at the node are not slack.
+  a -= last->Holiday;
+  a = std::min<int>(a, last->NodeTime);
+  if (a <= 0) return false;
+  plan.Header.ProjDays = Wrap16(plan.Header.ProjDays - a);
+  last->NodeTime = Wrap16(last->NodeTime - a);
+  for (Twork* w : last->InWorks) w->EndNodeTime = plan.Header.ProjDays;
+  return true;
+}
+
+int ExpectedStart(const Twork& w) {
+  if ((w.ForceStart == 0 && w.PlanStart == 0) || !w.StartNodeRef) return w.CalStart;
+  return std::max({int(w.ForceStart), int(w.PlanStart), int(w.StartNodeRef->NodeTime)});
+}
+
+int StepEndGap(const Twork& w) {
+  const TNodeRec* e = w.EndNodeRef;
+  if (!e || !w.StartNodeRef || w.EndNodeTime == w.CalEnd) return 0;
+  int c = std::min(int(w.EndNodeTime) - int(w.CalEnd), MinOtherSlack(w.WorkID, e));
+  return c - e->Holiday;
+}
+
+}  // namespace varuno

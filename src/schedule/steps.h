@@ -1,0 +1,45 @@
+#pragma once
+// The steps of the computation that look at one work or one node at a time.
+// Both the indexed computation (schedule.cpp) and the plain step-by-step one
+// (oracle.cpp) run them, so they hold the formulas in one place.
+#include <string>
+#include <vector>
+
+#include "model/plan.h"
+
+namespace varuno {
+
+// EndDate and CalcEndDate from StartDate and ProjDays (StartDate + ProjDays - 1).
+void StepSetEndDates(TProjectHeader& header);
+// Rebuilds the work's neighbour lists from its nodes, copies the node times
+// and codes and computes its start, finish, floats and the critical mark.
+// Works with a missing node only get their lists rebuilt.
+// With `idTexts` false the id lists get the right length but empty texts
+// (enough for the passes that only ask whether a work has predecessors);
+// StepFillIdTexts fills them in later.
+void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool idTexts = true);
+void StepFillIdTexts(Twork& w);
+// The fixed values of a plan that has exactly one work.
+void StepOneWorkPlan(TPlan& plan);
+// A start work without start constraints goes to day 0 with its start node.
+// True when something changed.
+bool StepResetStartWork(Twork& w);
+// A start work whose computed start lies after its start node moves the node
+// (once per node; uses Visited). True when something changed.
+bool StepMoveStartNode(Twork& w);
+// Pulls the last node left onto the latest finish of its in-works. True when
+// it moved.
+bool StepPullFinalNode(TPlan& plan);
+// The start the work parameters will give the work: the largest of its
+// constraints and its start node's day when it has a constraint, else CalStart.
+int ExpectedStart(const Twork& w);
+// The days by which the work's end node may move earlier (> 0 to move).
+int StepEndGap(const Twork& w);
+
+// Helpers of the searches and checks shared by both versions.
+bool PathExistsIndexed(const std::vector<const TNodeRec*>& byId, const TNodeRec* start, int timeBound,
+                       const TNodeRec* target);
+std::vector<uint16_t> FindLoopWorks(const TPlan& plan);
+std::vector<uint16_t> FindMissingNodeWorks(const TPlan& plan);
+
+}  // namespace varuno
