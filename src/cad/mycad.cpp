@@ -510,6 +510,34 @@ void TMyCAD::BringToFront() {
     Invalidate();
 }
 
+void TMyCAD::MoveShapesToFront(const std::vector<TMyShape*>& shapes) {
+    if (shapes.empty()) return;
+    std::unordered_set<const TMyShape*> moving(shapes.begin(), shapes.end());
+    std::unordered_set<const TMyShape*> present(shapeList_.begin(), shapeList_.end());
+    std::vector<TMyShape*> order;
+    order.reserve(shapeList_.size());
+    for (TMyShape* s : shapeList_)
+        if (!moving.count(s)) order.push_back(s);
+    for (TMyShape* s : shapes)
+        if (present.count(s)) order.push_back(s);
+    shapeList_.swap(order);
+    Invalidate();
+}
+
+void TMyCAD::MoveShapesToBack(const std::vector<TMyShape*>& shapes) {
+    if (shapes.empty()) return;
+    std::unordered_set<const TMyShape*> moving(shapes.begin(), shapes.end());
+    std::unordered_set<const TMyShape*> present(shapeList_.begin(), shapeList_.end());
+    std::vector<TMyShape*> order;
+    order.reserve(shapeList_.size());
+    for (TMyShape* s : shapes)
+        if (present.count(s)) order.push_back(s);
+    for (TMyShape* s : shapeList_)
+        if (!moving.count(s)) order.push_back(s);
+    shapeList_.swap(order);
+    Invalidate();
+}
+
 void TMyCAD::RaiseShapeAdded(TMyShape* shape) {
     if (OnShapeAdded) OnShapeAdded(shape->LayerId, shape->ShapeId, shape->Name(), shape, ShapeCount());
 }

@@ -201,6 +201,10 @@ public:
     bool IsSelected(const TMyShape* shape) const;
     void SendToBack();
     void BringToFront();
+    // Moves the given shapes (in their given order) to the end or the start
+    // of the drawing order in one pass; the selection is left alone.
+    void MoveShapesToFront(const std::vector<TMyShape*>& shapes);
+    void MoveShapesToBack(const std::vector<TMyShape*>& shapes);
 
     // --- painting and export ------------------------------------------
     // Marks the whole page picture for redrawing and requests a paint.

@@ -1,0 +1,453 @@
+// Building the work-line and node shapes of the two time-scaled network
+// views, and the queries that need those shapes.
+#include "chart/netchart.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/errorlog.h"
+#include "cad/mycad.h"
+#include "cad/shapefactory.h"
+#include "chartshapes/chartshapes.h"
+#include "chartshapes/markers.h"
+#include "chartshapes/nodearc.h"
+#include "chartshapes/workline.h"
+#include "schedule/schedule.h"
+
+namespace varuno {
+namespace {
+
+bool IsBetween(double v, double a, double b) {
+  const double lo = std::min(a, b) - 0.00001, hi = std::max(a, b) + 0.00001;
+  return v >= lo && v <= hi;
+}
+
+// A shape made by the factory as the type the builder asks for.
+template <class T>
+T* Create(TMyCAD& canvas, const char* className) {
+  return dynamic_cast<T*>(CreateShapeByName(&canvas, className));
+}
+
+}  // namespace
+
+TNetChart::TNetChart(TPlan& plan, TMyCAD& canvas) : plan_(plan), canvas_(canvas) {}
+
+TNetChart::~TNetChart() = default;
+
+void TNetChart::RemovePlanShapes() {
+  std::unordered_set<TMyShape*> doomed;
+  for (auto* s : WorkShapes) if (s) doomed.insert(s);
+  for (auto* s : BarShapes) if (s) doomed.insert(s);
+  for (auto* s : NodeShapes) if (s) doomed.insert(s);
+  for (TMyShape* s : doomed) canvas_.DeleteShapeById(s->ShapeId);
+  WorkShapes.clear();
+  BarShapes.clear();
+  NodeShapes.clear();
+}
+
+void TNetChart::BuildNetChart(bool recompute) {
+  try {
+    if (recompute) ComputeSchedule(plan_);
+    // Node spreading offsets from the current list.
+    ApplySpread(plan_, plan_.SpreadList);
+    RefreshSpread();
+    Get4Boundary();
+    SetCanvasSize();
+    canvas_.SetColorOfBackGround(plan_.Settings.ShowStyles[kStyleBackground].Color);
+    // The list follows the current works and nodes; the offsets applied
+    // above stay those the computation left.
+    if (ViewMode() == 3) {
+      plan_.SpreadList.clear();
+    } else if (plan_.Works.empty() || plan_.Nodes.empty() || ViewMode() == 2) {
+      plan_.SpreadList.clear();
+    } else {
+      plan_.SpreadList = BuildSpreadList(plan_);
+    }
+
+    const std::size_t works = plan_.Works.size(), nodes = plan_.Nodes.size();
+    // Slots beyond the new counts are freed with their shapes.
+    for (std::size_t i = works; i < WorkShapes.size(); ++i)
+      if (WorkShapes[i]) canvas_.DeleteShapeById(WorkShapes[i]->ShapeId);
+    for (std::size_t i = works; i < BarShapes.size(); ++i)
+      if (BarShapes[i]) canvas_.DeleteShapeById(BarShapes[i]->ShapeId);
+    for (std::size_t i = nodes; i < NodeShapes.size(); ++i)
+      if (NodeShapes[i]) canvas_.DeleteShapeById(NodeShapes[i]->ShapeId);
+    WorkShapes.resize(works, nullptr);
+    BarShapes.resize(works, nullptr);
+    NodeShapes.resize(nodes, nullptr);
+
+    const std::vector<TMyShape*> selection = canvas_.SelectedList();
+    const int selectedId = canvas_.SelectedShapeId();
+    bool stop = false;
+    for (std::size_t i = 0; i < works && !stop; ++i) LayoutWork(i, recompute, stop);
+
+    // Critical works are drawn over the others.
+    std::vector<TMyShape*> front;
+    for (auto* line : WorkShapes)
+      if (line && line->Tag == 1) front.push_back(line);
+    canvas_.MoveShapesToFront(front);
+
+    if (!EndFlag) {
+      EndFlag = Create<TKyEndFlag>(canvas_, "TkyEndFlag");
+      if (EndFlag) EndFlag->Visible = false;
+    }
+    if (EndFlag && plan_.Nodes.empty()) EndFlag->Visible = false;
+    if (!stop) {
+      std::vector<TMyShape*> nodeFront;
+      for (std::size_t i = 0; i < nodes; ++i) {
+        LayoutNode(i, recompute);
+        if (NodeShapes[i]) nodeFront.push_back(NodeShapes[i]);
+      }
+      canvas_.MoveShapesToFront(nodeFront);
+      if (EndFlag) canvas_.MoveShapesToBack({EndFlag});
+    }
+    // The builder's own shapes must not stay selected: restore what the
+    // user had selected.
+    canvas_.ClearSelection();
+    for (TMyShape* s : selection)
+      if (canvas_.FindShapeById(s->ShapeId) == s) canvas_.SelectShapeById(s->ShapeId);
+    (void)selectedId;
+    canvas_.Invalidate();
+  } catch (const std::exception& e) {
+    LogError("BuildNetChart", e.what());
+  }
+}
+
+void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
+  Twork& w = *plan_.Works[index];
+  TNodeRec* sn = w.StartNodeRef ? w.StartNodeRef : plan_.FindNode(w.StartNode);
+  TNodeRec* en = w.EndNodeRef ? w.EndNodeRef : plan_.FindNode(w.EndNode);
+  if (!sn || !en) {
+    stop = true;  // a work whose node is missing ends the build here
+    return;
+  }
+  TKyWorkLine*& line = WorkShapes[index];
+  if (recompute && line) {
+    canvas_.DeleteShapeById(line->ShapeId);
+    line = nullptr;
+  }
+  if (!line) {
+    line = Create<TKyWorkLine>(canvas_, "TkyWorkLine");
+    if (!line) {
+      stop = true;
+      return;
+    }
+    if (recompute && BarShapes[index]) {
+      canvas_.DeleteShapeById(BarShapes[index]->ShapeId);
+      BarShapes[index] = nullptr;
+    }
+  }
+  if (!BarShapes[index]) BarShapes[index] = CreateShapeByName(&canvas_, "TkyTraverseLine");
+  if (BarShapes[index]) BarShapes[index]->Visible = false;
+
+  const TPlanSettings& set = plan_.Settings;
+  const int dw = DayWidth(), ls = LineSpacing();
+  int left = sn->NodeTime * dw + ChartLeft + 4;
+  if (w.WorkType == kDummyWork) left -= 4;
+  if (w.WorkType == kMilestone && w.PreWorkIds.empty() && sn->OutWorks.size() <= 1)
+    left = en->NodeTime * dw + ChartLeft - 4;
+
+  line->vertpos = w.VertPos * ls + ChartTop;
+  line->vertpos1 = w.VertPos1 * ls + ChartTop;
+  line->vertpos2 = w.VertPos2 * ls + ChartTop;
+  if (line->vertpos1 >= ChartBottom) {
+    canvas_.resize(canvas_.width(), canvas_.height() + 2 * ls);
+    if (OnScrollDown) OnScrollDown(2 * ls);
+  }
+  line->Caption = w.WorkName;
+  line->workcode = std::to_string(w.WorkCode);
+  line->asComponentA = w.AsComponentA != 0;
+  line->asComponentB = w.AsComponentB != 0;
+  line->runtime = w.RunTime;
+  line->workid = w.WorkID;
+  line->left = left + sn->SpreadOffset;
+  line->Param = CalVirtualParam(w, CalParamFor(w, *sn, *en) + CalStretchParam(w));
+  line->paramleft = CalBridge(w.WorkID, 1);
+  line->paramright = CalBridge(w.WorkID, 2);
+  line->WorkType = w.WorkType;
+
+  auto style = [&](int role) { return set.ShowStyles[role]; };
+  TLineStyle pen = style(kStyleNormal);
+  line->Tag = 0;
+  switch (w.WorkType) {
+    case kRealWork:
+      if (w.Critical) {
+        pen = style(kStyleCritical);
+        line->Tag = 1;
+        line->VWorkIsSolid = set.StaggerStyle == 1 || set.StaggerStyle == 2;
+      } else {
+        line->Tag = 2;
+        line->VWorkIsSolid = set.StaggerStyle == 1;
+      }
+      break;
+    case kDummyWork: pen = style(kStyleDummy); break;
+    case kMilestone: pen = style(kStyleMilestone); break;
+    case kAuxiliaryWork: pen = style(kStyleAuxiliary); break;
+    case kSuspendedWork: pen = style(kStyleSuspended); break;
+    default: break;
+  }
+  line->color = w.UseCustomColor ? w.CustomColor : pen.Color;
+  line->width = w.UseCustomWidth ? w.CustomWidth : pen.Width;
+  line->namefont = ShapeFontFromRec(w.UseNameFont ? w.NameFont : set.ShowFonts[kFontWorkName]);
+  line->codefont = ShapeFontFromRec(w.UseCodeFont ? w.CodeFont : set.ShowFonts[kFontWorkCode]);
+  line->namepos = w.UseNamePos ? (w.NamePosStyle & 0xF3) : set.WorkNamePos;
+  switch (w.NamePosStyle & 0x0C) {
+    case 4: line->IsNameTrap = true; break;
+    case 8: line->Caption = "[" + std::to_string(w.WorkID) + "]"; break;
+    default:
+      line->IsNameTrap = false;
+      line->Caption = w.WorkName;
+  }
+  if (w.WorkType == kDummyWork) {
+    line->Caption.clear();
+    line->workcode.clear();
+  }
+  line->color_timediff = style(kStyleFloat).Color;
+  line->width_timediff = style(kStyleFloat).Width;
+  line->color_vwork = line->color;
+  line->width_vwork = line->width;
+  line->color_vert = line->color;
+  line->width_vert = line->width;
+  line->VectorStyle = set.ArrowStyle;
+  line->SetVectorOffset(std::max(0, (set.NodeNoCode == 0 ? set.NodeRx1 : set.NodeRx2) - 3));
+  line->is_showcode = set.WorkNoCode == 0;
+  line->Visible = ViewMode() != 3 && set.ResMode != 2;
+}
+
+void TNetChart::LayoutNode(std::size_t index, bool recompute) {
+  TNodeRec& n = *plan_.Nodes[index];
+  TNodeArc*& arc = NodeShapes[index];
+  if (recompute && arc) {
+    canvas_.DeleteShapeById(arc->ShapeId);
+    arc = nullptr;
+  }
+  if (!arc) arc = Create<TNodeArc>(canvas_, "TNodearc");
+  if (!arc) return;
+  const TPlanSettings& set = plan_.Settings;
+  arc->NodeId = n.NodeID;
+  arc->Caption = "节点" + std::to_string(n.NodeCode);
+  arc->IsComponent = n.InComponent;
+  arc->code = std::to_string(n.NodeCode);
+  arc->Xpos = n.NodeTime * DayWidth() + ChartLeft + n.SpreadOffset;
+  arc->Ypos = ChartTop + n.VertPos * LineSpacing();
+
+  bool milestone = false, other = false, critical = false;
+  for (const Twork* w : n.InWorks) {
+    (w->WorkType == kMilestone ? milestone : other) = true;
+    critical |= w->Critical;
+  }
+  for (const Twork* w : n.OutWorks) {
+    (w->WorkType == kMilestone ? milestone : other) = true;
+    if (w->Critical && n.NodeTime == 0) critical = true;
+  }
+  const bool hidden = milestone && !other;
+  const bool withCode = set.NodeNoCode == 0;
+  arc->xrad = withCode ? set.NodeRx1 : set.NodeRx2;
+  arc->yrad = withCode ? set.NodeRy1 : set.NodeRy2;
+  arc->Color = critical ? set.ShowStyles[kStyleCritical].Color : set.ShowStyles[kStyleNormal].Color;
+  arc->is_freeze = n.NodeTime < set.FreezeDay;
+  arc->BkColor = set.ShowStyles[kStyleBackground].Color;
+  arc->kyfont = ShapeFontFromRec(set.ShowFonts[kFontWorkCode]);
+  arc->IsShowCode = withCode;
+  arc->Visible = !hidden && ViewMode() != 3 && set.ResMode != 2;
+  if (arc->Visible && EndFlag) {
+    EndFlag->left = arc->Xpos + 5;
+    EndFlag->top = arc->Ypos;
+    EndFlag->Color = set.ShowStyles[kStyleCritical].Color;
+    EndFlag->Visible = set.ResMode != 2 && set.DrawEndFlag;
+  }
+}
+
+std::string TNetChart::CalParamFor(const Twork& w, const TNodeRec& sn, const TNodeRec& en) const {
+  const int s = sn.NodeTime, e = en.NodeTime, dw = DayWidth();
+  const int cs = w.CalStart, rt = w.RunTime;
+  std::string out;
+  if (s < cs) out += "#1#0#" + std::to_string((cs - s) * dw);
+  if (cs + rt < e) out += "#1#" + std::to_string((cs + rt - s) * dw) + "#" + std::to_string((e - cs - rt) * dw);
+  return out;
+}
+
+void TNetChart::SetCanvasSize() {
+  const double z = canvas_.Zoom();
+  const TChartDecor& d = Decor;
+  const bool ruler = plan_.Settings.WithRuler;
+  const int resMode = plan_.Settings.ResMode;
+  const int curves = d.CurveCount * d.CurveBandHeight;
+  int a = DayToX(GetMaxNodeTime());
+  if (d.LegendPlace == 1) a = std::max(a, d.LegendWidth);
+  int width = 0, height = 0;
+  if (ViewMode() != 3) {
+    const int f = !ruler ? 60 : d.LegendPlace == 0 ? d.LegendWidth + 130 : 130;
+    width = std::max(ViewportSize.width(), static_cast<int>(std::lround((a + f) * z)));
+    const int rows = plan_.Works.empty() ? 10 * LineSpacing() : GetMaxYpos();
+    int l = 100;
+    if (ruler) {
+      l = ChartTop + d.BottomRulerRows * d.RulerRowHeight + 100;
+      if (resMode == 1 || resMode == 2) l += curves;
+      if (d.LegendPlace == 1) l += d.LegendHeight;
+      else if (d.LegendPlace == 0) l = std::max(l, d.LegendHeight);
+    }
+    if (resMode == 2 && l * z > ViewportSize.height()) {
+      height = static_cast<int>(std::lround(l * z));
+    } else {
+      height = std::max(ViewportSize.height(), static_cast<int>(std::lround((rows + l) * z)));
+    }
+  } else {
+    width = std::max(ViewportSize.width(), static_cast<int>(std::lround((a + 130) * z)));
+    if (d.LegendPlace == 0) width += d.LegendWidth;
+    else if (d.LegendPlace == 1) width = std::max(width, d.LegendWidth);
+    int o = ChartTop + d.BottomRulerRows * d.RulerRowHeight + 100;
+    if (d.LegendPlace == 1) o += d.LegendHeight;
+    else if (d.LegendPlace == 0) o = std::max(o, d.LegendHeight);
+    if (resMode == 1 || resMode == 2) o += curves;
+    const int rows = std::abs(LineSpacing() - 10) * plan_.Settings.RowsPerPage;
+    if (resMode == 2 && o * z > ViewportSize.height()) {
+      height = static_cast<int>(std::lround(o * z));
+    } else {
+      height = std::max(ViewportSize.height(), static_cast<int>(std::lround((rows + o) * z)));
+    }
+  }
+  canvas_.resize(width, height);
+}
+
+TNetChart::Ends TNetChart::GetWorkEnds(uint16_t workId) {
+  Ends e;
+  const Twork* w = plan_.FindWork(workId);
+  if (!w) return e;
+  e.y1 = e.y2 = w->VertPos * LineSpacing() + ChartTop;
+  int si = -1, ei = -1;
+  plan_.FindNode(w->StartNode, &si);
+  plan_.FindNode(w->EndNode, &ei);
+  auto nodeX = [&](int i, int day) {
+    if (i >= 0 && static_cast<std::size_t>(i) < NodeShapes.size() && NodeShapes[i]) return NodeShapes[i]->Xpos;
+    return DayToX(day);
+  };
+  e.x1 = nodeX(si, w->StartNodeTime);
+  e.x2 = nodeX(ei, w->EndNodeTime);
+  return e;
+}
+
+int TNetChart::WorkPlace(TMyShape* shape, int x, int y) const {
+  auto* line = dynamic_cast<TKyWorkLine*>(shape);
+  if (!line) return 255;
+  if (!IsBetween(y, line->vertpos - 8, line->vertpos + 8)) return 255;
+  const int third = line->linelength / 3;
+  const int d = x - line->left;
+  // At a shared boundary the later third wins.
+  if (IsBetween(d, 2 * third, 3 * third)) return 2;
+  if (IsBetween(d, third, 2 * third)) return 0;
+  if (IsBetween(d, 0, third)) return 1;
+  return 255;
+}
+
+bool TNetChart::HasHorWorkLine(QPointF p1, QPointF p2) const {
+  const QPointF& leftPoint = p1.x() <= p2.x() ? p1 : p2;
+  const QPointF& rightPoint = p1.x() <= p2.x() ? p2 : p1;
+  const double x1 = leftPoint.x(), x2 = rightPoint.x();
+  for (TKyWorkLine* line : WorkShapes) {
+    if (!line) break;
+    const double a = line->left - 3, b = line->left + line->linelength + 3;
+    const bool meet = IsBetween(x1, a, b) || IsBetween(x2, a, b) || IsBetween(a, x1, x2) || IsBetween(b, x1, x2);
+    if (!meet) continue;
+    if (IsBetween(line->vertpos, leftPoint.y() - 15, rightPoint.y() + 15)) return true;
+  }
+  return false;
+}
+
+bool TNetChart::WorkOverlap(uint16_t workId) {
+  const Twork* w = plan_.FindWork(workId);
+  if (!w) return false;
+  canvas_.Invalidate();
+  for (const auto& s : plan_.Sections)
+    if (s->VertPos == w->VertPos) return true;
+  const Ends e = GetWorkEnds(workId);
+  const std::unordered_set<std::string> related = [&] {
+    std::unordered_set<std::string> ids(w->NextWorkIds.begin(), w->NextWorkIds.end());
+    ids.insert(w->PreWorkIds.begin(), w->PreWorkIds.end());
+    return ids;
+  }();
+  for (std::size_t i = 0; i < WorkShapes.size() && i < plan_.Works.size(); ++i) {
+    TKyWorkLine* line = WorkShapes[i];
+    const Twork& o = *plan_.Works[i];
+    if (!line || &o == w) continue;
+    // Works joined end to start are neighbours, not an overlap.
+    if (o.StartNode == w->EndNode || o.EndNode == w->StartNode) continue;
+    if (related.count(std::to_string(line->workid))) continue;
+    if (!IsBetween(line->vertpos, std::min(e.y1, e.y2) - 20, std::max(e.y1, e.y2) + 10)) continue;
+    const double a = line->left - 4, b = line->left + line->linelength + 8;
+    if (IsBetween(e.x1, a, b) || IsBetween(e.x2, a, b) || IsBetween(a, e.x1, e.x2) || IsBetween(b, e.x1, e.x2))
+      return true;
+  }
+  return false;
+}
+
+bool TNetChart::AddLine(uint16_t workId) {
+  try {
+    Get4Boundary();
+    for (auto& n : plan_.Nodes) n->Visited = false;
+    Twork* w = plan_.FindWork(workId);
+    if (!w) return false;
+    const int r = w->VertPos;
+    for (auto& s : plan_.Sections)
+      if (s->VertPos >= r) ++s->VertPos;
+    // A component moves as one piece with the work.
+    std::unordered_set<const Twork*> component;
+    if (w->AsComponentA || w->AsComponentB) {
+      // The chain of works joined through nodes that lie inside the component.
+      std::vector<const Twork*> todo{w};
+      while (!todo.empty()) {
+        const Twork* c = todo.back();
+        todo.pop_back();
+        if (!component.insert(c).second) continue;
+        if (c->AsComponentA)
+          for (const Twork* p : c->PreWorks) todo.push_back(p);
+        if (c->AsComponentB)
+          for (const Twork* n : c->NextWorks) todo.push_back(n);
+      }
+    }
+    for (auto& o : plan_.Works)
+      if (o.get() != w && o->VertPos >= r && !component.count(o.get())) ++o->VertPos;
+    auto usedByOther = [&](uint16_t nodeId) {
+      for (const auto& o : plan_.Works)
+        if (o.get() != w && (o->StartNode == nodeId || o->EndNode == nodeId)) return true;
+      return false;
+    };
+    std::unordered_set<uint16_t> componentStarts;
+    for (const Twork* c : component) componentStarts.insert(c->StartNode);
+    for (auto& n : plan_.Nodes) {
+      if (n->Visited || n->VertPos < r) continue;
+      if ((n->NodeID == w->StartNode || n->NodeID == w->EndNode) && !usedByOther(n->NodeID)) continue;
+      if (componentStarts.count(n->NodeID)) continue;
+      ++n->VertPos;
+      n->Visited = true;
+      for (auto& o : plan_.Works) {
+        if (o->StartNode == n->NodeID) o->VertPos1 = n->VertPos;
+        if (o->EndNode == n->NodeID) o->VertPos2 = n->VertPos;
+      }
+    }
+    BuildNetChart(false);
+    return true;
+  } catch (const std::exception& e) {
+    LogError("AddLine", e.what());
+    return false;
+  }
+}
+
+namespace {
+template <class T>
+int DropSlot(TMyCAD& canvas, int index, std::vector<T*>& array) {
+  if (index < 0 || static_cast<std::size_t>(index) >= array.size()) return -1;
+  if (array[index]) canvas.DeleteShapeById(array[index]->ShapeId);
+  array.erase(array.begin() + index);
+  return static_cast<int>(array.size());
+}
+}  // namespace
+
+int TNetChart::ShapeArrDown1(int index, std::vector<TKyWorkLine*>& array) { return DropSlot(canvas_, index, array); }
+int TNetChart::ShapeArrDown1(int index, std::vector<TMyShape*>& array) { return DropSlot(canvas_, index, array); }
+int TNetChart::ShapeArrDown1(int index, std::vector<TNodeArc*>& array) { return DropSlot(canvas_, index, array); }
+
+}  // namespace varuno

@@ -1,0 +1,127 @@
+// varuno-cli render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]: loads
+// a plan, computes it, lays out the chart of a network view and writes the
+// whole chart as a picture, as the program's picture export does (PNG, JPEG,
+// bitmap, Windows metafile) or as a vector picture (SVG, PDF).
+#include <QApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cad/drawsurface.h"
+#include "cad/mycad.h"
+#include "chart/netchart.h"
+#include "chartshapes/chartshapes.h"
+#include "cli/command.h"
+#include "cli/planio.h"
+#include "schedule/schedule.h"
+
+namespace varuno::cli {
+namespace {
+
+bool WriteVector(TMyCAD& canvas, const QString& path, bool pdf) {
+  const QRect whole(QPoint(0, 0), canvas.size());
+  if (pdf) {
+    QPdfWriter writer(path);
+    writer.setResolution(96);
+    writer.setPageSize(QPageSize(QSizeF(whole.width(), whole.height()), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p;
+    if (!p.begin(&writer)) return false;
+    // The page is in points; draw at 72/96 so that one model pixel is one
+    // pixel at the writer's 96 dpi.
+    TDrawSurface surface(&p);
+    canvas.DrawToCanvas(surface, whole, canvas.Zoom(), whole);
+    return p.end();
+  }
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(whole.size());
+  svg.setViewBox(whole);
+  svg.setTitle(QStringLiteral("Varuno"));
+  QPainter p;
+  if (!p.begin(&svg)) return false;
+  p.fillRect(whole, Qt::white);
+  TDrawSurface surface(&p);
+  canvas.DrawToCanvas(surface, whole, canvas.Zoom(), whole);
+  return p.end();
+}
+
+int RunRender(const std::vector<std::string>& args) {
+  std::string in, out;
+  int view = 1, dayWidth = 0;
+  double zoom = 1;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--view") view = std::atoi(next().c_str());
+    else if (a == "-o") out = next();
+    else if (a == "--zoom") zoom = std::atof(next().c_str());
+    else if (a == "--day-width") dayWidth = std::atoi(next().c_str());
+    else if (!a.empty() && a[0] == '-') return Fail("unknown option " + a);
+    else in = a;
+  }
+  if (in.empty() || out.empty())
+    return Fail("usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D]");
+  if (view != 1 && view != 2) return Fail("--view must be 1 or 2");
+  if (!(zoom > 0.05 && zoom <= 8)) return Fail("--zoom must lie between 0.05 and 8");
+  if (dayWidth < 0 || dayWidth > 26) return Fail("--day-width must lie between 1 and 26");
+  const QString outPath = QString::fromStdString(out);
+  const QString suffix = outPath.section('.', -1).toLower();
+  if (!QStringList{"png", "jpg", "jpeg", "bmp", "wmf", "svg", "pdf"}.contains(suffix))
+    return Fail(out + ": the picture must be .png, .jpg, .bmp, .wmf, .svg or .pdf");
+
+  TPlan plan;
+  JsonKind kind;
+  int version = 0;
+  std::string error;
+  if (!LoadAny(in, plan, kind, version, error)) return Fail(error);
+  plan.Settings.ViewMode = static_cast<uint8_t>(view);
+  if (dayWidth > 0) plan.Settings.DayWidth = static_cast<uint8_t>(dayWidth);
+
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "varuno-cli";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  InstallFontSubstitutions();
+  RegisterChartShapes();
+
+  TMyCAD canvas;
+  canvas.SetZoom(zoom);
+  canvas.DayWidth = plan.Settings.DayWidth;
+  TNetChart chart(plan, canvas);
+  const auto t0 = std::chrono::steady_clock::now();
+  const ScheduleResult result = ComputeSchedule(plan);
+  if (!result.Message().empty()) std::fprintf(stderr, "varuno-cli: %s\n", result.Message().c_str());
+  chart.BuildNetChart(false);
+  const auto t1 = std::chrono::steady_clock::now();
+
+  bool ok = false;
+  if (suffix == "png") ok = canvas.RenderToImage().save(outPath, "PNG");
+  else if (suffix == "jpg" || suffix == "jpeg") ok = canvas.SaveAsJpeg(out, 80);
+  else if (suffix == "bmp") ok = canvas.SaveAsBitmap(out);
+  else if (suffix == "wmf") ok = canvas.SaveAsMetafile(out);
+  else ok = WriteVector(canvas, outPath, suffix == "pdf");
+  const auto t2 = std::chrono::steady_clock::now();
+  if (!ok) return Fail(out + ": the picture could not be written");
+  auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::fprintf(stderr, "varuno-cli: wrote %s (%dx%d, %zu works; layout %.1f ms, picture %.1f ms)\n", out.c_str(),
+               canvas.width(), canvas.height(), plan.Works.size(), ms(t1 - t0), ms(t2 - t1));
+  return 0;
+}
+
+CliCommandRegistrar registrar({"render",
+                               "render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]  draw the network chart "
+                               "as .png, .jpg, .bmp, .wmf, .svg or .pdf",
+                               RunRender});
+
+}  // namespace
+}  // namespace varuno::cli
