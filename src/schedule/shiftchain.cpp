@@ -24,10 +24,17 @@ void MoveWork(Twork* w, int d) {
 
 void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain) {
   // Place of each work in Works: the last tie-break of the order in which the
-  // works leaving a node are walked.
+  // works leaving a node are walked. Built on the first tie only, since most
+  // walks never need it and the computation runs many short walks.
   std::unordered_map<const Twork*, int> place;
-  place.reserve(plan.Works.size() * 2);
-  for (std::size_t i = 0; i < plan.Works.size(); ++i) place.emplace(plan.Works[i].get(), static_cast<int>(i));
+  auto placeOf = [&](const Twork* w) {
+    if (place.empty()) {
+      place.reserve(plan.Works.size() * 2);
+      for (std::size_t i = 0; i < plan.Works.size(); ++i) place.emplace(plan.Works[i].get(), static_cast<int>(i));
+    }
+    auto it = place.find(w);
+    return it == place.end() ? 0 : it->second;
+  };
 
   // Depth-first walk with an explicit stack: each call is handled completely
   // before the calls it makes, which are taken in order.
@@ -102,9 +109,7 @@ void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain)
     std::stable_sort(next.begin(), next.end(), [&](const Twork* a, const Twork* b) {
       if (a->TF != b->TF) return a->TF < b->TF;
       if (a->CalEnd != b->CalEnd) return ascending ? a->CalEnd < b->CalEnd : a->CalEnd > b->CalEnd;
-      auto pa = place.find(a), pb = place.find(b);
-      int ia = pa == place.end() ? 0 : pa->second, ib = pb == place.end() ? 0 : pb->second;
-      return ia < ib;
+      return placeOf(a) < placeOf(b);
     });
     for (auto it = next.rbegin(); it != next.rend(); ++it) stack.push_back({*it, passOn});
   }

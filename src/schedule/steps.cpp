@@ -21,14 +21,15 @@ void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool 
   const TNodeRec* s = w.StartNodeRef;
   const TNodeRec* e = w.EndNodeRef;
   w.PreWorks.clear();
-  w.PreWorkIds.clear();
   w.NextWorks.clear();
-  w.NextWorkIds.clear();
   if (s) w.PreWorks = s->InWorks;
   if (e) w.NextWorks = e->OutWorks;
   if (idTexts) {
     StepFillIdTexts(w);
   } else {
+    // Only the lengths count until StepFillIdTexts runs; resizing keeps the
+    // strings already there instead of destroying and rebuilding them on
+    // every round.
     w.PreWorkIds.resize(w.PreWorks.size());
     w.NextWorkIds.resize(w.NextWorks.size());
   }

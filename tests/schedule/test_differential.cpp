@@ -69,6 +69,75 @@ TEST(Differential, LargePlans) {
   for (uint32_t seed : {11u, 12u}) ExpectSame(1500, seed);
 }
 
+// Draws every `every`-th node (and everything after it, the way dragging a
+// node in the editor does) `days` later, so its in-works end in a gap. Nodes
+// picked along one chain give chains of gaps; nodes pushed onto a day that
+// other nodes hold change the node order at equal days when their gaps close.
+void OpenGaps(TPlan& plan, int every, int days, uint32_t seed) {
+  LinkPlan(plan);
+  for (std::size_t k = 1 + seed % every; k < plan.Nodes.size(); k += every) {
+    for (auto& n : plan.Nodes) n->Visited = false;
+    std::vector<TNodeRec*> stack{plan.Nodes[k].get()};
+    plan.Nodes[k]->Visited = true;
+    while (!stack.empty()) {
+      TNodeRec* x = stack.back();
+      stack.pop_back();
+      x->NodeTime = static_cast<uint16_t>(x->NodeTime + days);
+      for (Twork* w : x->OutWorks) {
+        w->CalStart = static_cast<uint16_t>(w->CalStart + days);
+        w->CalEnd = static_cast<uint16_t>(w->CalEnd + days);
+        w->StartNodeTime = static_cast<uint16_t>(w->StartNodeTime + days);
+        if (w->PlanStart != 0) w->PlanStart = w->CalStart;
+        if (w->ForceStart != 0) w->ForceStart = w->CalStart;
+        if (TNodeRec* y = w->EndNodeRef; y && !y->Visited) {
+          y->Visited = true;
+          stack.push_back(y);
+        }
+      }
+      for (Twork* w : x->InWorks) w->EndNodeTime = x->NodeTime;
+    }
+  }
+}
+
+struct GapCase {
+  const char* name;
+  int works;
+  int seeds;
+  int every;    // every how many nodes a gap is opened
+  int days;     // how many days
+  bool vary;    // also rest days, narrow days, view 2, components
+};
+
+// Plans with many end gaps to close, one after another or along chains; the
+// closing moves are the bulk of the work on fresh plans. Plan state only is
+// compared here as well as the round count.
+TEST(Differential, ManyGaps) {
+  static const GapCase kCases[] = {
+      {"sparse wide gaps", 60, 120, 9, 6, false},
+      {"dense small gaps", 60, 120, 3, 1, false},
+      {"every node", 40, 80, 1, 2, false},
+      {"chains of gaps with rest days and constraints", 90, 120, 4, 3, true},
+      {"one-day gaps onto busy days", 150, 40, 5, 1, true},
+  };
+  for (const GapCase& gc : kCases)
+    for (int i = 0; i < gc.seeds; ++i) {
+      const uint32_t seed = 7000 + static_cast<uint32_t>(i) * 13;
+      TPlan fast, plain;
+      GeneratePlan(fast, gc.works + i % 17, seed);
+      if (gc.vary) Vary(fast, seed);
+      OpenGaps(fast, gc.every, gc.days, seed);
+      CopyPlan(fast, plain);
+      ScheduleResult a = ComputeSchedule(fast);
+      ScheduleResult b = oracle::ComputeSchedule(plain);
+      EXPECT_EQ(a.status, b.status) << gc.name << " seed " << seed;
+      EXPECT_EQ(a.rounds, b.rounds) << gc.name << " seed " << seed;
+      ApplySpread(fast, fast.SpreadList);
+      oracle::ApplySpread(plain, plain.SpreadList);
+      EXPECT_EQ(PlanDifferences(fast, plain), "") << gc.name << " seed " << seed;
+      if (::testing::Test::HasFailure()) return;
+    }
+}
+
 // The computation run again on its own result changes nothing.
 TEST(Differential, RecomputingIsStable) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {

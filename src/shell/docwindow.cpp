@@ -1,0 +1,455 @@
+#include "shell/docwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "base/dates.h"
+#include "base/errorlog.h"
+#include "base/programfolder.h"
+#include "base/prompter.h"
+#include "cad/mycad.h"
+#include "chart/netchart.h"
+#include "schedule/schedule.h"
+#include "shell/dialoghooks.h"
+#include "shell/filedialogs.h"
+
+namespace varuno {
+namespace {
+
+constexpr double kMaxZoom = 4;
+constexpr double kMinZoom = 0.263;
+constexpr double kEps = 1e-9;
+
+std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kSaveAsFilter =
+    "Varuno网络计划文件(*.spt)|*.spt|Jpeg File(*.jpg)|*.jpg|Bmp File(*.bmp)|*.bmp|Wmf File(*.wmf)|*.wmf|"
+    "所有文件(*.*)|*.*";
+const char* const kParamFilter = "参数设置文件(*.ss)|*.ss|所有文件(*.*)|*.*";
+
+// Appends the extension of the chosen filter when the name has none.
+QString WithSuffix(const QString& name, const char* suffix) {
+  return QFileInfo(name).suffix().isEmpty() ? name + "." + suffix : name;
+}
+
+}  // namespace
+
+QString PlanFolder() {
+  const QString folder = Q(ProgramFolder()) + QStringLiteral("我的工程");
+  QDir().mkpath(folder);
+  return folder;
+}
+
+Tfm_pert::Tfm_pert(QWidget* parent) : QWidget(parent), plan_(std::make_unique<TPlan>()) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  scrollBox_ = new QScrollArea(this);
+  scrollBox_->setObjectName("ScrollBox1");
+  scrollBox_->setWidgetResizable(false);
+  canvas_ = new TMyCAD;
+  canvas_->setObjectName("MyCAD1");
+  scrollBox_->setWidget(canvas_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scrollBox_);
+  chart_ = std::make_unique<TNetChart>(*plan_, *canvas_);
+  chart_->OnScrollDown = [this](int dy) {
+    scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() + dy);
+  };
+  plan_->OnStacksChanged = [this] { emit StateChanged(); };
+  connect(&timeSaveBack, &QTimer::timeout, this, [this] { timeSaveBackTimer(); });
+  scrollBox_->viewport()->installEventFilter(this);
+  canvas_->installEventFilter(this);
+  resize(900, 600);
+}
+
+Tfm_pert::~Tfm_pert() {
+  // The chart refers to shapes of the canvas; it goes first.
+  chart_.reset();
+}
+
+// --- lifecycle ------------------------------------------------------------------
+
+void Tfm_pert::NewPlan(int number) {
+  caption_ = "pert" + QString::number(number);
+  fileName_.clear();
+  if (!plan_->LoadFromFile(ProgramFolder() + "pert.dat", fmDefaults)) ShowWarning("初始化文件读取失败");
+  plan_->ResetHeader();
+  plan_->Settings.AddWorkDialog = true;
+  plan_->Settings.ViewMode = 1;
+  canvas_->DayWidth = plan_->Settings.DayWidth;
+  chart_->BuildNetChart(false);
+  plan_->Modified = false;
+  UpdateCaption();
+  ApplyAutoSave();
+  ProjectOverview();
+  emit StateChanged();
+  emit ZoomChanged(ZoomText());
+}
+
+bool Tfm_pert::OpenPlan(const QString& fileName) {
+  fileName_ = fileName;
+  caption_ = fileName;
+  if (!plan_->LoadFromFile(S(fileName), fmPlan)) {
+    ShowWarning("文件格式不对！");
+    AskSave = false;
+    return false;
+  }
+  if (!plan_->Header.Password.empty() && !DialogHooks().OpenPassword(this, plan_->Header.Password)) {
+    plan_->ClearWorksAndNodes();
+    AskSave = false;
+    return false;
+  }
+  AskSave = true;
+  canvas_->DayWidth = plan_->Settings.DayWidth;
+  const ScheduleResult result = ComputeSchedule(*plan_);
+  if (!result.ok() && result.status != ScheduleStatus::Empty) ShowWarning(result.Message());
+  // The bar chart is not part of this program yet: such plans open in the
+  // time-scaled logic view.
+  if (plan_->Settings.ViewMode != 1 && plan_->Settings.ViewMode != 2) plan_->Settings.ViewMode = 1;
+  chart_->ViewportSize = scrollBox_->viewport()->size();
+  chart_->BuildNetChart(false);
+  if (plan_->Settings.WithRuler && plan_->VersionRead(fmPlan).Version <= 1) plan_->BuildDefaultLegend(false, 18);
+  plan_->Modified = false;
+  UpdateCaption();
+  ApplyAutoSave();
+  emit StateChanged();
+  emit ZoomChanged(ZoomText());
+  return true;
+}
+
+bool Tfm_pert::SavePlanTo(const QString& fileName) {
+  if (!plan_->SaveToFile(S(fileName), fmPlan)) {
+    ShowWarning("文件保存失败！\n" + plan_->LastError());
+    return false;
+  }
+  plan_->Modified = false;
+  emit StateChanged();
+  return true;
+}
+
+bool Tfm_pert::Save() {
+  if (fileName_.isEmpty()) return SaveAs();
+  return SavePlanTo(fileName_);
+}
+
+bool Tfm_pert::SaveAs() {
+  TFileDialogRequest request;
+  request.title = QStringLiteral("文件另存为...");
+  request.folder = PlanFolder();
+  request.filter = QString::fromUtf8(kSaveAsFilter);
+  request.defaultSuffix = "spt";
+  request.save = true;
+  const TFileDialogAnswer answer = RunFileDialog(this, request);
+  if (answer.fileName.isEmpty()) {
+    SaveCancelled = true;
+    return false;
+  }
+  SaveCancelled = false;
+  return SaveAsFile(answer.fileName, answer.filterIndex);
+}
+
+bool Tfm_pert::SaveAsFile(const QString& name, int filterIndex) {
+  bool ok = false;
+  switch (filterIndex) {
+    case 1: {
+      const QString file = WithSuffix(name, "spt");
+      ok = SavePlanTo(file);
+      if (ok) {
+        fileName_ = file;
+        caption_ = file;
+        UpdateCaption();
+      }
+      return ok;
+    }
+    case 2: ok = canvas_->SaveAsJpeg(S(WithSuffix(name, "jpg")), 80); break;
+    case 3: ok = canvas_->SaveAsBitmap(S(WithSuffix(name, "bmp"))); break;
+    case 4: ok = canvas_->SaveAsMetafile(S(WithSuffix(name, "wmf"))); break;
+    default: return false;  // "所有文件" names no format: nothing is saved
+  }
+  // A picture is not the plan: the plan keeps its file and its modified mark.
+  if (!ok) ShowWarning("图片保存失败！");
+  return ok;
+}
+
+void Tfm_pert::ProjectOverview() {
+  TProjectHeader header = plan_->Header;
+  if (auto start = ParseDate(header.StartDate))
+    header.EndDate = FormatDate(AddDays(*start, long(header.ProjDays) - 1));
+  if (!DialogHooks().ProjectOverview(this, header)) return;
+  const bool changed = !(header == plan_->Header);
+  plan_->Header = header;
+  if (changed) {
+    plan_->Modified = true;
+    emit StateChanged();
+  }
+}
+
+QString Tfm_pert::RecoveryFileName() const {
+  const QString folder = Q(ProgramFolder()) + QStringLiteral("自动保存");
+  QDir().mkpath(folder);
+  QString name = caption_;
+  name.replace('/', '_');
+  return folder + "/" + name + ".spt";
+}
+
+void Tfm_pert::timeSaveBackTimer() {
+  if (!plan_->Settings.AutoSave) return;
+  // A plan without a file is kept as a recovery copy beside the program's
+  // data instead of asking for a name every few minutes.
+  const bool recovery = fileName_.isEmpty();
+  const QString target = recovery ? RecoveryFileName() : fileName_;
+  if (plan_->SaveToFile(S(target), fmPlan)) {
+    if (!recovery) plan_->Modified = false;
+    lastAutoSaveError_.clear();
+    emit StateChanged();
+    return;
+  }
+  const QString error = Q(plan_->LastError());
+  LogError("timeSaveBackTimer", plan_->LastError());
+  // Tell the user once, not at every tick.
+  if (error != lastAutoSaveError_) ShowWarning("定时保存失败！\n" + plan_->LastError());
+  lastAutoSaveError_ = error;
+}
+
+void Tfm_pert::ApplyAutoSave() {
+  const int minutes = std::max<int>(1, plan_->Settings.AutoSaveMinutes);
+  timeSaveBack.setInterval(minutes * 60000);
+  if (plan_->Settings.AutoSave) timeSaveBack.start();
+  else timeSaveBack.stop();
+}
+
+void Tfm_pert::closeEvent(QCloseEvent* event) {
+  if (AskSave && plan_->Modified) {
+    const QString name = fileName_.isEmpty() ? caption_ : fileName_;
+    switch (AskYesNoCancel("是否要保存存文件 \"" + S(name) + "\"")) {
+      case Answer::Yes:
+        if (!Save()) {
+          event->ignore();
+          return;
+        }
+        break;
+      case Answer::No: break;
+      default: event->ignore(); return;
+    }
+  }
+  timeSaveBack.stop();
+  event->accept();
+}
+
+void Tfm_pert::UpdateCaption() {
+  setWindowTitle(caption_);
+  if (parentWidget()) parentWidget()->setWindowTitle(caption_);
+  emit StateChanged();
+}
+
+// --- views and zoom -----------------------------------------------------------------
+
+int Tfm_pert::ViewMode() const { return plan_->Settings.ViewMode; }
+
+void Tfm_pert::SetViewMode(int mode) {
+  if ((mode != 1 && mode != 2) || mode == ViewMode()) return;
+  plan_->Settings.ViewMode = static_cast<uint8_t>(mode);
+  // The spread list belongs to the view: view 2 has none.
+  plan_->SpreadList = mode == 2 ? std::string() : BuildSpreadList(*plan_);
+  chart_->BuildNetChart(false);
+  emit StateChanged();
+}
+
+double Tfm_pert::Zoom() const { return canvas_->Zoom(); }
+
+QString Tfm_pert::ZoomText() const { return QStringLiteral("当前比例:1/") + QString::asprintf("%1.3f", Zoom()); }
+
+void Tfm_pert::SetZoom(double factor) {
+  canvas_->SetZoom(factor);
+  chart_->ViewportSize = scrollBox_->viewport()->size();
+  chart_->SetCanvasSize();
+  canvas_->Invalidate();
+  emit ZoomChanged(ZoomText());
+}
+
+void Tfm_pert::ZoomIn() {
+  const double f = Zoom() * 1.25;
+  if (f >= kMaxZoom - kEps) {
+    ShowWarning("对不起，倍数不能放大得太大");
+    return;
+  }
+  SetZoom(f);
+}
+
+void Tfm_pert::ZoomOut() {
+  const double f = Zoom() * 0.8;
+  if (f <= kMinZoom + kEps) {
+    ShowWarning("对不起，倍数不能缩得太小");
+    return;
+  }
+  SetZoom(f);
+}
+
+void Tfm_pert::ZoomRestore() { SetZoom(1); }
+
+void Tfm_pert::ZoomWhole() {
+  chart_->Get4Boundary();
+  const double w = chart_->DayToX(chart_->GetMaxNodeTime()) + 60;
+  const double h = chart_->GetMaxYpos() + chart_->ChartTop + 100;
+  const QSize view = scrollBox_->viewport()->size();
+  const double f = std::min(view.height() / h, view.width() / w);
+  if (f > 0) SetZoom(f);
+}
+
+void Tfm_pert::ZoomWheel(bool up) {
+  const double f = Zoom() * (up ? 1.02 : 0.99);
+  if (up ? f >= kMaxZoom - kEps : f <= kMinZoom + kEps) return;  // silently
+  SetZoom(f);
+}
+
+void Tfm_pert::wheelEvent(QWheelEvent* event) {
+  ZoomWheel(event->angleDelta().y() > 0);
+  event->accept();
+}
+
+bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      // Shift+wheel scrolls; the plain wheel zooms the chart.
+      if (wheel->modifiers() & Qt::ShiftModifier) return false;
+      if (wheel->angleDelta().y() != 0) ZoomWheel(wheel->angleDelta().y() > 0);
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+      if (watched == canvas_ && editState_ == 12 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        panning_ = true;
+        panStart_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        canvas_->setCursor(Qt::ClosedHandCursor);
+        return true;
+      }
+      break;
+    case QEvent::MouseMove:
+      if (watched == canvas_ && panning_) {
+        const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const QPoint d = now - panStart_;
+        panStart_ = now;
+        scrollBox_->horizontalScrollBar()->setValue(scrollBox_->horizontalScrollBar()->value() - d.x());
+        scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() - d.y());
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (watched == canvas_ && panning_) {
+        panning_ = false;
+        canvas_->setCursor(Qt::OpenHandCursor);
+        return true;
+      }
+      break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Tfm_pert::SetEditState(int state) {
+  editState_ = state;
+  canvas_->setCursor(state == 12 ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
+void Tfm_pert::DayWidthLonger() {
+  if (plan_->Settings.DayWidth + 1 > 26) {
+    ShowWarning("不能撑长得太大");
+    return;
+  }
+  ++plan_->Settings.DayWidth;
+  canvas_->DayWidth = plan_->Settings.DayWidth;
+  Rebuild(true);
+}
+
+void Tfm_pert::DayWidthShorter() {
+  if (plan_->Settings.DayWidth <= 1) {
+    ShowWarning("不能压缩得太小");
+    return;
+  }
+  --plan_->Settings.DayWidth;
+  canvas_->DayWidth = plan_->Settings.DayWidth;
+  Rebuild(true);
+}
+
+void Tfm_pert::Rebuild(bool recompute) {
+  if (recompute) ComputeSchedule(*plan_);
+  chart_->ViewportSize = scrollBox_->viewport()->size();
+  chart_->BuildNetChart(false);
+  canvas_->Invalidate();
+}
+
+// --- undo --------------------------------------------------------------------------
+
+bool Tfm_pert::CanUndo() const { return plan_->StackCount(TPlan::Stack::Undo) > 0; }
+bool Tfm_pert::CanRedo() const { return plan_->StackCount(TPlan::Stack::Redo) > 0; }
+
+void Tfm_pert::Undo() {
+  if (!CanUndo()) return;
+  plan_->PushSnapshot(TPlan::Stack::Redo);
+  plan_->PopSnapshot(TPlan::Stack::Undo);
+  chart_->RemovePlanShapes();
+  ComputeSchedule(*plan_);
+  chart_->BuildNetChart(true);
+  emit StateChanged();
+}
+
+void Tfm_pert::Redo() {
+  if (!CanRedo()) return;
+  plan_->PushSnapshot(TPlan::Stack::Undo);
+  plan_->PopSnapshot(TPlan::Stack::Redo);
+  chart_->RemovePlanShapes();
+  ComputeSchedule(*plan_);
+  chart_->BuildNetChart(true);
+  emit StateChanged();
+}
+
+// --- settings files -------------------------------------------------------------------
+
+void Tfm_pert::SaveDefaults() {
+  if (AskYesNo("您确定把当前设置存为系统默认设置吗？") == Answer::No) return;
+  if (!plan_->SaveToFile(ProgramFolder() + "pert.dat", fmDefaults))
+    ShowWarning("默认设置保存失败！\n" + plan_->LastError());
+}
+
+void Tfm_pert::SaveParameters() {
+  TFileDialogRequest request;
+  request.title = QStringLiteral("导出参数设置");
+  request.folder = PlanFolder();
+  request.filter = QString::fromUtf8(kParamFilter);
+  request.defaultSuffix = "ss";
+  request.save = true;
+  const TFileDialogAnswer answer = RunFileDialog(this, request);
+  if (answer.fileName.isEmpty()) return;
+  if (!plan_->SaveToFile(S(WithSuffix(answer.fileName, "ss")), fmParams))
+    ShowWarning("参数设置保存失败！\n" + plan_->LastError());
+}
+
+void Tfm_pert::LoadParameters() {
+  TFileDialogRequest request;
+  request.title = QStringLiteral("导入参数设置");
+  request.folder = PlanFolder();
+  request.filter = QString::fromUtf8(kParamFilter);
+  request.defaultSuffix = "ss";
+  const TFileDialogAnswer answer = RunFileDialog(this, request);
+  if (answer.fileName.isEmpty()) return;
+  if (!plan_->LoadFromFile(S(answer.fileName), fmParams)) {
+    ShowWarning("读取参数文件失败,可能是文件格式不对！");
+    return;
+  }
+  canvas_->DayWidth = plan_->Settings.DayWidth;
+  ApplyAutoSave();
+  Rebuild(false);
+  plan_->Modified = true;
+  emit StateChanged();
+}
+
+}  // namespace varuno
