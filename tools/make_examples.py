@@ -52,7 +52,7 @@ class Net:
             node = nxt
         return node
 
-    def doc(self, rest_days=()):
+    def doc(self, rest_days=(), day_width=16):
         # Node days settle only when every work is in; a work starts at its
         # start node's day, as if drawn there.
         changed = True
@@ -70,7 +70,9 @@ class Net:
         start = datetime.date.fromisoformat(self.header["StartDate"])
         self.header["ProjDays"] = days
         self.header["EndDate"] = (start + datetime.timedelta(days=days - 1)).isoformat()
-        return {"kind": "plan", "version": 5, "header": self.header, "works": self.works,
+        return {"kind": "plan", "version": 5, "header": self.header,
+                "settings": {"DayWidth": day_width, "ViewMode": 1, "LineSpacing": 44},
+                "works": self.works,
                 "nodes": self.nodes, "restDays": list(rest_days)}
 
 
@@ -93,7 +95,7 @@ def foundation():
     d = n.chain(1, c, [("回填土", 4), ("场地平整", 2)])
     m = n.node(1)
     n.work("基础完成", 0, d, m, row=1, kind=2)
-    return n.doc()
+    return n.doc(day_width=22)
 
 
 def residential():
@@ -171,7 +173,7 @@ def residential():
     while d <= datetime.date(2027, 2, 13):
         rest.append(d.isoformat())
         d += datetime.timedelta(days=1)
-    return n.doc(rest)
+    return n.doc(rest, day_width=16)
 
 
 if __name__ == "__main__":

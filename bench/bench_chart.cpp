@@ -1,0 +1,95 @@
+// links: varuno_chart Qt6::Widgets
+// The network layout of a 2,000-work plan: BuildNetChart with recompute, and
+// painting it (the visible window area and the whole chart).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "cad/drawsurface.h"
+#include "cad/mycad.h"
+#include "chart/netchart.h"
+#include "chartshapes/chartshapes.h"
+#include "schedule/generate.h"
+#include "schedule/schedule.h"
+
+namespace {
+
+using namespace varuno;
+
+struct Fixture {
+  TPlan plan;
+  TMyCAD canvas;
+  TNetChart chart{plan, canvas};
+  explicit Fixture(int view) {
+    GeneratePlan(plan, 2000, 2026);
+    ComputeSchedule(plan);
+    plan.Settings.ViewMode = static_cast<uint8_t>(view);
+    chart.BuildNetChart(true);
+  }
+};
+
+void BM_BuildNetChartRecompute(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) f.chart.BuildNetChart(true);
+  state.counters["shapes"] = f.canvas.ShapeCount();
+}
+
+void BM_BuildNetChartRefresh(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) f.chart.BuildNetChart(false);
+}
+
+// One paint of a full-screen window's worth of the chart (1920 x 1080).
+void BM_PaintWindow(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  const QRect area(0, 0, 1920, 1080);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    TDrawSurface surface(&p);
+    f.canvas.DrawShapes(surface, area);
+  }
+}
+
+// Build with recompute followed by the window's paint: what opening the plan
+// or an edit costs before the user sees the chart.
+void BM_BuildAndPaintWindow(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  const QRect area(0, 0, 1920, 1080);
+  for (auto _ : state) {
+    f.chart.BuildNetChart(true);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    TDrawSurface surface(&p);
+    f.canvas.DrawShapes(surface, area);
+  }
+}
+
+void BM_PaintWholeChart(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(f.canvas.RenderToImage().bits());
+  state.counters["pixels"] = double(f.canvas.width()) * f.canvas.height();
+}
+
+BENCHMARK(BM_BuildNetChartRecompute)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildNetChartRefresh)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWindow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndPaintWindow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWholeChart)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  InstallFontSubstitutions();
+  RegisterChartShapes();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
