@@ -392,20 +392,15 @@ void Tfm_pert::Rebuild(bool recompute) {
 bool Tfm_pert::CanUndo() const { return plan_->StackCount(TPlan::Stack::Undo) > 0; }
 bool Tfm_pert::CanRedo() const { return plan_->StackCount(TPlan::Stack::Redo) > 0; }
 
-void Tfm_pert::Undo() {
-  if (!CanUndo()) return;
-  plan_->PushSnapshot(TPlan::Stack::Redo);
-  plan_->PopSnapshot(TPlan::Stack::Undo);
-  chart_->RemovePlanShapes();
-  ComputeSchedule(*plan_);
-  chart_->BuildNetChart(true);
-  emit StateChanged();
-}
+void Tfm_pert::Undo() { StepHistory(TPlan::Stack::Undo, TPlan::Stack::Redo); }
+void Tfm_pert::Redo() { StepHistory(TPlan::Stack::Redo, TPlan::Stack::Undo); }
 
-void Tfm_pert::Redo() {
-  if (!CanRedo()) return;
-  plan_->PushSnapshot(TPlan::Stack::Undo);
-  plan_->PopSnapshot(TPlan::Stack::Redo);
+void Tfm_pert::StepHistory(TPlan::Stack from, TPlan::Stack to) {
+  if (plan_->StackCount(from) == 0) return;
+  // The current state goes onto the other stack, the snapshot becomes the
+  // plan, and the chart is made anew from it.
+  plan_->PushSnapshot(to);
+  plan_->PopSnapshot(from);
   chart_->RemovePlanShapes();
   ComputeSchedule(*plan_);
   chart_->BuildNetChart(true);

@@ -106,6 +106,7 @@ class Tfm_pert : public QWidget {
   bool SavePlanTo(const QString& fileName);
   bool eventFilter(QObject* watched, QEvent* event) override;
   void SetZoom(double factor);
+  void StepHistory(TPlan::Stack from, TPlan::Stack to);
 
   std::unique_ptr<TPlan> plan_;
   TMyCAD* canvas_ = nullptr;
