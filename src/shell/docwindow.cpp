@@ -402,8 +402,7 @@ void Tfm_pert::StepHistory(TPlan::Stack from, TPlan::Stack to) {
   plan_->PushSnapshot(to);
   plan_->PopSnapshot(from);
   chart_->RemovePlanShapes();
-  ComputeSchedule(*plan_);
-  chart_->BuildNetChart(true);
+  chart_->BuildNetChart(true);  // computes the restored plan and draws it anew
   emit StateChanged();
 }
 
