@@ -67,7 +67,7 @@ void ApplyMenuColors(QWidget* owner, const TMenuColors& c) {
           "QMenu { border: 1px solid %6; }"
           "QMenu::item:selected, QMenuBar::item:selected { background: %4; color: %5; border: 1px solid %6; }"
           "QMenu::icon { background: %2; }"
-          "QMenu::indicator:checked { border: 1px solid %3; }")
+          "QMenu::item:checked { border-left: 3px solid %3; }")
           .arg(name(TMenuColors::Color), name(TMenuColors::IconBack), name(TMenuColors::Checked),
                name(TMenuColors::Select), name(TMenuColors::SelectFont), name(TMenuColors::SelectBorder));
   if (auto* bar = owner->findChild<QMenuBar*>()) bar->setStyleSheet(sheet);

@@ -269,8 +269,12 @@ TEST_F(DocWindow, ClosingAsksOnlyAboutChangesAndHonoursTheAnswer) {
     Close(w, accepted);
     EXPECT_EQ(accepted, c.closes);
     ASSERT_EQ(prompter->shown.size(), c.questions);
-    if (c.questions) EXPECT_EQ(prompter->shown[0], "是否要保存存文件 \"" + path.toStdString() + "\"");
-    if (c.answers == std::vector<Answer>{Answer::Yes}) EXPECT_FALSE(w.Modified());
+    if (c.questions) {
+      EXPECT_EQ(prompter->shown[0], "是否要保存存文件 \"" + path.toStdString() + "\"");
+    }
+    if (c.answers == std::vector<Answer>{Answer::Yes}) {
+      EXPECT_FALSE(w.Modified());
+    }
   }
   // A changed new plan: yes, then the save-as dialog is cancelled: it stays.
   Tfm_pert fresh;

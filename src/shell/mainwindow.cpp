@@ -1,0 +1,817 @@
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "base/errorlog.h"
+#include "base/programfolder.h"
+#include "base/prompter.h"
+#include "shell/aboutbox.h"
+#include "shell/calculator.h"
+#include "shell/docwindow.h"
+#include "shell/filedialogs.h"
+
+namespace varuno {
+namespace {
+
+const char kTitle[] = "Varuno智能网络计划编制与管理软件";
+const char kDefaultHomePage[] = "https://varuno.example.com/";
+
+// The editing states that have a button on the editing bar.
+bool HasEditButton(int state) { return state == 12; }
+
+// The tool bar pictures, drawn here so that the program ships no borrowed
+// artwork. Each is a simple line drawing on a 24 × 24 grid.
+QIcon ToolIcon(const QString& name) {
+  QPixmap pm(48, 48);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(2, 2);
+  const QColor ink(40, 60, 90), accent(30, 110, 200), red(210, 60, 50);
+  QPen pen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(pen);
+  auto page = [&](bool folded) {
+    QPainterPath path;
+    path.moveTo(6, 3);
+    path.lineTo(15, 3);
+    path.lineTo(19, 7);
+    path.lineTo(19, 21);
+    path.lineTo(6, 21);
+    path.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+    if (folded) p.drawLine(QPointF(15, 3), QPointF(15, 7)), p.drawLine(QPointF(15, 7), QPointF(19, 7));
+  };
+  auto magnifier = [&](const QString& sign) {
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
+    p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(15, 15), QPointF(21, 21));
+    p.setPen(QPen(accent, 1.8, Qt::SolidLine, Qt::RoundCap));
+    if (sign == "-" || sign == "+") p.drawLine(QPointF(7, 10), QPointF(13, 10));
+    if (sign == "+") p.drawLine(QPointF(10, 7), QPointF(10, 13));
+    if (sign == "1") {
+      QFont f("DejaVu Sans");
+      f.setPixelSize(8);
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(4, 4, 12, 12), Qt::AlignCenter, "1:1");
+    }
+    if (sign == "[]") p.drawRect(QRectF(7, 7.5, 6, 5));
+  };
+  auto arrowHead = [&](QPointF tip, double dx) {
+    p.drawLine(tip, tip + QPointF(-dx * 3.5, -3.5));
+    p.drawLine(tip, tip + QPointF(-dx * 3.5, 3.5));
+  };
+  auto curvedArrow = [&](bool forward) {
+    p.save();
+    if (!forward) p.translate(24, 0), p.scale(-1, 1);
+    QPainterPath path;
+    path.moveTo(5, 16);
+    path.cubicTo(5, 7, 16, 5, 18, 11);
+    p.setPen(QPen(accent, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    p.setBrush(accent);
+    p.drawPolygon(QPolygonF({QPointF(14, 11), QPointF(21, 8), QPointF(20, 15)}));
+    p.restore();
+  };
+  auto network = [&](bool spread) {
+    // Two nodes on a day scale joined by works; the logic view spreads the
+    // middle nodes apart, the network view keeps them on their day.
+    p.setPen(QPen(ink, 1));
+    for (int x = 3; x <= 21; x += 3) p.drawLine(QPointF(x, 3), QPointF(x, 5));
+    p.setPen(QPen(red, 1.6));
+    const QPointF a(4, 14), b(spread ? 10 : 12, 9), c(spread ? 14 : 12, 19), d(20, 14);
+    p.drawLine(a, b), p.drawLine(b, d);
+    p.setPen(QPen(ink, 1.4));
+    p.drawLine(a, c), p.drawLine(c, d);
+    p.setBrush(Qt::white);
+    for (QPointF n : {a, b, c, d}) p.drawEllipse(n, 2.4, 2.4);
+  };
+
+  if (name == "new") {
+    page(true);
+    p.setPen(QPen(accent, 2));
+    p.drawLine(QPointF(9, 14), QPointF(16, 14));
+    p.drawLine(QPointF(12.5, 10.5), QPointF(12.5, 17.5));
+  } else if (name == "open") {
+    p.setBrush(QColor(250, 215, 120));
+    p.drawPolygon(QPolygonF({QPointF(3, 6), QPointF(9, 6), QPointF(11, 8), QPointF(20, 8), QPointF(20, 19),
+                             QPointF(3, 19)}));
+    p.setBrush(QColor(255, 235, 160));
+    p.drawPolygon(QPolygonF({QPointF(3, 19), QPointF(6, 11), QPointF(22, 11), QPointF(20, 19)}));
+  } else if (name == "save" || name == "saveas") {
+    p.setBrush(accent);
+    p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7, 4, 10, 6));
+    p.drawRect(QRectF(7, 13, 10, 7));
+    if (name == "saveas") {
+      p.setPen(QPen(red, 2.2, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(13, 21), QPointF(21, 13));
+    }
+  } else if (name == "undo") {
+    curvedArrow(false);
+  } else if (name == "redo") {
+    curvedArrow(true);
+  } else if (name == "longer" || name == "shorter") {
+    p.drawLine(QPointF(2, 5), QPointF(2, 19));
+    p.drawLine(QPointF(22, 5), QPointF(22, 19));
+    p.setPen(QPen(accent, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(5, 12), QPointF(19, 12));
+    if (name == "longer") {
+      arrowHead(QPointF(19, 12), 1);
+      arrowHead(QPointF(5, 12), -1);
+    } else {
+      arrowHead(QPointF(11, 12), 1);
+      arrowHead(QPointF(13, 12), -1);
+    }
+  } else if (name == "zoomout") {
+    magnifier("-");
+  } else if (name == "zoomin") {
+    magnifier("+");
+  } else if (name == "zoomrestore") {
+    magnifier("1");
+  } else if (name == "zoomwhole") {
+    magnifier("[]");
+  } else if (name == "calc") {
+    p.setBrush(QColor(230, 235, 242));
+    p.drawRoundedRect(QRectF(5, 2, 14, 20), 2, 2);
+    p.setBrush(QColor(200, 230, 200));
+    p.drawRect(QRectF(7.5, 4.5, 9, 4));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) p.drawRect(QRectF(7.5 + c * 3.3, 11 + r * 3.3, 2.2, 2.2));
+  } else if (name == "view1") {
+    network(true);
+  } else if (name == "view2") {
+    network(false);
+  } else if (name == "home") {
+    p.setBrush(QColor(250, 240, 220));
+    p.drawPolygon(QPolygonF({QPointF(3, 12), QPointF(12, 4), QPointF(21, 12)}));
+    p.drawRect(QRectF(6, 12, 12, 9));
+    p.setBrush(accent);
+    p.drawRect(QRectF(10, 15, 4, 6));
+  } else if (name == "help") {
+    p.setBrush(accent);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+    p.setPen(Qt::white);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(14);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, "?");
+  } else if (name == "drag") {
+    // A hand-like four-way move cross.
+    p.setPen(QPen(accent, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(12, 3), QPointF(12, 21));
+    p.drawLine(QPointF(3, 12), QPointF(21, 12));
+    p.setBrush(accent);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(QPolygonF({QPointF(12, 1), QPointF(9, 5), QPointF(15, 5)}));
+    p.drawPolygon(QPolygonF({QPointF(12, 23), QPointF(9, 19), QPointF(15, 19)}));
+    p.drawPolygon(QPolygonF({QPointF(1, 12), QPointF(5, 9), QPointF(5, 15)}));
+    p.drawPolygon(QPolygonF({QPointF(23, 12), QPointF(19, 9), QPointF(19, 15)}));
+  }
+  p.end();
+  return QIcon(pm);
+}
+
+}  // namespace
+
+Tfm_main::Tfm_main(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("Tfm_main");
+  setWindowTitle(QString::fromUtf8(kTitle));
+  setAcceptDrops(true);
+  VersionText = QCoreApplication::applicationVersion();
+
+  mdiArea_ = new QMdiArea(this);
+  mdiArea_->setObjectName("mdiArea");
+  mdiArea_->setBackground(QColor(112, 128, 150));
+  mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdiArea_);
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, &Tfm_main::DocumentActivated);
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBars();
+  CreateStatusBar();
+
+  menuColors_ = LoadMenuColors(MenuIniPath());
+  ApplyMenuColors(this, menuColors_);
+  UpdateCommands();
+}
+
+Tfm_main::~Tfm_main() {
+  // The document windows go before the frame's members: stop listening to
+  // them so that no handler runs on a frame half taken down.
+  mdiArea_->disconnect(this);
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+    sub->disconnect(this);
+    if (sub->widget()) sub->widget()->disconnect(this);
+  }
+}
+
+// --- construction -------------------------------------------------------------
+
+void Tfm_main::CreateActions() {
+  auto make = [this](const char* name, const QString& text, const QString& icon = {}, const QString& hint = {}) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(name);
+    if (!icon.isEmpty()) a->setIcon(ToolIcon(icon));
+    if (!hint.isEmpty()) {
+      a->setToolTip(hint);
+      a->setStatusTip(hint);
+    }
+    return a;
+  };
+  auto doc = [this](QAction* a) {
+    documentActions_ << a;
+    return a;
+  };
+  // Tool bar.
+  tb_new = make("tb_new", "新建", "new", "新建");
+  tb_open = make("tb_open", "打开", "open", "打开");
+  tb_save = doc(make("tb_save", "保存", "save", "保存"));
+  tb_export = doc(make("tb_export", "另存为...", "saveas", "另存为..."));
+  tbtnUndo = make("tbtnUndo", "取消上次操作", "undo", "取消上次操作");
+  tbtnRedo = make("tbtnRedo", "恢复取消的操作", "redo", "恢复取消的操作");
+  tb_Longer = doc(make("tb_Longer", "撑长", "longer", "撑长"));
+  tb_shorter = doc(make("tb_shorter", "压缩", "shorter", "压缩"));
+  tb_zoomout = doc(make("tb_zoomout", "缩小", "zoomout", "缩小"));
+  tb_zoomrestore = doc(make("tb_zoomrestore", "恢复大小", "zoomrestore", "恢复大小"));
+  tb_zoomin = doc(make("tb_zoomin", "放大", "zoomin", "放大"));
+  tb_zoomwhole = doc(make("tb_zoomwhole", "全屏自适应", "zoomwhole", "全屏自适应"));
+  tb_calendar = make("tb_calendar", "计算器", "calc", "计算器");
+  tb_time_network = doc(make("tb_time_network", "时标逻辑图", "view1", "时标逻辑图"));
+  tb_time_logic = doc(make("tb_time_logic", "时标网络图", "view2", "时标网络图"));
+  tb_home = make("tb_home", "公司主页", "home", "公司主页");
+  tb_help = make("tb_help", "帮助", "help", "帮助");
+  viewGroup_ = new QActionGroup(this);
+  for (QAction* a : {tb_time_network, tb_time_logic}) {
+    a->setCheckable(true);
+    viewGroup_->addAction(a);
+  }
+  // Editing bar: the drag-and-scroll state.
+  sp_drag = doc(make("sp_drag", "拖动", "drag", "拖动和滚动"));
+  sp_drag->setCheckable(true);
+
+  // Menus.
+  Nfile_new = make("Nfile_new", "新建(&N)", "new");
+  Nfile_new->setShortcut(QKeySequence::New);
+  Nfile_open = make("Nfile_open", "打开(&O)...", "open");
+  Nfile_open->setShortcut(QKeySequence::Open);
+  Nfile_close = doc(make("Nfile_close", "关闭(&C)"));
+  Nfile_save = doc(make("Nfile_save", "保存(&S)", "save"));
+  Nfile_save->setShortcut(QKeySequence::Save);
+  Nfile_saveas = doc(make("Nfile_saveas", "另存为(&A)...", "saveas"));
+  Nfile_desc = doc(make("Nfile_desc", "项目属性"));
+  Nfile_exit = make("Nfile_exit", "退出(&X)");
+  Nedit_undo = make("Nedit_undo", "取消上次操作", "undo");
+  Nedit_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Nedit_redo = make("Nedit_redo", "恢复取消的操作", "redo");
+  Nedit_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  Nview_timelogic = doc(make("Nview_timelogic", "时标逻辑图(&T)", "view1"));
+  Nview_timenet = doc(make("Nview_timenet", "时标网络图(&L)", "view2"));
+  auto* menuViews = new QActionGroup(this);
+  for (QAction* a : {Nview_timelogic, Nview_timenet}) {
+    a->setCheckable(true);
+    menuViews->addAction(a);
+  }
+  Nview_zoomin = doc(make("Nview_zoomin", "缩小网络图", "zoomout"));
+  Nview_zoomout = doc(make("Nview_zoomout", "放大网络图", "zoomin"));
+  Nview_chartedit = make("Nview_chartedit", "网络图工具条");
+  Nview_chartedit->setCheckable(true);
+  Nview_chartedit->setChecked(true);
+  Nview_menustyle = make("Nview_menustyle", "菜单风格...");
+  pertdat1 = doc(make("pertdat1", "存为默认设置"));
+  Nset_output = doc(make("Nset_output", "保存参数设置"));
+  Nset_input = doc(make("Nset_input", "打开参数设置"));
+  Nwin_cascade = doc(make("Nwin_cascade", "层叠"));
+  Nwin_tileh = doc(make("Nwin_tileh", "横向平铺"));
+  Nwin_tilev = doc(make("Nwin_tilev", "纵向平铺"));
+  Nhelp_topics = make("Nhelp_topics", "帮助主题", "help");
+  Nhelp_topics->setShortcut(QKeySequence::HelpContents);
+  Nhelp_home = make("Nhelp_home", "访问公司网站", "home");
+  Nhelp_about = make("Nhelp_about", "关于...");
+
+  // Handlers.
+  auto on = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, handler); };
+  for (QAction* a : {tb_new, Nfile_new}) on(a, &Tfm_main::Nfile_newClick);
+  for (QAction* a : {tb_open, Nfile_open}) on(a, &Tfm_main::Nfile_openClick);
+  for (QAction* a : {tb_save, Nfile_save}) on(a, &Tfm_main::Nfile_saveClick);
+  for (QAction* a : {tb_export, Nfile_saveas}) on(a, &Tfm_main::Nfile_saveasClick);
+  for (QAction* a : {tbtnUndo, Nedit_undo}) on(a, &Tfm_main::Nedit_undoClick);
+  for (QAction* a : {tbtnRedo, Nedit_redo}) on(a, &Tfm_main::Nedit_redoClick);
+  for (QAction* a : {tb_help, Nhelp_topics}) on(a, &Tfm_main::tb_helpClick);
+  for (QAction* a : {tb_home, Nhelp_home}) on(a, &Tfm_main::tb_homeClick);
+  on(Nfile_close, &Tfm_main::Nfile_closeClick);
+  on(Nfile_desc, &Tfm_main::Nfile_descClick);
+  on(Nfile_exit, &Tfm_main::Nfile_exitClick);
+  on(tb_calendar, &Tfm_main::tb_calendarClick);
+  on(Nview_menustyle, &Tfm_main::Nview_menustyleClick);
+  on(Nview_chartedit, &Tfm_main::Nview_charteditClick);
+  on(Nhelp_about, &Tfm_main::Nhelp_aboutClick);
+  on(Nwin_cascade, &Tfm_main::Cascade);
+  on(Nwin_tileh, &Tfm_main::TileHorizontally);
+  on(Nwin_tilev, &Tfm_main::TileVertically);
+  on(tb_Longer, [this] { WithDocument([](Tfm_pert& d) { d.DayWidthLonger(); }); });
+  on(tb_shorter, [this] { WithDocument([](Tfm_pert& d) { d.DayWidthShorter(); }); });
+  for (QAction* a : {tb_zoomout, Nview_zoomin}) on(a, [this] { WithDocument([](Tfm_pert& d) { d.ZoomOut(); }); });
+  for (QAction* a : {tb_zoomin, Nview_zoomout}) on(a, [this] { WithDocument([](Tfm_pert& d) { d.ZoomIn(); }); });
+  on(tb_zoomrestore, [this] { WithDocument([](Tfm_pert& d) { d.ZoomRestore(); }); });
+  on(tb_zoomwhole, [this] { WithDocument([](Tfm_pert& d) { d.ZoomWhole(); }); });
+  for (QAction* a : {tb_time_network, Nview_timelogic}) on(a, [this] { SelectView(1); });
+  for (QAction* a : {tb_time_logic, Nview_timenet}) on(a, [this] { SelectView(2); });
+  on(pertdat1, [this] { WithDocument([](Tfm_pert& d) { d.SaveDefaults(); }); });
+  on(Nset_output, [this] { WithDocument([](Tfm_pert& d) { d.SaveParameters(); }); });
+  on(Nset_input, [this] { WithDocument([](Tfm_pert& d) { d.LoadParameters(); }); });
+  on(sp_drag, [this] { SelectEditState(12); });
+}
+
+void Tfm_main::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu("&F文件");
+  file->setObjectName("Nfile");
+  file->addActions({Nfile_new, Nfile_open, Nfile_close});
+  file->addSeparator();
+  file->addActions({Nfile_save, Nfile_saveas});
+  file->addSeparator();
+  file->addAction(Nfile_desc);
+  file->addSeparator();
+  file->addAction(Nfile_exit);
+
+  QMenu* edit = bar->addMenu("&E编辑");
+  edit->setObjectName("Nedit");
+  edit->addActions({Nedit_undo, Nedit_redo});
+
+  QMenu* view = bar->addMenu("&V显示");
+  view->setObjectName("Nview");
+  view->addActions({Nview_timelogic, Nview_timenet});
+  view->addSeparator();
+  view->addActions({Nview_zoomin, Nview_zoomout});
+  view->addSeparator();
+  view->addActions({Nview_chartedit, Nview_menustyle});
+
+  QMenu* set = bar->addMenu("&S设置");
+  set->setObjectName("Nset");
+  set->addActions({pertdat1, Nset_output, Nset_input});
+
+  QMenu* window = bar->addMenu("&W窗口");
+  window->setObjectName("Nwindow");
+  window->addActions({Nwin_cascade, Nwin_tileh, Nwin_tilev});
+
+  QMenu* help = bar->addMenu("&H帮助");
+  help->setObjectName("Nhelp");
+  help->addActions({Nhelp_topics, Nhelp_home});
+  help->addSeparator();
+  help->addAction(Nhelp_about);
+}
+
+void Tfm_main::CreateToolBars() {
+  Toolbar1 = addToolBar("工具条");
+  Toolbar1->setObjectName("Toolbar1");
+  Toolbar1->setIconSize(QSize(24, 24));
+  Toolbar1->addActions({tb_new, tb_open, tb_save, tb_export});
+  Toolbar1->addSeparator();
+  Toolbar1->addActions({tbtnUndo, tbtnRedo});
+  Toolbar1->addSeparator();
+  Toolbar1->addActions({tb_Longer, tb_shorter});
+  Toolbar1->addSeparator();
+  Toolbar1->addActions({tb_zoomout, tb_zoomrestore, tb_zoomin, tb_zoomwhole});
+  Toolbar1->addSeparator();
+  Toolbar1->addAction(tb_calendar);
+  Toolbar1->addSeparator();
+  Toolbar1->addActions({tb_time_network, tb_time_logic});
+  Toolbar1->addSeparator();
+  Toolbar1->addActions({tb_home, tb_help});
+
+  // The editing bar docks on the left, top or right and can float.
+  pn_chartedit = new QToolBar("网络图工具条", this);
+  pn_chartedit->setObjectName("pn_chartedit");
+  pn_chartedit->setMovable(true);
+  pn_chartedit->setFloatable(true);
+  pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
+  pn_chartedit->setIconSize(QSize(24, 24));
+  pn_chartedit->addAction(sp_drag);
+  addToolBar(Qt::LeftToolBarArea, pn_chartedit);
+  EditBarDocked(Qt::LeftToolBarArea);
+  pn_chartedit->installEventFilter(this);
+  connect(pn_chartedit, &QToolBar::topLevelChanged, this, &Tfm_main::EditBarFloating);
+  connect(pn_chartedit, &QToolBar::orientationChanged, this,
+          [this] { EditBarDocked(toolBarArea(pn_chartedit)); });
+  connect(pn_chartedit, &QToolBar::visibilityChanged, this, [this](bool visible) {
+    // Minimising the frame hides the bar too; only a bar hidden while the
+    // frame is visible counts as switched off.
+    if (visible || isVisible()) Nview_chartedit->setChecked(visible);
+  });
+}
+
+void Tfm_main::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar1");
+  bar->setSizeGripEnabled(false);
+  // The five panels share the width 20 : 20 : 24 : 10 : 26. The frame fills
+  // the screen, so these are the shares of the screen width; as stretch
+  // factors they also hold when the frame is made smaller.
+  const int shares[5] = {20, 20, 24, 10, 26};
+  for (int i = 0; i < 5; ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QString("StatusPanel%1").arg(i + 1));
+    panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->addPermanentWidget(panel, shares[i]);
+    StatusPanels[i] = panel;
+  }
+}
+
+// --- documents -------------------------------------------------------------------
+
+QList<Tfm_pert*> Tfm_main::Documents() const {
+  QList<Tfm_pert*> docs;
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+    // A closed window stays in the list until it is deleted; it no longer counts.
+    if (sub->isHidden()) continue;
+    if (auto* doc = qobject_cast<Tfm_pert*>(sub->widget())) docs << doc;
+  }
+  return docs;
+}
+
+Tfm_pert* Tfm_main::ActiveDocument() const {
+  if (QMdiSubWindow* sub = mdiArea_->currentSubWindow(); sub && !sub->isHidden())
+    if (auto* doc = qobject_cast<Tfm_pert*>(sub->widget())) return doc;
+  // Without an active window (the frame itself not active) the most recent
+  // document is the one the commands act on.
+  QList<Tfm_pert*> docs = Documents();
+  return docs.isEmpty() ? nullptr : docs.back();
+}
+
+template <class F>
+void Tfm_main::WithDocument(F&& f) {
+  if (Tfm_pert* doc = ActiveDocument()) f(*doc);
+  UpdateCommands();
+}
+
+QMdiSubWindow* Tfm_main::AddDocument(Tfm_pert* doc) {
+  QMdiSubWindow* sub = mdiArea_->addSubWindow(doc);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  ApplyMenuColors(doc, menuColors_);
+  connect(doc, &Tfm_pert::StateChanged, this, [this, doc] {
+    if (doc == ActiveDocument()) UpdateCommands();
+  });
+  connect(doc, &Tfm_pert::ZoomChanged, this, [this, doc](const QString& text) {
+    if (doc == ActiveDocument()) StatusPanels[3]->setText(text);
+  });
+  connect(sub, &QObject::destroyed, this, [this] {
+    // The area drops the window from its list after this signal.
+    QTimer::singleShot(0, this, &Tfm_main::UpdateCommands);
+  });
+  // A new window takes most of the area, cascaded below the others so that
+  // each stays in reach.
+  const QSize area = mdiArea_->viewport()->size();
+  if (area.width() > 400 && area.height() > 300) {
+    const QSize size = area * 0.85;
+    int others = 0;
+    for (QMdiSubWindow* w : mdiArea_->subWindowList()) others += w != sub && !w->isHidden();
+    const int step = 26 * (others % 5);
+    sub->setGeometry(QRect(QPoint(std::min(step, area.width() - size.width()),
+                                  std::min(step, area.height() - size.height())),
+                           size));
+  }
+  sub->show();
+  mdiArea_->setActiveSubWindow(sub);
+  ShowEditBar(true);
+  return sub;
+}
+
+Tfm_pert* Tfm_main::NewDocument() {
+  auto* doc = new Tfm_pert;
+  AddDocument(doc);
+  doc->NewPlan(Documents().size());
+  UpdateCommands();
+  return doc;
+}
+
+Tfm_pert* Tfm_main::OpenPlanFile(const QString& fileName) {
+  auto* doc = new Tfm_pert;
+  QMdiSubWindow* sub = AddDocument(doc);
+  // A failure inside the document is logged like any other and counts as a
+  // plan that could not be opened.
+  if (!Guarded("OpenPlan", false, [&] { return doc->OpenPlan(fileName); })) {
+    // The document told the user why; no window is left behind.
+    delete sub;
+    if (Documents().isEmpty()) ShowEditBar(false);
+    UpdateCommands();
+    return nullptr;
+  }
+  UpdateCommands();
+  return doc;
+}
+
+void Tfm_main::DocumentActivated() {
+  if (Tfm_pert* doc = ActiveDocument()) {
+    StatusPanels[3]->setText(doc->ZoomText());
+    // The document's own editing state is selected again through its
+    // button; a state without a button on the bar selects dragging.
+    SelectEditState(HasEditButton(doc->EditState()) ? doc->EditState() : 12);
+  }
+  UpdateCommands();
+}
+
+void Tfm_main::UpdateCommands() {
+  Tfm_pert* doc = ActiveDocument();
+  const bool has = doc != nullptr;
+  for (QAction* a : documentActions_) a->setEnabled(has);
+  const bool undo = has && doc->CanUndo();
+  const bool redo = has && doc->CanRedo();
+  tbtnUndo->setEnabled(undo);
+  Nedit_undo->setEnabled(undo);
+  tbtnRedo->setEnabled(redo);
+  Nedit_redo->setEnabled(redo);
+  if (has) {
+    const int view = doc->ViewMode();
+    tb_time_network->setChecked(view == 1);
+    tb_time_logic->setChecked(view == 2);
+    Nview_timelogic->setChecked(view == 1);
+    Nview_timenet->setChecked(view == 2);
+  } else {
+    StatusPanels[3]->clear();
+    sp_drag->setChecked(false);
+    // The buttons of a group cannot all be unchecked without leaving it.
+    viewGroup_->setExclusive(false);
+    tb_time_network->setChecked(false);
+    tb_time_logic->setChecked(false);
+    viewGroup_->setExclusive(true);
+  }
+}
+
+void Tfm_main::SelectView(int mode) {
+  WithDocument([mode](Tfm_pert& d) {
+    if (d.ViewMode() != mode) d.SetViewMode(mode);
+  });
+}
+
+void Tfm_main::SelectEditState(int state) {
+  EditState = state;
+  sp_drag->setChecked(state == 12);
+  if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
+}
+
+// --- start and drops ---------------------------------------------------------------
+
+QString Tfm_main::PlanArgument(const QStringList& arguments) {
+  bool options = true;
+  for (const QString& arg : arguments) {
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    if (options && arg.startsWith('-')) continue;
+    if (!arg.isEmpty()) return arg;
+  }
+  return {};
+}
+
+void Tfm_main::OpenStartArguments(const QStringList& arguments) {
+  const QString plan = PlanArgument(arguments);
+  if (!plan.isEmpty()) OpenPlanFile(QFileInfo(plan).absoluteFilePath());
+}
+
+void Tfm_main::OpenDroppedFiles(const QStringList& files) {
+  for (auto it = files.crbegin(); it != files.crend(); ++it) {
+    if (QFileInfo(*it).isFile()) {
+      OpenPlanFile(*it);
+      return;
+    }
+  }
+}
+
+void Tfm_main::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void Tfm_main::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  event->acceptProposedAction();
+  OpenDroppedFiles(files);
+}
+
+// --- commands ----------------------------------------------------------------------
+
+void Tfm_main::Nfile_newClick() { NewDocument(); }
+
+void Tfm_main::Nfile_openClick() {
+  TFileDialogRequest request;
+  request.title = "打开";
+  request.folder = PlanFolder();
+  request.filter = "网络计划文件(*.spt)|*.spt|所有文件(*.*)|*.*";
+  request.defaultSuffix = "spt";
+  const TFileDialogAnswer answer = RunFileDialog(this, request);
+  if (answer.fileName.isEmpty()) return;
+  OpenPlanFile(answer.fileName);
+}
+
+void Tfm_main::Nfile_closeClick() {
+  if (Tfm_pert* doc = ActiveDocument()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(doc->parentWidget())) sub->close();
+  }
+  if (Documents().isEmpty()) ShowEditBar(false);
+  UpdateCommands();
+}
+
+void Tfm_main::Nfile_saveClick() {
+  WithDocument([](Tfm_pert& d) { d.Save(); });
+}
+
+void Tfm_main::Nfile_saveasClick() {
+  WithDocument([](Tfm_pert& d) { d.SaveAs(); });
+}
+
+void Tfm_main::Nfile_descClick() {
+  WithDocument([](Tfm_pert& d) { d.ProjectOverview(); });
+}
+
+void Tfm_main::Nfile_exitClick() { close(); }
+
+void Tfm_main::Nedit_undoClick() {
+  WithDocument([](Tfm_pert& d) {
+    if (d.CanUndo()) d.Undo();
+  });
+}
+
+void Tfm_main::Nedit_redoClick() {
+  WithDocument([](Tfm_pert& d) {
+    if (d.CanRedo()) d.Redo();
+  });
+}
+
+void Tfm_main::closeEvent(QCloseEvent* event) {
+  // Each document asks about its unsaved changes and can stop the exit.
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+    if (sub->isHidden()) continue;
+    if (!sub->close()) {
+      event->ignore();
+      UpdateCommands();
+      return;
+    }
+  }
+  event->accept();
+}
+
+// --- editing bar ---------------------------------------------------------------------
+
+void Tfm_main::Nview_charteditClick() { ShowEditBar(Nview_chartedit->isChecked()); }
+
+void Tfm_main::ShowEditBar(bool visible) {
+  pn_chartedit->setVisible(visible);
+  Nview_chartedit->setChecked(visible);
+}
+
+void Tfm_main::EditBarDocked(Qt::ToolBarArea area) {
+  if (pn_chartedit->isFloating()) return;
+  switch (area) {
+    case Qt::LeftToolBarArea: pn_chartedit->setMinimumSize(55, 0); break;
+    case Qt::RightToolBarArea: pn_chartedit->setMinimumSize(50, 0); break;
+    case Qt::TopToolBarArea: pn_chartedit->setMinimumSize(0, 50); break;
+    default: pn_chartedit->setMinimumSize(0, 0); break;
+  }
+}
+
+void Tfm_main::EditBarFloating(bool floating) {
+  if (floating) {
+    pn_chartedit->setMinimumSize(0, 0);
+    // Qt lays the floating bar out after this signal; size it afterwards.
+    QTimer::singleShot(0, pn_chartedit, [bar = pn_chartedit] {
+      if (bar->isFloating()) bar->resize(58, 450);
+    });
+  } else {
+    EditBarDocked(toolBarArea(pn_chartedit));
+  }
+}
+
+bool Tfm_main::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pn_chartedit && event->type() == QEvent::Close) {
+    // Closing the floating bar is the same as switching it off in the menu.
+    event->ignore();
+    ShowEditBar(false);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- windows -----------------------------------------------------------------------------
+
+void Tfm_main::Cascade() { mdiArea_->cascadeSubWindows(); }
+
+namespace {
+void Tile(QMdiArea* area, Qt::Orientation stacking) {
+  QList<QMdiSubWindow*> subs;
+  for (QMdiSubWindow* sub : area->subWindowList())
+    if (!sub->isHidden() && !sub->isMinimized()) subs << sub;
+  if (subs.isEmpty()) return;
+  const QRect r = area->viewport()->rect();
+  const int n = int(subs.size());
+  for (int i = 0; i < n; ++i) {
+    subs[i]->showNormal();
+    if (stacking == Qt::Vertical) {
+      const int top = r.height() * i / n, bottom = r.height() * (i + 1) / n;
+      subs[i]->setGeometry(0, top, r.width(), bottom - top);
+    } else {
+      const int left = r.width() * i / n, right = r.width() * (i + 1) / n;
+      subs[i]->setGeometry(left, 0, right - left, r.height());
+    }
+  }
+}
+}  // namespace
+
+void Tfm_main::TileHorizontally() { Tile(mdiArea_, Qt::Vertical); }
+void Tfm_main::TileVertically() { Tile(mdiArea_, Qt::Horizontal); }
+
+// --- menu style ----------------------------------------------------------------------------
+
+QString Tfm_main::MenuIniPath() { return QString::fromStdString(ProgramFolder()) + "menu.ini"; }
+
+void Tfm_main::SetMenuColors(const TMenuColors& colors) {
+  menuColors_ = colors;
+  ApplyMenuColors(this, colors);
+  for (Tfm_pert* doc : Documents()) ApplyMenuColors(doc, colors);
+  SaveMenuColors(MenuIniPath(), colors);
+}
+
+void Tfm_main::Nview_menustyleClick() {
+  TMenuStyleDialog dialog(menuColors_, this);
+  if (dialog.exec() == QDialog::Accepted) SetMenuColors(dialog.Colors());
+}
+
+// --- help, home page, calculator, about ---------------------------------------------------
+
+QString Tfm_main::HomePage() {
+  QSettings ini(QString::fromStdString(ProgramFolder()) + "varuno.ini", QSettings::IniFormat);
+  const QString page = ini.value("HomePage").toString().trimmed();
+  return page.isEmpty() ? QString(kDefaultHomePage) : page;
+}
+
+QString Tfm_main::ManualPath() {
+  const QString folder = QString::fromStdString(ProgramFolder());
+  const QString exeDir = QCoreApplication::applicationDirPath();
+  const QStringList candidates = {folder + "docs/manual/index.html", folder + "../docs/manual/index.html",
+                                  exeDir + "/docs/manual/index.html",
+                                  exeDir + "/../share/varuno/docs/manual/index.html"};
+  for (const QString& path : candidates)
+    if (QFileInfo(path).isFile()) return QFileInfo(path).canonicalFilePath();
+  return {};
+}
+
+void Tfm_main::tb_helpClick() {
+  const QString manual = ManualPath();
+  if (manual.isEmpty()) {
+    ShowWarning("没有找到帮助文件（docs/manual/index.html）。");
+    return;
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+    ShowWarning(("无法打开帮助文件：" + manual).toStdString());
+}
+
+void Tfm_main::tb_homeClick() {
+  const QUrl url(HomePage());
+  if (!QDesktopServices::openUrl(url)) ShowWarning(("无法打开网页：" + url.toString()).toStdString());
+}
+
+void Tfm_main::tb_calendarClick() { StartCalculator(); }
+
+void Tfm_main::Nhelp_aboutClick() {
+  TAboutBox box(VersionText, this);
+  box.exec();
+}
+
+}  // namespace varuno

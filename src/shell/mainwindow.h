@@ -1,0 +1,135 @@
+#pragma once
+// Tfm_main: the main frame. It holds the document windows in an MDI area,
+// the tool bar, the dockable editing bar, the menus and the status bar, and
+// forwards the commands of the tool bar and menus to the active document.
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "shell/menustyle.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace varuno {
+
+class Tfm_pert;
+
+class Tfm_main : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit Tfm_main(QWidget* parent = nullptr);
+  ~Tfm_main() override;
+
+  // --- documents ------------------------------------------------------------
+  QMdiArea* MdiArea() const { return mdiArea_; }
+  QList<Tfm_pert*> Documents() const;
+  Tfm_pert* ActiveDocument() const;
+  // A new document window holding a new plan ("新建").
+  Tfm_pert* NewDocument();
+  // Opens a plan file in a new document window without a dialog. The window
+  // is removed again when the plan cannot be opened; returns it otherwise.
+  Tfm_pert* OpenPlanFile(const QString& fileName);
+
+  // --- start and drops --------------------------------------------------------
+  // The plan named on the command line (arguments without the program name).
+  // Options start with "-" and are never plan names ("-s" after an update
+  // restart); "--" ends the options. Returns the name chosen, empty for none.
+  static QString PlanArgument(const QStringList& arguments);
+  // Opens the plan of PlanArgument(arguments), if any.
+  void OpenStartArguments(const QStringList& arguments);
+  // Of the dropped files, opens the last one that exists as a plan.
+  void OpenDroppedFiles(const QStringList& files);
+
+  // --- menu colour style --------------------------------------------------------
+  const TMenuColors& MenuColors() const { return menuColors_; }
+  // Applies the colours to this frame and every document and writes "menu.ini".
+  void SetMenuColors(const TMenuColors& colors);
+  static QString MenuIniPath();
+
+  // --- commands (menu and tool bar handlers) -----------------------------------
+  void Nfile_newClick();
+  void Nfile_openClick();
+  void Nfile_closeClick();
+  void Nfile_saveClick();
+  void Nfile_saveasClick();
+  void Nfile_descClick();
+  void Nfile_exitClick();
+  void Nedit_undoClick();
+  void Nedit_redoClick();
+  void Nview_menustyleClick();
+  void Nview_charteditClick();
+  void tb_calendarClick();
+  void tb_homeClick();
+  void tb_helpClick();
+  void Nhelp_aboutClick();
+  // Window arrangement: "层叠", "横向平铺" (one above the other, full width),
+  // "纵向平铺" (side by side, full height).
+  void Cascade();
+  void TileHorizontally();
+  void TileVertically();
+
+  // The home page: key "HomePage" of "varuno.ini" in the program folder.
+  static QString HomePage();
+  // The user manual's index page; empty when it cannot be found.
+  static QString ManualPath();
+
+  // Enables the document commands and the undo/redo buttons for the active
+  // document (or disables them without one).
+  void UpdateCommands();
+
+  QString VersionText;
+  int EditState = 12;
+
+  // --- controls (named as the program calls them) ------------------------------
+  QToolBar* Toolbar1 = nullptr;
+  QToolBar* pn_chartedit = nullptr;
+  std::array<QLabel*, 5> StatusPanels{};
+
+  QAction *tb_new, *tb_open, *tb_save, *tb_export, *tbtnUndo, *tbtnRedo, *tb_Longer, *tb_shorter, *tb_zoomout,
+      *tb_zoomrestore, *tb_zoomin, *tb_zoomwhole, *tb_calendar, *tb_time_network, *tb_time_logic, *tb_home,
+      *tb_help;
+  QAction* sp_drag;
+  QAction *Nfile_new, *Nfile_open, *Nfile_close, *Nfile_save, *Nfile_saveas, *Nfile_desc, *Nfile_exit;
+  QAction *Nedit_undo, *Nedit_redo;
+  QAction *Nview_timelogic, *Nview_timenet, *Nview_zoomin, *Nview_zoomout, *Nview_chartedit, *Nview_menustyle;
+  QAction *pertdat1, *Nset_output, *Nset_input;
+  QAction *Nwin_cascade, *Nwin_tileh, *Nwin_tilev;
+  QAction *Nhelp_topics, *Nhelp_home, *Nhelp_about;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateStatusBar();
+  // Wraps a document window in a sub-window of the MDI area and wires it.
+  QMdiSubWindow* AddDocument(Tfm_pert* doc);
+  void DocumentActivated();
+  void SelectView(int mode);
+  void SelectEditState(int state);
+  void EditBarDocked(Qt::ToolBarArea area);
+  void EditBarFloating(bool floating);
+  void ShowEditBar(bool visible);
+  // Runs a command on the active document (nothing without one).
+  template <class F>
+  void WithDocument(F&& f);
+
+  QMdiArea* mdiArea_ = nullptr;
+  QActionGroup* viewGroup_ = nullptr;
+  QList<QAction*> documentActions_;
+  TMenuColors menuColors_;
+};
+
+}  // namespace varuno
