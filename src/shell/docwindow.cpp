@@ -318,6 +318,13 @@ void Tfm_pert::wheelEvent(QWheelEvent* event) {
 
 bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Resize:
+      if (watched == scrollBox_->viewport()) {
+        // The canvas is at least as large as the visible area.
+        chart_->ViewportSize = scrollBox_->viewport()->size();
+        chart_->SetCanvasSize();
+      }
+      break;
     case QEvent::Wheel: {
       auto* wheel = static_cast<QWheelEvent*>(event);
       // Shift+wheel scrolls; the plain wheel zooms the chart.

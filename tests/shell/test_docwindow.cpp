@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include "base/dates.h"
@@ -405,6 +406,17 @@ TEST_F(DocWindow, TimedSaveWritesThePlanOrARecoveryCopy) {
   EXPECT_TRUE(QFileInfo::exists(fresh.RecoveryFileName()));
   EXPECT_TRUE(fresh.Modified());
   EXPECT_TRUE(fresh.FileName().isEmpty());
+}
+
+TEST_F(DocWindow, CanvasFillsTheWindowWhenItGrows) {
+  Tfm_pert w;
+  ASSERT_TRUE(w.OpenPlan(WritePlan("a.spt")));
+  w.resize(1800, 1200);
+  w.show();
+  QCoreApplication::processEvents();
+  const QSize view = w.ScrollBox()->viewport()->size();
+  EXPECT_GE(w.Canvas().width(), view.width());
+  EXPECT_GE(w.Canvas().height(), view.height());
 }
 
 TEST_F(DocWindow, ViewSwitchMovesOnlySpreadNodes) {
