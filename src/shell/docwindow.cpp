@@ -154,7 +154,15 @@ bool Tfm_pert::SaveAs() {
     return false;
   }
   SaveCancelled = false;
-  return SaveAsFile(answer.fileName, answer.filterIndex);
+  // A name typed with a known extension says what to write, whatever
+  // filter the dialog was left at.
+  const QString suffix = QFileInfo(answer.fileName).suffix().toLower();
+  int kind = answer.filterIndex;
+  if (suffix == "spt") kind = 1;
+  else if (suffix == "jpg" || suffix == "jpeg") kind = 2;
+  else if (suffix == "bmp") kind = 3;
+  else if (suffix == "wmf") kind = 4;
+  return SaveAsFile(answer.fileName, kind);
 }
 
 bool Tfm_pert::SaveAsFile(const QString& name, int filterIndex) {

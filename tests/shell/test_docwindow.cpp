@@ -217,6 +217,11 @@ TEST_F(DocWindow, SaveAsPictureKeepsThePlansFileName) {
     ASSERT_TRUE(w.SaveAs());
   }
   EXPECT_FALSE(QImage(dir.filePath("pic3.bmp")).isNull());
+  // A typed picture extension wins over the filter the dialog was left at.
+  dialogAnswers = {{dir.filePath("typed.jpg"), 1}};
+  ASSERT_TRUE(w.SaveAs());
+  EXPECT_FALSE(QImage(dir.filePath("typed.jpg")).isNull());
+  EXPECT_EQ(w.FileName(), path);
   EXPECT_GT(QFileInfo(dir.filePath("pic4.wmf")).size(), 100);
 }
 
