@@ -2,9 +2,10 @@
 // links, orders and numbers the nodes, computes the node times and the work
 // parameters, and then makes at most one tidying move (start works to day 0,
 // start nodes to their constrained start, the final node pulled left, one end
-// gap closed). A round that moves something is followed by a full new round;
-// the computation ends with the first round that moves nothing, so the plan
-// is left fully computed.
+// gap closed). A round that moves something is followed by a new round
+// (after an end gap closed, recomputed in part: see FastRecompute, with the
+// result of the full recomputation); the computation ends with the first
+// round that moves nothing, so the plan is left fully computed.
 //
 // Every step here gives the same result as the plain step-by-step version
 // in oracle.cpp (bubble sorts, linear searches, nested recomputation); it
@@ -207,6 +208,72 @@ std::vector<uint16_t> FindMissingNodeWorks(const TPlan& plan) {
 
 namespace {
 
+sched::PartRoundCheck* gPartRoundCheck = nullptr;
+
+// The plan as a round finds it: stored fields in list order, and the one
+// runtime value a round reads before rebuilding it (the length of each
+// work's predecessor id list).
+void CopyForCheck(const TPlan& from, TPlan& to) {
+  for (const auto& w : from.Works) {
+    Twork* c = to.AddWork();
+    c->CopyFrom(*w);
+    c->PreWorkIds.resize(w->PreWorkIds.size());
+  }
+  for (const auto& nd : from.Nodes) to.AddNode()->CopyFrom(*nd);
+  to.Header = from.Header;
+  to.Settings = from.Settings;
+  to.Calendar = from.Calendar;
+}
+
+// Differences between two computed plans: fields, codes, node and work
+// order, the order of every runtime list.
+int CountDifferences(const TPlan& a, const TPlan& b) {
+  auto ids = [](const std::vector<Twork*>& list) {
+    std::vector<uint16_t> v;
+    for (const Twork* w : list) v.push_back(w->WorkID);
+    return v;
+  };
+  int d = a.Header == b.Header ? 0 : 1;
+  if (a.Nodes.size() != b.Nodes.size() || a.Works.size() != b.Works.size()) return d + 1;
+  for (std::size_t i = 0; i < a.Nodes.size(); ++i) {
+    const TNodeRec& x = *a.Nodes[i];
+    const TNodeRec& y = *b.Nodes[i];
+    if (!SameStoredFields(x, y) || x.InComponent != y.InComponent || ids(x.InWorks) != ids(y.InWorks) ||
+        ids(x.OutWorks) != ids(y.OutWorks))
+      ++d;
+  }
+  for (std::size_t i = 0; i < a.Works.size(); ++i) {
+    const Twork& x = *a.Works[i];
+    const Twork& y = *b.Works[i];
+    if (!SameStoredFields(x, y) || x.EndNodeTimeCopy != y.EndNodeTimeCopy || ids(x.PreWorks) != ids(y.PreWorks) ||
+        ids(x.NextWorks) != ids(y.NextWorks) || x.PreWorkIds.size() != y.PreWorkIds.size() ||
+        x.NextWorkIds.size() != y.NextWorkIds.size())
+      ++d;
+  }
+  return d;
+}
+
+uint64_t Mix64(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebull;
+  x ^= x >> 31;
+  return x;
+}
+// The state hash is a sum of one term per place in the node list and in the
+// work list, so that a round can update the places that changed.
+uint64_t NodeHashTerm(int place, uint16_t id, uint16_t time) {
+  return Mix64((uint64_t(place) << 40) ^ (uint64_t(id) << 16) ^ time ^ 0x6e6f6465ull);
+}
+uint64_t WorkHashTerm(int place, const Twork& w) {
+  const uint64_t a = (uint64_t(w.WorkID) << 48) | (uint64_t(w.CalStart) << 32) | (uint64_t(w.StartNodeTime) << 16) |
+                     w.EndNodeTime;
+  const uint64_t b = (uint64_t(place) << 48) | (uint64_t(w.CalEnd) << 32) | (uint64_t(w.ForceStart) << 16) |
+                     w.PlanStart;
+  return Mix64(a + Mix64(b ^ 0x776f726bull));
+}
+
 class Engine {
  public:
   explicit Engine(TPlan& plan) : plan_(plan), rest_(plan.Header, plan.Calendar) {
@@ -231,6 +298,16 @@ class Engine {
 
   // True when the works changed their order.
   bool WorkParams();
+  // NodeTimes then WorkParams for the next round: only what the last move
+  // can have changed when the engine tracks the plan (see FastRecompute),
+  // else in full. True when the works changed their order.
+  bool Recompute();
+  // Remembers the computed plan in compact form so that the next rounds can
+  // be recomputed in part; does nothing for plans it cannot follow.
+  void Track();
+  // The tidying moves of one round (start works to day 0, start nodes, the
+  // final node, one end gap). True when something moved.
+  bool Moves();
   bool ResetStartWorks();
   bool MoveStartNodes();
   bool PullFinalNode();
@@ -239,13 +316,19 @@ class Engine {
 
  private:
   void Link();
-  void Order();
+  void Order(const std::vector<TNodeRec*>* moved = nullptr);
   bool NumberAndAdjust();
   void PushCone(TNodeRec* node, int days);
   void IndexWorksById();
   void ForwardPass();
   void BackwardPass();
   bool CloseEndGapsPass(bool withSuccessorsOnly);
+  bool SortWorksByNodeLists();
+  bool FastRecompute();
+  bool FastStartMoves();
+  bool FastCloseEndGaps();
+  void WalkGap(Twork& w, int c);
+  void FallBackToFull(bool& reordered);
 
   TPlan& plan_;
   RestDayTable rest_;
@@ -254,6 +337,63 @@ class Engine {
   std::vector<int> startHead_, startNext_, endHead_, endNext_;  // works by node ID, in Works order
   std::vector<int> touchedIds_;
   std::vector<Twork*> before_;
+  bool uniqueIds_ = false;           // no two nodes share an ID (set by Link)
+  bool listsInWorksOrder_ = false;   // the node lists follow the current order of Works
+  struct KeyedWork {
+    int key;
+    Twork* work;
+  };
+  std::vector<KeyedWork> sorted_;
+  // Order(): the days and rows of the list it left, and scratch.
+  bool ordered_ = false;
+  std::vector<uint16_t> orderedTimes_, times_, orderedIds_, ids_;
+  std::vector<uint32_t> orderedRows_, rows_;
+  std::vector<int> idx_, changed_, kept_, groupSlot_, result_;
+  int orderLo_ = 0, orderHi_ = 0;  // the places the last Order may have changed
+  std::vector<std::unique_ptr<TNodeRec>> movingNodes_;
+  std::vector<uint16_t> dirtyDays_;
+
+  // The compact picture of the plan kept by Track and FastRecompute. Works
+  // go by their index in wk_, nodes by their number in denseOf_ (both fixed
+  // until the next Track).
+  bool tracked_ = false;    // the picture matches the plan
+  bool allDirty_ = false;   // the next FastRecompute recomputes every work
+  bool needFull_ = false;   // a move the picture does not follow was made
+  std::vector<Twork*> wk_;
+  std::vector<uint16_t> wStart_, wEnd_, wRun_, wForce_, postCalEnd_, preCalStart_;
+  std::vector<char> preEmpty_, hasNext_, wMark_;
+  std::vector<int> endGap_;  // StepEndGap of every work
+  std::vector<int> wOrder_, posW_, oldPosW_, newOrder_;
+  std::vector<int> inBeg_, inIdx_, outBeg_, outIdx_;  // works by end / start node
+  std::vector<TNodeRec*> nodeById_;
+  std::vector<int> denseOf_;  // node ID -> its number in the picture (its place when Track ran)
+  std::vector<int> code_, pos_;
+  std::vector<uint16_t> tm_, early_, earlyNew_;
+  std::vector<int16_t> late_, lateNew_;
+  std::vector<char> nMark_;
+  std::vector<int> startWorks_, constrained_, lastDirty_, linkNodes_, nextLinkNodes_;
+  std::vector<int> dirtyNodes_, codeNodes_, timeNodes_, moved_, dirty_, scratch_;
+  std::vector<TNodeRec*> maybeVisited_;  // nodes whose Visited mark may be set
+  int rootIdx_ = -1;                     // the work whose end gap the last fast move closed
+  TNodeRec* lastNode_ = nullptr;
+  uint16_t lastTime_ = 0;
+  // StateHash kept up to date: the term of every place in both lists and
+  // their sum.
+  std::vector<uint64_t> nodeTerm_, workTerm_;
+  std::vector<uint16_t> nowTime_;  // node days as they are now (after the moves)
+  uint64_t hashSum_ = 0;
+  void KeepNodeTerm(int place) {
+    const uint16_t id = orderedIds_[place];
+    const uint64_t t = NodeHashTerm(place, id, nowTime_[denseOf_[id]]);
+    hashSum_ += t - nodeTerm_[place];
+    nodeTerm_[place] = t;
+  }
+  void KeepWorkTerm(int place) {
+    const uint64_t t = WorkHashTerm(place, *wk_[wOrder_[place]]);
+    hashSum_ += t - workTerm_[place];
+    workTerm_[place] = t;
+  }
+  void KeepHashFields(int w) { KeepWorkTerm(posW_[w]); }
 };
 
 void Engine::Link() {
@@ -261,11 +401,14 @@ void Engine::Link() {
   const int n = static_cast<int>(nodes.size());
   for (int i = 0; i < n; ++i) idHead_[nodes[i]->NodeID] = -1;
   idNext_.assign(n, -1);
+  uniqueIds_ = true;
   for (int i = n - 1; i >= 0; --i) {
     uint16_t id = nodes[i]->NodeID;
+    if (idHead_[id] >= 0) uniqueIds_ = false;
     idNext_[i] = idHead_[id];
     idHead_[id] = i;
   }
+  listsInWorksOrder_ = true;
   for (auto& nd : nodes) {
     nd->InWorks.clear();
     nd->OutWorks.clear();
@@ -287,12 +430,97 @@ void Engine::Link() {
   }
 }
 
-void Engine::Order() {
+void Engine::Order(const std::vector<TNodeRec*>* moved) {
   auto& nodes = plan_.Nodes;
   const int n = static_cast<int>(nodes.size());
-  std::vector<int> idx(n);
-  std::iota(idx.begin(), idx.end(), 0);
-  std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return nodes[a]->NodeTime < nodes[b]->NodeTime; });
+  if (moved && ordered_ && static_cast<int>(orderedTimes_.size()) == n) {
+    // Only the nodes in `moved` can have a new day since the last Order
+    // (their places in the list are in pos_); rows do not change.
+    times_ = orderedTimes_;
+    rows_ = orderedRows_;
+    ids_ = orderedIds_;
+    for (const TNodeRec* nd : *moved) times_[pos_[denseOf_[nd->NodeID]]] = nd->NodeTime;
+  } else {
+    times_.resize(n);
+    rows_.resize(n);
+    ids_.resize(n);
+    for (int i = 0; i < n; ++i) {
+      times_[i] = nodes[i]->NodeTime;
+      rows_[i] = nodes[i]->VertPos;
+      ids_[i] = nodes[i]->NodeID;
+    }
+  }
+
+  // The list is left by the previous Order (same nodes, same order) when
+  // `ordered_` is set. The nodes whose day or row changed since then are
+  // the only ones that can change place; every day they left or joined is
+  // ordered again. The other days keep their order: the same-day order is
+  // a pure function of the members, their rows, the works between them and
+  // their order before, and applied to its own result it gives that result
+  // again (at each step the node it picked has the smallest key among the
+  // free nodes, and with the places of its own result it still has).
+  // With repeated node IDs the links (and so the works within a day) follow
+  // the list order, so every day is ordered again.
+  const bool incremental = ordered_ && uniqueIds_ && static_cast<int>(orderedTimes_.size()) == n;
+  std::vector<int>& idx = idx_;
+  dirtyDays_.clear();
+  // The places that can change: all, or (incremental) those of the days from
+  // the first to the last dirty day; the list before and after them stays.
+  int lo = 0, hi = n;
+  orderLo_ = orderHi_ = 0;
+  if (incremental) {
+    changed_.clear();
+    if (moved && uniqueIds_) {
+      for (const TNodeRec* nd : *moved) {
+        const int i = pos_[denseOf_[nd->NodeID]];
+        if (times_[i] != orderedTimes_[i]) changed_.push_back(i);
+      }
+      std::sort(changed_.begin(), changed_.end());
+      changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+    } else {
+      for (int i = 0; i < n; ++i)
+        if (times_[i] != orderedTimes_[i] || rows_[i] != orderedRows_[i]) changed_.push_back(i);
+    }
+    if (changed_.empty()) return;  // nothing moved: the order stays
+    for (int i : changed_) {
+      dirtyDays_.push_back(times_[i]);
+      dirtyDays_.push_back(orderedTimes_[i]);
+    }
+    std::sort(dirtyDays_.begin(), dirtyDays_.end());
+    dirtyDays_.erase(std::unique(dirtyDays_.begin(), dirtyDays_.end()), dirtyDays_.end());
+    // Every changed node had and has a day in [first, last] dirty day, so
+    // the same nodes fill those places before and after.
+    lo = static_cast<int>(std::lower_bound(orderedTimes_.begin(), orderedTimes_.end(), dirtyDays_.front()) -
+                          orderedTimes_.begin());
+    hi = static_cast<int>(std::upper_bound(orderedTimes_.begin(), orderedTimes_.end(), dirtyDays_.back()) -
+                          orderedTimes_.begin());
+    kept_.clear();
+    std::size_t c = 0;
+    for (int i = lo; i < hi; ++i) {
+      if (c < changed_.size() && changed_[c] == i) {
+        ++c;
+        continue;
+      }
+      kept_.push_back(i);
+    }
+    // A stable sort by day: the kept nodes are already in day order; the
+    // changed ones are sorted by (day, place) and merged in, ties going to
+    // the earlier place.
+    std::stable_sort(changed_.begin(), changed_.end(), [&](int a, int b) { return times_[a] < times_[b]; });
+    idx.resize(hi - lo);
+    std::merge(kept_.begin(), kept_.end(), changed_.begin(), changed_.end(), idx.begin(), [&](int a, int b) {
+      if (times_[a] != times_[b]) return times_[a] < times_[b];
+      return a < b;
+    });
+  } else {
+    idx.resize(n);
+    std::iota(idx.begin(), idx.end(), 0);
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return times_[a] < times_[b]; });
+  }
+  const int len = hi - lo;
+  auto dayIsDirty = [&](uint16_t day) {
+    return !incremental || std::binary_search(dirtyDays_.begin(), dirtyDays_.end(), day);
+  };
 
   // Position of a node (by pointer) in the list before ordering, through the
   // ID chains.
@@ -303,15 +531,17 @@ void Engine::Order() {
     return -1;
   };
 
-  std::vector<int> groupSlot(n, -1);
-  std::vector<int> result;
-  result.reserve(n);
-  for (int b = 0; b < n;) {
+  if (static_cast<int>(groupSlot_.size()) != n) groupSlot_.assign(n, -1);  // every group leaves it at -1
+  std::vector<int>& groupSlot = groupSlot_;
+  std::vector<int>& result = result_;
+  result.clear();
+  result.reserve(len);
+  for (int b = 0; b < len;) {
     int e = b + 1;
-    while (e < n && nodes[idx[e]]->NodeTime == nodes[idx[b]]->NodeTime) ++e;
+    while (e < len && times_[idx[e]] == times_[idx[b]]) ++e;
     const int g = e - b;
-    if (g == 1) {
-      result.push_back(idx[b]);
+    if (g == 1 || !dayIsDirty(times_[idx[b]])) {
+      result.insert(result.end(), idx.begin() + b, idx.begin() + e);
       b = e;
       continue;
     }
@@ -334,7 +564,7 @@ void Engine::Order() {
     }
     using Key = std::pair<uint32_t, int>;  // (row, previous place)
     std::priority_queue<Key, std::vector<Key>, std::greater<Key>> ready;
-    auto keyOf = [&](int s) { return Key{nodes[idx[b + s]]->VertPos, idx[b + s]}; };
+    auto keyOf = [&](int s) { return Key{rows_[idx[b + s]], idx[b + s]}; };
     for (int s = 0; s < g; ++s)
       if (indeg[s] == 0) ready.push(keyOf(s));
     std::vector<char> placed(g, 0);
@@ -361,10 +591,29 @@ void Engine::Order() {
     b = e;
   }
 
-  std::vector<std::unique_ptr<TNodeRec>> ordered;
-  ordered.reserve(n);
-  for (int i : result) ordered.push_back(std::move(nodes[i]));
-  nodes.swap(ordered);
+  ordered_ = true;
+  orderedTimes_.resize(n);
+  orderedRows_.resize(n);
+  orderedIds_.resize(n);
+  bool same = true;
+  for (int i = 0; i < len; ++i) {
+    orderedTimes_[lo + i] = times_[result[i]];
+    orderedRows_[lo + i] = rows_[result[i]];
+    orderedIds_[lo + i] = ids_[result[i]];
+    if (result[i] != lo + i) same = false;
+  }
+  orderLo_ = lo;
+  orderHi_ = hi;
+  if (same) return;
+  std::vector<std::unique_ptr<TNodeRec>>& moving = movingNodes_;
+  moving.clear();
+  for (int i : result) moving.push_back(std::move(nodes[i]));
+  for (int i = 0; i < len; ++i) nodes[lo + i] = std::move(moving[i]);
+  moving.clear();
+  if (incremental) {
+    // IDs are unique here: the ID chains are the new places.
+    for (int i = lo; i < hi; ++i) idHead_[orderedIds_[i]] = i;
+  }
 }
 
 bool Engine::NumberAndAdjust() {
@@ -512,14 +761,16 @@ bool Engine::WorkParams() {
   for (auto& w : works) before_.push_back(w.get());
 
   // 1. Works in order of end node, then start node.
-  std::stable_sort(works.begin(), works.end(), [](const auto& a, const auto& b) {
-    int ea = a->EndNodeRef ? a->EndNodeRef->NodeCode : a->EndNodeCode;
-    int eb = b->EndNodeRef ? b->EndNodeRef->NodeCode : b->EndNodeCode;
-    if (ea != eb) return ea < eb;
-    int sa = a->StartNodeRef ? a->StartNodeRef->NodeCode : a->StartNodeCode;
-    int sb = b->StartNodeRef ? b->StartNodeRef->NodeCode : b->StartNodeCode;
-    return sa < sb;
-  });
+  if (!SortWorksByNodeLists()) {
+    std::stable_sort(works.begin(), works.end(), [](const auto& a, const auto& b) {
+      int ea = a->EndNodeRef ? a->EndNodeRef->NodeCode : a->EndNodeCode;
+      int eb = b->EndNodeRef ? b->EndNodeRef->NodeCode : b->EndNodeCode;
+      if (ea != eb) return ea < eb;
+      int sa = a->StartNodeRef ? a->StartNodeRef->NodeCode : a->StartNodeCode;
+      int sb = b->StartNodeRef ? b->StartNodeRef->NodeCode : b->StartNodeCode;
+      return sa < sb;
+    });
+  }
 
   // 2. Project duration and end date.
   int proj = 0;
@@ -533,8 +784,583 @@ bool Engine::WorkParams() {
   // 4. A plan of one work.
   if (works.size() == 1) StepOneWorkPlan(plan_);
   for (std::size_t i = 0; i < works.size(); ++i)
-    if (works[i].get() != before_[i]) return true;
+    if (works[i].get() != before_[i]) {
+      listsInWorksOrder_ = false;
+      return true;
+    }
   return false;
+}
+
+// The stable sort of the works by (end node code, start node code), read off
+// the node lists: when every work is in the InWorks of exactly one node and
+// those lists were built in the current order of Works, the nodes in list
+// order (whose codes are their places, ascending) give the works by end
+// code, each node's list keeping the order of Works among equal end codes;
+// a stable sort of each list by start code finishes it. False (nothing
+// done) when that does not hold.
+bool Engine::SortWorksByNodeLists() {
+  auto& works = plan_.Works;
+  auto& nodes = plan_.Nodes;
+  if (!listsInWorksOrder_ || !uniqueIds_ || nodes.size() > 32767) return false;
+  std::size_t total = 0;
+  for (const auto& nd : nodes) total += nd->InWorks.size();
+  if (total != works.size()) return false;
+  for (const auto& w : works)
+    if (!w->EndNodeRef) return false;
+  sorted_.clear();
+  sorted_.reserve(works.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const TNodeRec* nd = nodes[i].get();
+    if (nd->NodeCode != static_cast<int16_t>(i + 1)) return false;
+    const std::size_t from = sorted_.size();
+    for (Twork* w : nd->InWorks) {
+      const int sc = w->StartNodeRef ? w->StartNodeRef->NodeCode : w->StartNodeCode;
+      sorted_.push_back({sc, w});
+    }
+    std::stable_sort(sorted_.begin() + from, sorted_.end(),
+                     [](const KeyedWork& a, const KeyedWork& b) { return a.key < b.key; });
+  }
+  for (auto& wp : works) wp.release();
+  for (std::size_t i = 0; i < works.size(); ++i) works[i].reset(sorted_[i].work);
+  return true;
+}
+
+// --- Rounds in part ---------------------------------------------------------------
+//
+// On fresh plans nearly every round closes one end gap, which moves a few
+// nodes earlier, and then recomputes everything. FastRecompute gives the
+// same plan as NodeTimes + WorkParams, touching only what can have changed:
+//
+// - The node lists: a list changes only when two of its works changed their
+//   order in the last sort; only those lists are rebuilt, in Works order.
+// - Order() orders again only the days that nodes left or joined, and only
+//   the places from the first to the last of those days change.
+// - A node's code is its place; only codes that changed are written.
+// - Earliest and Latest are recomputed on compact arrays. Without repeated
+//   IDs, missing nodes or works that start and end at one node, both passes
+//   depend on a node's works as a set (a forced start gives the node's own
+//   day, whatever the list order), so the order of the lists does not count.
+// - The works keep their order except those at nodes of the reordered days:
+//   the others keep their order relative to each other (their nodes do), so
+//   those few are sorted by (new codes, place before) and merged back in,
+//   which is what the stable sort gives.
+// - Every work starts at a node that comes before its end node (checked).
+//   So in the work order a work's predecessors come before it and its
+//   successors after it: the work parameters read the predecessors' new
+//   CalEnd and the successors' CalStart from before this round's pass.
+//   A work is recomputed when anything it reads changed: its nodes' times,
+//   codes, Earliest, Latest or lists; its own fields (the gap's work, the
+//   works the walk moved, and every work whose planned or forced start does
+//   not fit into the project, whose fall-back rules read its own values);
+//   a predecessor's CalEnd (found while the pass goes on, in work order); a
+//   successor's CalStart since the last pass. Works whose only change is a
+//   node code get the code alone.
+// - The end gap of every work is kept and read again at the end nodes of
+//   the works recomputed; the state hash is a sum of one term per list
+//   place, updated where places or values changed.
+//
+// The plan is followed only while the project end and the last node stay
+// (a move of the final node, of start nodes or of start works, rest days,
+// repeated IDs or a work that does not lead forward go back to the full
+// computation for a round, which starts the picture again).
+// sched::SetPartRoundCheck makes every such round also run in full on a
+// copy and compares the two.
+
+// True when running the work parameters again on the work's own result
+// gives that result again: a planned or forced start falls back to CalStart
+// only when it does not fit into the project, and once both fit, CalStart is
+// their maximum with the start node's day, as before.
+static bool SettledConstraints(const Twork& w, uint16_t projDays) {
+  if (w.ForceStart != 0 && int(projDays) < int(w.ForceStart) + int(w.RunTime)) return false;
+  if (w.PlanStart != 0 && int(projDays) < int(w.PlanStart) + int(w.RunTime)) return false;
+  return true;
+}
+
+void Engine::Track() {
+  tracked_ = false;
+  auto& works = plan_.Works;
+  auto& nodes = plan_.Nodes;
+  const int m = static_cast<int>(works.size());
+  const int n = static_cast<int>(nodes.size());
+  if (rest_.active() || !uniqueIds_ || !ordered_ || m < 2 || n > 32767) return;
+  // Nodes go by their place in the list now (dense numbers).
+  if (denseOf_.empty()) denseOf_.assign(65536, -1);
+  nodeById_.resize(n);
+  code_.resize(n);
+  pos_.resize(n);
+  tm_.resize(n);
+  early_.resize(n);
+  earlyNew_.resize(n);
+  late_.resize(n);
+  lateNew_.resize(n);
+  nMark_.assign(n, 0);
+  nowTime_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    TNodeRec* nd = nodes[i].get();
+    if (nd->NodeCode != i + 1 || orderedIds_[i] != nd->NodeID) return;
+    denseOf_[nd->NodeID] = i;
+    nodeById_[i] = nd;
+    code_[i] = i + 1;
+    pos_[i] = i;
+    tm_[i] = nd->NodeTime;
+    early_[i] = nd->Earliest;
+    late_[i] = nd->Latest;
+    nowTime_[i] = nd->NodeTime;
+  }
+  for (const auto& w : works)
+    if (!w->StartNodeRef || !w->EndNodeRef || w->StartNode == w->EndNode ||
+        denseOf_[w->StartNode] >= denseOf_[w->EndNode])
+      return;
+  wk_.resize(m);
+  wStart_.resize(m);
+  wEnd_.resize(m);
+  wRun_.resize(m);
+  wForce_.resize(m);
+  postCalEnd_.resize(m);
+  preCalStart_.resize(m);
+  preEmpty_.resize(m);
+  hasNext_.resize(m);
+  endGap_.resize(m);
+  wMark_.assign(m, 0);
+  wOrder_.resize(m);
+  posW_.resize(m);
+  startWorks_.clear();
+  constrained_.clear();
+  for (int i = 0; i < m; ++i) {
+    Twork* w = works[i].get();
+    wk_[i] = w;
+    wStart_[i] = static_cast<uint16_t>(denseOf_[w->StartNode]);
+    wEnd_[i] = static_cast<uint16_t>(denseOf_[w->EndNode]);
+    wRun_[i] = w->RunTime;
+    wForce_[i] = w->ForceStart;
+    postCalEnd_[i] = w->CalEnd;
+    preCalStart_[i] = w->CalStart;
+    preEmpty_[i] = w->PreWorkIds.empty();
+    hasNext_[i] = !w->NextWorks.empty();
+    endGap_[i] = StepEndGap(*w);
+    wOrder_[i] = i;
+    posW_[i] = i;
+    if (!SettledConstraints(*w, plan_.Header.ProjDays)) constrained_.push_back(i);
+    if (w->PreWorks.empty()) startWorks_.push_back(i);
+  }
+  inBeg_.assign(n + 1, 0);
+  outBeg_.assign(n + 1, 0);
+  for (int i = 0; i < m; ++i) {
+    ++inBeg_[wEnd_[i] + 1];
+    ++outBeg_[wStart_[i] + 1];
+  }
+  for (int k = 0; k < n; ++k) {
+    inBeg_[k + 1] += inBeg_[k];
+    outBeg_[k + 1] += outBeg_[k];
+  }
+  inIdx_.resize(m);
+  outIdx_.resize(m);
+  {
+    std::vector<int> inFill(inBeg_.begin(), inBeg_.end() - 1), outFill(outBeg_.begin(), outBeg_.end() - 1);
+    for (int i = 0; i < m; ++i) {
+      inIdx_[inFill[wEnd_[i]]++] = i;
+      outIdx_[outFill[wStart_[i]]++] = i;
+    }
+  }
+  nodeTerm_.assign(n, 0);
+  workTerm_.assign(m, 0);
+  hashSum_ = 0;
+  for (int i = 0; i < n; ++i) KeepNodeTerm(i);
+  for (int i = 0; i < m; ++i) KeepWorkTerm(i);
+  lastNode_ = nodes.back().get();
+  lastTime_ = lastNode_->NodeTime;
+  linkNodes_.clear();
+  lastDirty_.clear();
+  tracked_ = true;
+  allDirty_ = true;
+  needFull_ = false;
+}
+
+void Engine::FallBackToFull(bool& reordered) {
+  // The rest of NodeTimes (without rest days NumberAndAdjust moves nothing,
+  // so NodeTimes ends after one pass) and WorkParams, in full.
+  tracked_ = false;
+  NumberAndAdjust();
+  IndexWorksById();
+  ForwardPass();
+  BackwardPass();
+  reordered = WorkParams();
+  Track();
+}
+
+bool Engine::Recompute() {
+  if (tracked_ && !needFull_) {
+    if (!gPartRoundCheck) return FastRecompute();
+    // Test aid: the same round in full on a copy, compared.
+    TPlan copy;
+    CopyForCheck(plan_, copy);
+    const bool reordered = FastRecompute();
+    Engine full(copy);
+    full.NodeTimes();
+    const bool fullReordered = full.WorkParams();
+    ++gPartRoundCheck->rounds;
+    gPartRoundCheck->differences += CountDifferences(plan_, copy) + (reordered != fullReordered ? 1 : 0);
+    return reordered;
+  }
+  NodeTimes();
+  const bool reordered = WorkParams();
+  Track();
+  return reordered;
+}
+
+bool Engine::FastRecompute() {
+  auto& nodes = plan_.Nodes;
+  auto& works = plan_.Works;
+  const int n = static_cast<int>(nodes.size());
+  const int m = static_cast<int>(works.size());
+  bool reordered = false;
+  if (allDirty_) {
+    Link();
+  } else {
+    // Link: the lists change only at the nodes of the works that the last
+    // sort put in new places; each is rebuilt in the order of Works. (Order
+    // keeps the ID chains, which are the places in the list.)
+    std::sort(linkNodes_.begin(), linkNodes_.end());
+    linkNodes_.erase(std::unique(linkNodes_.begin(), linkNodes_.end()), linkNodes_.end());
+    auto byPlace = [&](int a, int b) { return posW_[a] < posW_[b]; };
+    for (int id : linkNodes_) {
+      TNodeRec* nd = nodeById_[id];
+      scratch_.assign(inIdx_.begin() + inBeg_[id], inIdx_.begin() + inBeg_[id + 1]);
+      std::sort(scratch_.begin(), scratch_.end(), byPlace);
+      for (std::size_t k = 0; k < scratch_.size(); ++k) nd->InWorks[k] = wk_[scratch_[k]];
+      scratch_.assign(outIdx_.begin() + outBeg_[id], outIdx_.begin() + outBeg_[id + 1]);
+      std::sort(scratch_.begin(), scratch_.end(), byPlace);
+      for (std::size_t k = 0; k < scratch_.size(); ++k) nd->OutWorks[k] = wk_[scratch_[k]];
+    }
+    listsInWorksOrder_ = true;
+  }
+  // Only the walk moved nodes since the last round.
+  Order(allDirty_ ? nullptr : &maybeVisited_);
+  if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime != lastTime_) {
+    FallBackToFull(reordered);
+    return reordered;
+  }
+
+  dirtyNodes_.clear();
+  codeNodes_.clear();
+  timeNodes_.clear();
+  auto markNode = [&](int id) {
+    if (!nMark_[id]) {
+      nMark_[id] = 1;
+      dirtyNodes_.push_back(id);
+    }
+  };
+  // Places, codes and days (only the places Order may have changed).
+  for (int i = orderLo_; i < orderHi_; ++i) {
+    const int id = denseOf_[orderedIds_[i]];
+    pos_[id] = i;
+    if (code_[id] != i + 1) {
+      code_[id] = i + 1;
+      nodeById_[id]->NodeCode = static_cast<int16_t>(i + 1);
+      codeNodes_.push_back(id);
+      KeepNodeTerm(i);
+    }
+    if (tm_[id] != orderedTimes_[i]) {
+      tm_[id] = orderedTimes_[i];
+      timeNodes_.push_back(id);
+      markNode(id);
+    }
+  }
+
+  // Earliest and Latest (ForwardPass and BackwardPass on the compact arrays).
+  for (int i = 0; i < n; ++i) {
+    const int id = denseOf_[orderedIds_[i]];
+    int e = 0;
+    if (i > 0) {
+      bool forced = false;
+      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
+        const int w = inIdx_[k];
+        const int sid = wStart_[w];
+        if (pos_[sid] < i) e = std::max(e, int(earlyNew_[sid]) + int(wRun_[w]));
+        if (wForce_[w] != 0) forced = true;
+      }
+      if (forced) e = tm_[id];
+    }
+    earlyNew_[id] = Wrap16(e);
+  }
+  const int lastId = denseOf_[orderedIds_[n - 1]];
+  const int p = tm_[lastId];
+  lateNew_[lastId] = static_cast<int16_t>(p);
+  for (int i = n - 2; i >= 0; --i) {
+    const int id = denseOf_[orderedIds_[i]];
+    int l = p;
+    bool forced = false;
+    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) {
+      const int w = outIdx_[k];
+      const int eid = wEnd_[w];
+      if (pos_[eid] > i) l = std::min(l, int(lateNew_[eid]) - int(wRun_[w]));
+      if (wForce_[w] != 0 && preEmpty_[w]) forced = true;
+    }
+    if (forced) {
+      l = tm_[id];
+      earlyNew_[id] = tm_[id];
+    }
+    lateNew_[id] = static_cast<int16_t>(l);
+  }
+  for (int i = 0; i < n; ++i) {
+    const int id = denseOf_[orderedIds_[i]];
+    if (earlyNew_[id] != early_[id] || lateNew_[id] != late_[id]) {
+      early_[id] = earlyNew_[id];
+      late_[id] = lateNew_[id];
+      nodeById_[id]->Earliest = early_[id];
+      nodeById_[id]->Latest = late_[id];
+      markNode(id);
+    }
+  }
+
+  // The works at the nodes of the reordered days leave the order and are
+  // merged back in by their new (end code, start code).
+  moved_.clear();
+  for (uint16_t day : dirtyDays_) {
+    auto range = std::equal_range(orderedTimes_.begin(), orderedTimes_.end(), day);
+    for (auto it = range.first; it != range.second; ++it) {
+      const int id = denseOf_[orderedIds_[it - orderedTimes_.begin()]];
+      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k)
+        if (!wMark_[inIdx_[k]]) {
+          wMark_[inIdx_[k]] = 1;
+          moved_.push_back(inIdx_[k]);
+        }
+      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k)
+        if (!wMark_[outIdx_[k]]) {
+          wMark_[outIdx_[k]] = 1;
+          moved_.push_back(outIdx_[k]);
+        }
+    }
+  }
+  bool forward = true;
+  for (int w : moved_)
+    if (pos_[wStart_[w]] >= pos_[wEnd_[w]]) forward = false;
+  if (!forward) {
+    for (int w : moved_) wMark_[w] = 0;
+    for (int id : dirtyNodes_) nMark_[id] = 0;
+    FallBackToFull(reordered);
+    return reordered;
+  }
+  auto keyOf = [&](int w) { return (code_[wEnd_[w]] << 16) | code_[wStart_[w]]; };
+  nextLinkNodes_.clear();
+  if (!moved_.empty()) {
+    std::sort(moved_.begin(), moved_.end(), [&](int a, int b) {
+      const int ka = keyOf(a), kb = keyOf(b);
+      return ka != kb ? ka < kb : posW_[a] < posW_[b];
+    });
+    // Only the places from where the first of them goes to where the last
+    // of them goes (or from where they were) can change: before them the
+    // works have smaller keys, after them larger ones.
+    int oldLo = m, oldHi = 0;
+    for (int w : moved_) {
+      oldLo = std::min(oldLo, posW_[w]);
+      oldHi = std::max(oldHi, posW_[w] + 1);
+    }
+    const int kFirst = keyOf(moved_.front()), kLast = keyOf(moved_.back());
+    int lo = 0, hi = m;
+    {
+      int a = 0, b = oldLo;  // first place in [0, oldLo) with a key above kFirst
+      while (a < b) {
+        const int mid = (a + b) / 2;
+        if (keyOf(wOrder_[mid]) < kFirst) a = mid + 1; else b = mid;
+      }
+      lo = a;
+      a = oldHi, b = m;  // first place in [oldHi, m) with a key above kLast
+      while (a < b) {
+        const int mid = (a + b) / 2;
+        if (keyOf(wOrder_[mid]) < kLast) a = mid + 1; else b = mid;
+      }
+      hi = a;
+    }
+    newOrder_.clear();
+    std::size_t j = 0;
+    for (int i = lo; i < hi; ++i) {
+      const int w = wOrder_[i];
+      if (wMark_[w]) continue;
+      const int k = keyOf(w);
+      while (j < moved_.size() && keyOf(moved_[j]) < k) newOrder_.push_back(moved_[j++]);
+      newOrder_.push_back(w);
+    }
+    while (j < moved_.size()) newOrder_.push_back(moved_[j++]);
+    for (int w : moved_) wMark_[w] = 0;
+    if (!std::equal(newOrder_.begin(), newOrder_.end(), wOrder_.begin() + lo)) {
+      reordered = true;
+      oldPosW_.resize(m);
+      for (int i = lo; i < hi; ++i) {
+        const int w = newOrder_[i - lo];
+        oldPosW_[w] = posW_[w];
+        const bool changed = wOrder_[i] != w;
+        wOrder_[i] = w;
+        posW_[w] = i;
+        if (changed) KeepWorkTerm(i);
+      }
+      for (int i = lo; i < hi; ++i) (void)works[i].release();
+      for (int i = lo; i < hi; ++i) works[i].reset(wk_[wOrder_[i]]);
+      auto oldPlace = [&](int w) { return (posW_[w] >= lo && posW_[w] < hi) ? oldPosW_[w] : posW_[w]; };
+      // The next Link builds a node's lists in a new order when two of its
+      // works changed their order.
+      auto reorders = [&](const std::vector<int>& beg, const std::vector<int>& idx, int id) {
+        scratch_.assign(idx.begin() + beg[id], idx.begin() + beg[id + 1]);
+        std::sort(scratch_.begin(), scratch_.end(), [&](int a, int b) { return oldPlace(a) < oldPlace(b); });
+        for (std::size_t k = 1; k < scratch_.size(); ++k)
+          if (posW_[scratch_[k - 1]] > posW_[scratch_[k]]) return true;
+        return false;
+      };
+      for (int w : moved_)
+        for (int id : {int(wStart_[w]), int(wEnd_[w])}) {
+          if (nMark_[id] & 2) continue;
+          nMark_[id] |= 2;
+          if (reorders(inBeg_, inIdx_, id) || reorders(outBeg_, outIdx_, id)) nextLinkNodes_.push_back(id);
+        }
+      for (int w : moved_) {
+        nMark_[wStart_[w]] &= ~2;
+        nMark_[wEnd_[w]] &= ~2;
+      }
+    }
+  }
+  listsInWorksOrder_ = !reordered;
+
+  // The works to recompute.
+  for (int id : linkNodes_) markNode(id);
+  linkNodes_.swap(nextLinkNodes_);
+  dirty_.clear();
+  std::priority_queue<int, std::vector<int>, std::greater<int>> queue;
+  auto addWork = [&](int w) {
+    if (!wMark_[w]) {
+      wMark_[w] = 1;
+      dirty_.push_back(w);
+      queue.push(posW_[w]);
+    }
+  };
+  if (allDirty_) {
+    for (int i = 0; i < m; ++i) addWork(wOrder_[i]);
+  } else {
+    for (int id : dirtyNodes_) {
+      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) addWork(inIdx_[k]);
+      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) addWork(outIdx_[k]);
+    }
+    if (rootIdx_ >= 0) addWork(rootIdx_);
+    for (int w : constrained_) addWork(w);
+    // A successor's CalStart that changed since the last pass: its
+    // predecessors read it.
+    auto checkStart = [&](int w) {
+      if (wk_[w]->CalStart != preCalStart_[w]) {
+        preCalStart_[w] = wk_[w]->CalStart;
+        const int sid = wStart_[w];
+        for (int k = inBeg_[sid]; k < inBeg_[sid + 1]; ++k) addWork(inIdx_[k]);
+      }
+    };
+    for (int w : lastDirty_) checkStart(w);
+    for (int id : timeNodes_)
+      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) checkStart(outIdx_[k]);
+  }
+  constrained_.clear();
+  const uint16_t projDays = plan_.Header.ProjDays;
+  lastDirty_.clear();
+  while (!queue.empty()) {
+    const int w = wOrder_[queue.top()];
+    queue.pop();
+    Twork* wp = wk_[w];
+    preCalStart_[w] = wp->CalStart;
+    StepWorkParams(*wp, projDays, lastNode_, false);
+    wForce_[w] = wp->ForceStart;
+    if (!SettledConstraints(*wp, projDays)) constrained_.push_back(w);
+    lastDirty_.push_back(w);
+    KeepHashFields(w);
+    if (wp->CalEnd != postCalEnd_[w]) {
+      postCalEnd_[w] = wp->CalEnd;
+      const int eid = wEnd_[w];
+      for (int k = outBeg_[eid]; k < outBeg_[eid + 1]; ++k) addWork(outIdx_[k]);
+    }
+  }
+  for (int w : dirty_) wMark_[w] = 0;
+  // The end gaps change with a work's own times and with the CalEnd of the
+  // other works ending at its end node (and its day, whose works are all
+  // recomputed): they are read again at the end nodes of the works
+  // recomputed.
+  for (int id : dirtyNodes_) nMark_[id] = 0;
+  for (int w : dirty_) {
+    const int eid = wEnd_[w];
+    if (nMark_[eid]) continue;
+    nMark_[eid] = 1;
+    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k) endGap_[inIdx_[k]] = StepEndGap(*wk_[inIdx_[k]]);
+  }
+  for (int w : dirty_) nMark_[wEnd_[w]] = 0;
+  for (int id : codeNodes_) {
+    const int16_t code = static_cast<int16_t>(code_[id]);
+    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) wk_[inIdx_[k]]->EndNodeCode = code;
+    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) wk_[outIdx_[k]]->StartNodeCode = code;
+  }
+  allDirty_ = false;
+  return reordered;
+}
+
+bool Engine::Moves() {
+  rootIdx_ = -1;
+  bool moved;
+  if (tracked_ && !needFull_) {
+    moved = FastStartMoves();
+  } else {
+    moved = ResetStartWorks();
+    moved |= MoveStartNodes();
+  }
+  if (!moved) moved = PullFinalNode();
+  if (moved) {
+    needFull_ = true;
+    return true;
+  }
+  return (tracked_ && !needFull_) ? FastCloseEndGaps() : CloseEndGaps();
+}
+
+// ResetStartWorks and MoveStartNodes over the works without predecessors
+// only, in work order: every other work leaves both steps at once.
+bool Engine::FastStartMoves() {
+  std::sort(startWorks_.begin(), startWorks_.end(), [&](int a, int b) { return posW_[a] < posW_[b]; });
+  bool changed = false;
+  for (int w : startWorks_) changed |= StepResetStartWork(*wk_[w]);
+  for (int w : startWorks_) {
+    TNodeRec* s = wk_[w]->StartNodeRef;
+    s->Visited = false;
+    maybeVisited_.push_back(s);
+  }
+  for (int w : startWorks_) changed |= StepMoveStartNode(*wk_[w]);
+  return changed;
+}
+
+// CloseEndGaps on the end gaps kept for every work.
+bool Engine::FastCloseEndGaps() {
+  const int m = static_cast<int>(wOrder_.size());
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < m; ++i) {
+      const int w = wOrder_[i];
+      if (endGap_[w] <= 0 || (pass == 0 && !hasNext_[w])) continue;
+      const int c = endGap_[w];
+      if (c > 0) {
+        for (TNodeRec* nd : maybeVisited_) nd->Visited = false;
+        maybeVisited_.clear();
+        rootIdx_ = w;
+        WalkGap(*wk_[w], c);
+        // The walk changed the gap's work and the works leaving the nodes it
+        // moved.
+        KeepHashFields(w);
+        for (const TNodeRec* nd : maybeVisited_) {
+          const int id = denseOf_[nd->NodeID];
+          if (nowTime_[id] != nd->NodeTime) {
+            nowTime_[id] = nd->NodeTime;
+            KeepNodeTerm(pos_[id]);
+          }
+          for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) KeepHashFields(outIdx_[k]);
+        }
+        return true;
+      }
+    }
+  return false;
+}
+
+void Engine::WalkGap(Twork& w, int c) {
+  ShiftChain chain;
+  chain.visited = &maybeVisited_;
+  ShiftChainWalk(plan_, w, -c, chain);
 }
 
 bool Engine::ResetStartWorks() {
@@ -559,8 +1385,8 @@ bool Engine::CloseEndGapsPass(bool withSuccessorsOnly) {
     int c = StepEndGap(*w);
     if (c > 0) {
       for (auto& nd : plan_.Nodes) nd->Visited = false;
-      ShiftChain chain;
-      ShiftChainWalk(plan_, *w, -c, chain);
+      maybeVisited_.clear();
+      WalkGap(*w, c);
       return true;
     }
   }
@@ -570,23 +1396,19 @@ bool Engine::CloseEndGapsPass(bool withSuccessorsOnly) {
 bool Engine::CloseEndGaps() { return CloseEndGapsPass(true) || CloseEndGapsPass(false); }
 
 uint64_t Engine::StateHash() const {
-  uint64_t hsh = 1469598103934665603ull;
-  auto mix = [&hsh](uint64_t v) {
-    hsh ^= v + 0x9e3779b97f4a7c15ull + (hsh << 6) + (hsh >> 2);
-    hsh *= 1099511628211ull;
-  };
-  for (const auto& nd : plan_.Nodes) mix((uint64_t(nd->NodeID) << 16) | nd->NodeTime);
-  for (const auto& w : plan_.Works) {
-    mix((uint64_t(w->WorkID) << 32) | (uint64_t(w->CalStart) << 16) | w->StartNodeTime);
-    mix((uint64_t(w->EndNodeTime) << 32) | (uint64_t(w->CalEnd) << 16) | w->ForceStart);
-    mix(w->PlanStart);
-  }
-  return hsh;
+  if (tracked_ && !needFull_) return hashSum_;
+  uint64_t sum = 0;
+  for (std::size_t i = 0; i < plan_.Nodes.size(); ++i)
+    sum += NodeHashTerm(static_cast<int>(i), plan_.Nodes[i]->NodeID, plan_.Nodes[i]->NodeTime);
+  for (std::size_t i = 0; i < plan_.Works.size(); ++i) sum += WorkHashTerm(static_cast<int>(i), *plan_.Works[i]);
+  return sum;
 }
 
 }  // namespace
 
 // --- Entry points -------------------------------------------------------------
+
+void sched::SetPartRoundCheck(PartRoundCheck* check) { gPartRoundCheck = check; }
 
 ScheduleResult CalcNodeTimes(TPlan& plan) {
   ScheduleResult r;
@@ -614,13 +1436,10 @@ ScheduleResult CalcWorkTimes(TPlan& plan) {
   const int limit = sched::RoundLimit(plan.Nodes.size());
   std::unordered_set<uint64_t> seen;
   bool settled = true;
+  bool reordered = engine.WorkParams();
   for (;;) {
-    const bool reordered = engine.WorkParams();
     if (loop) break;
-    bool moved = engine.ResetStartWorks();
-    moved |= engine.MoveStartNodes();
-    if (!moved) moved = engine.PullFinalNode();
-    if (!moved) moved = engine.CloseEndGaps();
+    const bool moved = engine.Moves();
     // Nothing moved, but the node lists were built in the old work order:
     // one more round so that the lists, and what depends on their order,
     // follow the final order (a repeated computation then changes nothing).
@@ -633,7 +1452,7 @@ ScheduleResult CalcWorkTimes(TPlan& plan) {
       engine.WorkParams();
       break;
     }
-    engine.NodeTimes();
+    reordered = engine.Recompute();
   }
   for (auto& w : plan.Works) StepFillIdTexts(*w);
   plan.SpreadList = BuildSpreadList(plan);

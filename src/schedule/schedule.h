@@ -78,6 +78,15 @@ inline uint16_t Float16(int v) {
 }
 // Most full recomputations one CalcWorkTimes may run before it gives up.
 inline int RoundLimit(std::size_t nodes) { return static_cast<int>(4 * nodes + 64); }
+// Test aid: while set, every round that is recomputed in part is also
+// recomputed in full on a copy; `rounds` counts those rounds and
+// `differences` the differences found (fields, order of nodes, works and
+// runtime lists). nullptr (the default) turns it off. For tests only.
+struct PartRoundCheck {
+  int rounds = 0;
+  int differences = 0;
+};
+void SetPartRoundCheck(PartRoundCheck* check);
 }  // namespace sched
 
 }  // namespace varuno

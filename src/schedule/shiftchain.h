@@ -4,6 +4,7 @@
 // closing of the computation, which is why it lives in this layer: the
 // computation cannot depend on the editing layer above it.
 #include <cstdint>
+#include <vector>
 
 #include "model/plan.h"
 
@@ -16,6 +17,9 @@ struct ShiftChain {
   Twork* root = nullptr;
   int rootEndTimeBefore = 0;  // EndNodeTime of the root work before the shift
   TNodeRec* rootEnd = nullptr;
+  // When set, every node the walk marks Visited is appended here (the
+  // computation uses it to find what the walk may have changed).
+  std::vector<TNodeRec*>* visited = nullptr;
 };
 
 // Shifts `work` by `days` and walks on through its end node. The caller has

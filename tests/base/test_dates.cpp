@@ -20,7 +20,9 @@ TEST(Dates, ParseAndFormat) {
     SCOPED_TRACE(c.text);
     auto d = ParseDate(c.text);
     ASSERT_EQ(d.has_value(), c.valid);
-    if (c.valid) EXPECT_EQ(*d, c.date);
+    if (c.valid) {
+      EXPECT_EQ(*d, c.date);
+    }
   }
   EXPECT_EQ(FormatDate(Date{2026, 3, 1}), "2026-03-01");
 }

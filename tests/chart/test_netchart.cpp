@@ -276,8 +276,12 @@ TEST_P(GeneratedChart, EveryWorkSitsOnItsDaysAndNodesNeverCoincide) {
     TNodeArc* arc = chart.NodeShapes[i];
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->Xpos, chart.ChartLeft + n.NodeTime * s.DayWidth + n.SpreadOffset);
-    if (view == 2) EXPECT_EQ(n.SpreadOffset, 0);
-    if (arc->Visible && view == 1) EXPECT_TRUE(placed.insert({arc->Xpos, arc->Ypos}).second) << "node " << n.NodeCode;
+    if (view == 2) {
+      EXPECT_EQ(n.SpreadOffset, 0);
+    }
+    if (arc->Visible && view == 1) {
+      EXPECT_TRUE(placed.insert({arc->Xpos, arc->Ypos}).second) << "node " << n.NodeCode;
+    }
   }
   for (std::size_t i = 0; i < plan.Works.size(); ++i) {
     const Twork& w = *plan.Works[i];
@@ -298,7 +302,9 @@ TEST_P(GeneratedChart, EveryWorkSitsOnItsDaysAndNodesNeverCoincide) {
     }
     const bool critical = w.WorkType == kRealWork && w.Critical;
     EXPECT_EQ(line->Tag == 1, critical);
-    if (critical && !w.UseCustomColor) EXPECT_EQ(line->color, s.ShowStyles[kStyleCritical].Color);
+    if (critical && !w.UseCustomColor) {
+      EXPECT_EQ(line->color, s.ShowStyles[kStyleCritical].Color);
+    }
   }
 }
 

@@ -316,7 +316,9 @@ TEST_P(VersionMessages, EachModeHasItsOwnMessage) {
   EXPECT_EQ(plan.LoadFromFile(dir / "v.spt", c.mode), c.accepted);
   ASSERT_EQ(prompter->shown.size(), 1u);
   EXPECT_EQ(prompter->shown[0], c.message);
-  if (!c.accepted) EXPECT_SAME_TEXT(Json(plan), before);
+  if (!c.accepted) {
+    EXPECT_SAME_TEXT(Json(plan), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

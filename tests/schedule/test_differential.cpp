@@ -138,6 +138,41 @@ TEST(Differential, ManyGaps) {
     }
 }
 
+// Every round recomputed in part gives exactly what the full recomputation
+// gives from the same plan (fields, node and work order, runtime lists),
+// round by round: a difference that later rounds happen to hide is caught
+// here, where the final comparison with the plain computation cannot see it.
+TEST(Differential, PartRoundsMatchFullRounds) {
+  static const GapCase kCases[] = {
+      {"fresh plans", 400, 4, 0, 0, false},
+      {"fresh plans, rest days, narrow days, view 2, components", 150, 12, 0, 0, true},
+      {"dense small gaps", 80, 40, 3, 1, false},
+      {"chains of gaps with constraints", 90, 40, 4, 3, true},
+      {"every node", 40, 40, 1, 2, false},
+      {"one-day gaps onto busy days", 150, 12, 5, 1, true},
+  };
+  struct Guard {
+    sched::PartRoundCheck check;
+    Guard() { sched::SetPartRoundCheck(&check); }
+    ~Guard() { sched::SetPartRoundCheck(nullptr); }
+  } guard;
+  for (const GapCase& gc : kCases) {
+    const int roundsBefore = guard.check.rounds;
+    for (int i = 0; i < gc.seeds; ++i) {
+      const uint32_t seed = 9100 + static_cast<uint32_t>(i) * 7;
+      TPlan plan;
+      GeneratePlan(plan, gc.works + i % 13, seed);
+      if (gc.vary) Vary(plan, seed);
+      if (gc.every > 0) OpenGaps(plan, gc.every, gc.days, seed);
+      ComputeSchedule(plan);
+      EXPECT_EQ(guard.check.differences, 0) << gc.name << " seed " << seed;
+      if (::testing::Test::HasFailure()) return;
+    }
+    // The case reached the rounds recomputed in part.
+    EXPECT_GT(guard.check.rounds, roundsBefore) << gc.name;
+  }
+}
+
 // The computation run again on its own result changes nothing.
 TEST(Differential, RecomputingIsStable) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {

@@ -17,7 +17,9 @@ void ExpectInvariants(const TPlan& plan, const std::string& what) {
     const TNodeRec& n = *plan.Nodes[i];
     ASSERT_EQ(n.NodeCode, static_cast<int>(i + 1));
     largest = std::max<int>(largest, n.NodeTime);
-    if (i > 0) ASSERT_LE(plan.Nodes[i - 1]->NodeTime, n.NodeTime) << "node order by day";
+    if (i > 0) {
+      ASSERT_LE(plan.Nodes[i - 1]->NodeTime, n.NodeTime) << "node order by day";
+    }
     for (const Twork* w : n.InWorks) ASSERT_EQ(w->EndNodeRef, &n);
     for (const Twork* w : n.OutWorks) ASSERT_EQ(w->StartNodeRef, &n);
   }
@@ -58,7 +60,9 @@ TEST(Properties, GeneratedPlansAreComputedConsistently) {
     ExpectInvariants(plan, "seed " + std::to_string(seed) + ", " + std::to_string(works) + " works");
     // Dummy links between nodes of one day run forward in the node order.
     for (const auto& w : plan.Works)
-      if (w->StartNodeTime == w->EndNodeTime) ASSERT_LT(w->StartNodeCode, w->EndNodeCode);
+      if (w->StartNodeTime == w->EndNodeTime) {
+        ASSERT_LT(w->StartNodeCode, w->EndNodeCode);
+      }
   }
 }
 

@@ -248,7 +248,9 @@ TEST(Failures, FaultyPlansStopWithAStatus) {
       EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
       EXPECT_EQ(r.status, c.expected);
       EXPECT_EQ(r.ok(), c.expected == ScheduleStatus::Ok);
-      if (!r.ok()) EXPECT_FALSE(r.Message().empty());
+      if (!r.ok()) {
+        EXPECT_FALSE(r.Message().empty());
+      }
       for (std::size_t i = 0; i < plan.Nodes.size(); ++i) EXPECT_EQ(plan.Nodes[i]->NodeCode, int(i + 1));
     }
   }

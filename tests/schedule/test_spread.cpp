@@ -51,7 +51,9 @@ TEST(SpreadList, StepDependsOnDayWidthAndViewTwoHasNone) {
     plan.Settings.ViewMode = c.view;
     ComputeSchedule(plan);
     EXPECT_NE(plan.SpreadList.find(c.expected), std::string::npos) << plan.SpreadList;
-    if (c.view == 2) EXPECT_EQ(plan.SpreadList, "");
+    if (c.view == 2) {
+      EXPECT_EQ(plan.SpreadList, "");
+    }
   }
 }
 
