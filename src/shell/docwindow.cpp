@@ -429,28 +429,27 @@ void Tfm_pert::SaveDefaults() {
     ShowWarning("默认设置保存失败！\n" + plan_->LastError());
 }
 
-void Tfm_pert::SaveParameters() {
+QString Tfm_pert::AskParameterFile(bool save) {
   TFileDialogRequest request;
-  request.title = QStringLiteral("导出参数设置");
+  request.title = save ? QStringLiteral("导出参数设置") : QStringLiteral("导入参数设置");
   request.folder = PlanFolder();
   request.filter = QString::fromUtf8(kParamFilter);
   request.defaultSuffix = "ss";
-  request.save = true;
-  const TFileDialogAnswer answer = RunFileDialog(this, request);
-  if (answer.fileName.isEmpty()) return;
-  if (!plan_->SaveToFile(S(WithSuffix(answer.fileName, "ss")), fmParams))
-    ShowWarning("参数设置保存失败！\n" + plan_->LastError());
+  request.save = save;
+  const QString name = RunFileDialog(this, request).fileName;
+  return save && !name.isEmpty() ? WithSuffix(name, "ss") : name;
+}
+
+void Tfm_pert::SaveParameters() {
+  const QString name = AskParameterFile(true);
+  if (name.isEmpty()) return;
+  if (!plan_->SaveToFile(S(name), fmParams)) ShowWarning("参数设置保存失败！\n" + plan_->LastError());
 }
 
 void Tfm_pert::LoadParameters() {
-  TFileDialogRequest request;
-  request.title = QStringLiteral("导入参数设置");
-  request.folder = PlanFolder();
-  request.filter = QString::fromUtf8(kParamFilter);
-  request.defaultSuffix = "ss";
-  const TFileDialogAnswer answer = RunFileDialog(this, request);
-  if (answer.fileName.isEmpty()) return;
-  if (!plan_->LoadFromFile(S(answer.fileName), fmParams)) {
+  const QString name = AskParameterFile(false);
+  if (name.isEmpty()) return;
+  if (!plan_->LoadFromFile(S(name), fmParams)) {
     ShowWarning("读取参数文件失败,可能是文件格式不对！");
     return;
   }

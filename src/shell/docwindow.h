@@ -107,6 +107,8 @@ class Tfm_pert : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void SetZoom(double factor);
   void StepHistory(TPlan::Stack from, TPlan::Stack to);
+  // The parameter file dialog; an empty name when cancelled.
+  QString AskParameterFile(bool save);
 
   std::unique_ptr<TPlan> plan_;
   TMyCAD* canvas_ = nullptr;
