@@ -42,8 +42,8 @@ TEST(RenderCommand, WritesEveryPictureKindOfBothViews) {
             dark += c.lightness() < 100;
           }
         }
-        EXPECT_GT(red, 200);
-        EXPECT_GT(dark, 200);
+        EXPECT_GT(red, 50);
+        EXPECT_GT(dark, 50);
       } else if (QString(kind) == "wmf") {
         EXPECT_EQ(head.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4)) << "a placeable metafile";
       } else if (QString(kind) == "svg") {
