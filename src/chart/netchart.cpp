@@ -79,6 +79,10 @@ void TNetChart::BuildNetChart(bool recompute) {
     BarShapes.resize(works, nullptr);
     NodeShapes.resize(nodes, nullptr);
 
+    // Works by the row of their horizontal line, for the bridge search.
+    rowWorks_.clear();
+    for (std::size_t i = 0; i < works; ++i) rowWorks_[plan_.Works[i]->VertPos].emplace_back(i, plan_.Works[i].get());
+
     const std::vector<TMyShape*> selection = canvas_.SelectedList();
     const int selectedId = canvas_.SelectedShapeId();
     bool stop = false;
@@ -165,8 +169,8 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
   line->workid = w.WorkID;
   line->left = left + sn->SpreadOffset;
   line->Param = CalVirtualParam(w, CalParamFor(w, *sn, *en) + CalStretchParam(w));
-  line->paramleft = CalBridge(w.WorkID, 1);
-  line->paramright = CalBridge(w.WorkID, 2);
+  line->paramleft = CalBridgeIndexed(w, 1);
+  line->paramright = CalBridgeIndexed(w, 2);
   line->WorkType = w.WorkType;
 
   auto style = [&](int role) { return set.ShowStyles[role]; };
@@ -259,6 +263,28 @@ void TNetChart::LayoutNode(std::size_t index, bool recompute) {
     EndFlag->Color = set.ShowStyles[kStyleCritical].Color;
     EndFlag->Visible = set.ResMode != 2 && set.DrawEndFlag;
   }
+}
+
+std::string TNetChart::CalBridgeIndexed(const Twork& w, int side) const {
+  const int row = w.VertPos;
+  const int endRow = side == 1 ? w.VertPos1 : w.VertPos2;
+  if (row == endRow) return {};
+  const int time = side == 1 ? w.StartNodeTime : w.EndNodeTime;
+  // Only lines on the rows strictly between the connector's ends can cross
+  // it; the crossings are listed in the order of the work list.
+  std::vector<std::pair<std::size_t, int>> found;
+  for (auto it = rowWorks_.upper_bound(std::min(row, endRow)); it != rowWorks_.end() && it->first < std::max(row, endRow);
+       ++it) {
+    for (const auto& [index, other] : it->second) {
+      if (other == &w) continue;
+      const int t1 = other->StartNodeTime, t2 = other->EndNodeTime;
+      if (time > std::min(t1, t2) && time < std::max(t1, t2)) found.emplace_back(index, other->VertPos);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  std::string out;
+  for (const auto& [index, orow] : found) out += "#" + std::to_string(orow * LineSpacing() + ChartTop);
+  return out;
 }
 
 std::string TNetChart::CalParamFor(const Twork& w, const TNodeRec& sn, const TNodeRec& en) const {

@@ -116,6 +116,9 @@ class TNetChart {
   int MaxNamedOn(int day) const;
   void LayoutWork(std::size_t index, bool recompute, bool& stop);
   std::string CalParamFor(const Twork& work, const TNodeRec& start, const TNodeRec& end) const;
+  // CalBridge over the works indexed by row (built once per build).
+  std::string CalBridgeIndexed(const Twork& work, int side) const;
+  std::map<int, std::vector<std::pair<std::size_t, const Twork*>>> rowWorks_;
   void LayoutNode(std::size_t index, bool recompute);
 
   TPlan& plan_;

@@ -271,6 +271,7 @@ TEST_P(GeneratedChart, EveryWorkSitsOnItsDaysAndNodesNeverCoincide) {
   const TPlanSettings& s = plan.Settings;
   ASSERT_EQ(chart.WorkShapes.size(), plan.Works.size());
   std::set<std::pair<int, int>> placed;
+  int bridges = 0;
   for (std::size_t i = 0; i < plan.Nodes.size(); ++i) {
     const TNodeRec& n = *plan.Nodes[i];
     TNodeArc* arc = chart.NodeShapes[i];
@@ -300,12 +301,17 @@ TEST_P(GeneratedChart, EveryWorkSitsOnItsDaysAndNodesNeverCoincide) {
       EXPECT_EQ(line->left + line->linelength, endX) << "dummy " << w.WorkCode;
       EXPECT_TRUE(line->Caption.empty());
     }
+    // The build's indexed bridge search agrees with the plain one.
+    EXPECT_EQ(line->paramleft, chart.CalBridge(w.WorkID, 1));
+    EXPECT_EQ(line->paramright, chart.CalBridge(w.WorkID, 2));
+    bridges += !line->paramleft.empty() + !line->paramright.empty();
     const bool critical = w.WorkType == kRealWork && w.Critical;
     EXPECT_EQ(line->Tag == 1, critical);
     if (critical && !w.UseCustomColor) {
       EXPECT_EQ(line->color, s.ShowStyles[kStyleCritical].Color);
     }
   }
+  EXPECT_GT(bridges, 0) << "the plan has crossing lines to bridge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, GeneratedChart,
