@@ -77,6 +77,7 @@ Tfm_openPsw::Tfm_openPsw(const std::string& storedPassword, QWidget* parent)
     : QDialog(parent), stored_(storedPassword) {
   setWindowTitle(QStringLiteral("输入密码"));
   edPsw = PasswordBox(this, "edPsw");
+  edPsw->setMinimumWidth(160);
   auto* note = new QPlainTextEdit(this);
   note->setObjectName("note");
   note->setReadOnly(true);
