@@ -1,5 +1,6 @@
 // Building the work-line and node shapes of the two time-scaled network
 // views, and the queries that need those shapes.
+#include "base/numeric.h"
 #include "chart/netchart.h"
 
 #include <QWidget>
@@ -19,11 +20,6 @@
 
 namespace varuno {
 namespace {
-
-bool IsBetween(double v, double a, double b) {
-  const double lo = std::min(a, b) - 0.00001, hi = std::max(a, b) + 0.00001;
-  return v >= lo && v <= hi;
-}
 
 // A shape made by the factory as the type the builder asks for.
 template <class T>
@@ -84,7 +80,6 @@ void TNetChart::BuildNetChart(bool recompute) {
     for (std::size_t i = 0; i < works; ++i) rowWorks_[plan_.Works[i]->VertPos].emplace_back(i, plan_.Works[i].get());
 
     const std::vector<TMyShape*> selection = canvas_.SelectedList();
-    const int selectedId = canvas_.SelectedShapeId();
     bool stop = false;
     for (std::size_t i = 0; i < works && !stop; ++i) LayoutWork(i, recompute, stop);
 
@@ -113,7 +108,6 @@ void TNetChart::BuildNetChart(bool recompute) {
     canvas_.ClearSelection();
     for (TMyShape* s : selection)
       if (canvas_.FindShapeById(s->ShapeId) == s) canvas_.SelectShapeById(s->ShapeId);
-    (void)selectedId;
     canvas_.Invalidate();
   } catch (const std::exception& e) {
     LogError("BuildNetChart", e.what());

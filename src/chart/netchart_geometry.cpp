@@ -6,22 +6,11 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "base/numeric.h"
 #include "chart/netchart.h"
 #include "schedule/spreadparse.h"
 
 namespace varuno {
-namespace {
-
-// Whole-number rounding: to the nearest, halves to the even neighbour.
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-bool IsBetween(double v, double a, double b) {
-  const double lo = std::min(a, b) - 0.00001, hi = std::max(a, b) + 0.00001;
-  return v >= lo && v <= hi;
-}
-
-}  // namespace
-
 void TNetChart::RefreshSpread() {
   pairs_.clear();
   maxOffsetOnDay_.clear();
