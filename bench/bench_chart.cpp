@@ -9,8 +9,8 @@
 
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
+#include "qt_bench_main.h"
 #include "chart/netchart.h"
-#include "chartshapes/chartshapes.h"
 #include "schedule/generate.h"
 #include "schedule/schedule.h"
 
@@ -42,16 +42,17 @@ void BM_BuildNetChartRefresh(benchmark::State& state) {
 }
 
 // One paint of a full-screen window's worth of the chart (1920 x 1080).
+void PaintWindow(TMyCAD& canvas, QImage& image) {
+  image.fill(Qt::white);
+  QPainter p(&image);
+  TDrawSurface surface(&p);
+  canvas.DrawShapes(surface, image.rect());
+}
+
 void BM_PaintWindow(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   QImage image(1920, 1080, QImage::Format_RGB32);
-  const QRect area(0, 0, 1920, 1080);
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    QPainter p(&image);
-    TDrawSurface surface(&p);
-    f.canvas.DrawShapes(surface, area);
-  }
+  for (auto _ : state) PaintWindow(f.canvas, image);
 }
 
 // Build with recompute followed by the window's paint: what opening the plan
@@ -59,13 +60,9 @@ void BM_PaintWindow(benchmark::State& state) {
 void BM_BuildAndPaintWindow(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   QImage image(1920, 1080, QImage::Format_RGB32);
-  const QRect area(0, 0, 1920, 1080);
   for (auto _ : state) {
     f.chart.BuildNetChart(true);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    TDrawSurface surface(&p);
-    f.canvas.DrawShapes(surface, area);
+    PaintWindow(f.canvas, image);
   }
 }
 
@@ -83,13 +80,4 @@ BENCHMARK(BM_PaintWholeChart)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  InstallFontSubstitutions();
-  RegisterChartShapes();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return varuno::bench::RunQtBenchmarks(argc, argv); }

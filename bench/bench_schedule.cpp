@@ -12,16 +12,6 @@
 namespace varuno {
 namespace {
 
-void Copy(const TPlan& from, TPlan& to) {
-  to.ClearWorksAndNodes();
-  for (const auto& w : from.Works) to.AddWork()->CopyFrom(*w);
-  for (const auto& n : from.Nodes) to.AddNode()->CopyFrom(*n);
-  to.Header = from.Header;
-  to.Settings = from.Settings;
-  to.Calendar = from.Calendar;
-  LinkPlan(to);
-}
-
 template <bool Plain, bool Computed>
 void Run(benchmark::State& state) {
   TPlan source;
@@ -31,7 +21,7 @@ void Run(benchmark::State& state) {
   int rounds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Copy(source, plan);
+    CopyPlan(source, plan);
     state.ResumeTiming();
     ScheduleResult r = Plain ? oracle::ComputeSchedule(plan) : ComputeSchedule(plan);
     rounds = r.rounds;

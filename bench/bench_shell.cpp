@@ -14,7 +14,7 @@
 #include "base/prompter.h"
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
-#include "chartshapes/chartshapes.h"
+#include "qt_bench_main.h"
 #include "shell/docwindow.h"
 
 namespace {
@@ -71,14 +71,8 @@ BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  InstallPrompter(std::make_shared<ScriptedPrompter>());
-  SetProgramFolder(std::filesystem::temp_directory_path().string());
-  InstallFontSubstitutions();
-  RegisterChartShapes();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return varuno::bench::RunQtBenchmarks(argc, argv, [] {
+    varuno::InstallPrompter(std::make_shared<varuno::ScriptedPrompter>());
+    varuno::SetProgramFolder(std::filesystem::temp_directory_path().string());
+  });
 }

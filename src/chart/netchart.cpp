@@ -54,12 +54,11 @@ void TNetChart::BuildNetChart(bool recompute) {
     SetCanvasSize();
     canvas_.SetColorOfBackGround(plan_.Settings.ShowStyles[kStyleBackground].Color);
     // The list follows the current works and nodes; the offsets applied
-    // above stay those the computation left.
-    if (ViewMode() == 3) {
+    // above stay those the computation left. A computation just made has
+    // built the list already.
+    if (ViewMode() == 3 || ViewMode() == 2 || plan_.Works.empty() || plan_.Nodes.empty()) {
       plan_.SpreadList.clear();
-    } else if (plan_.Works.empty() || plan_.Nodes.empty() || ViewMode() == 2) {
-      plan_.SpreadList.clear();
-    } else {
+    } else if (!recompute) {
       plan_.SpreadList = BuildSpreadList(plan_);
     }
 

@@ -240,4 +240,15 @@ void LinkPlan(TPlan& plan) {
   }
 }
 
+void CopyPlan(const TPlan& from, TPlan& to) {
+  to.ClearWorksAndNodes();
+  for (const auto& w : from.Works) to.AddWork()->CopyFrom(*w);
+  for (const auto& n : from.Nodes) to.AddNode()->CopyFrom(*n);
+  to.Header = from.Header;
+  to.Settings = from.Settings;
+  to.Calendar = from.Calendar;
+  to.SpreadList = from.SpreadList;
+  LinkPlan(to);
+}
+
 }  // namespace varuno

@@ -135,4 +135,8 @@ class TPlan {
 // plan is always navigable.
 void LinkPlan(TPlan& plan);
 
+// Makes `to` a copy of the works, nodes, header, settings, calendar and
+// spread list of `from` (what the computation reads and writes), linked.
+void CopyPlan(const TPlan& from, TPlan& to);
+
 }  // namespace varuno

@@ -4,17 +4,6 @@
 
 namespace varuno::testing {
 
-void CopyPlan(const TPlan& from, TPlan& to) {
-  to.ClearWorksAndNodes();
-  for (const auto& w : from.Works) to.AddWork()->CopyFrom(*w);
-  for (const auto& n : from.Nodes) to.AddNode()->CopyFrom(*n);
-  to.Header = from.Header;
-  to.Settings = from.Settings;
-  to.Calendar = from.Calendar;
-  to.SpreadList = from.SpreadList;
-  LinkPlan(to);
-}
-
 namespace {
 template <class T>
 std::string Ids(const std::vector<T*>& list) {

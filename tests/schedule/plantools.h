@@ -50,8 +50,7 @@ class PlanBuilder {
   TPlan plan_;
 };
 
-// Copies works, nodes (in order), header, settings and calendar, then links.
-void CopyPlan(const TPlan& from, TPlan& to);
+using varuno::CopyPlan;
 // Every difference between two computed plans, one per line ("" when equal).
 // With `links` false, the order of the runtime lists is not compared.
 std::string PlanDifferences(const TPlan& a, const TPlan& b, bool links = true);
