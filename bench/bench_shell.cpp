@@ -21,8 +21,8 @@ namespace {
 
 using namespace varuno;
 
-const QString kLarge =
-    QString::fromStdString((std::filesystem::path(__FILE__).parent_path() / "../examples/large.spt").string());
+const QString kLarge = QString::fromStdString(
+    (std::filesystem::path(__FILE__).parent_path() / "../examples/large.spt").string());
 
 void BM_OpenLargeExample(benchmark::State& state) {
   for (auto _ : state) {
@@ -58,8 +58,10 @@ void BM_ZoomStep(benchmark::State& state) {
   window.OpenPlan(kLarge);
   bool in = true;
   for (auto _ : state) {
-    if (in) window.ZoomIn();
-    else window.ZoomOut();
+    if (in)
+      window.ZoomIn();
+    else
+      window.ZoomOut();
     in = !in;
   }
 }

@@ -12,6 +12,7 @@ namespace varuno {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // Reads a whole file; false when it cannot be opened or read, or is larger
 // than maxBytes.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes, std::string* error = nullptr);
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t maxBytes,
+                   std::string* error = nullptr);
 
 }  // namespace varuno

@@ -16,8 +16,8 @@ namespace varuno {
 
 // Thrown when a field is not a number; the message names the offending text.
 class ParamConvertError : public std::invalid_argument {
-public:
-    explicit ParamConvertError(const std::string& text);
+ public:
+  explicit ParamConvertError(const std::string& text);
 };
 
 // The fields of a parameter string, in order.

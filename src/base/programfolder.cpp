@@ -65,7 +65,9 @@ void InitProgramFolder(const char* argv0) {
     return;
   }
   const char* home = std::getenv("XDG_DATA_HOME");
-  fs::path user = home && *home ? fs::path(home) : fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ".local/share";
+  fs::path user = home && *home
+                      ? fs::path(home)
+                      : fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ".local/share";
   user /= "varuno";
   fs::create_directories(user, ec);
   for (const auto& entry : fs::directory_iterator(data, ec)) {

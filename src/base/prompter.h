@@ -14,8 +14,8 @@ enum class Answer { Ok, Cancel, Yes, No };
 class Prompter {
  public:
   virtual ~Prompter() = default;
-  virtual void ShowWarning(const std::string& text) = 0;                 // title "提示信息"
-  virtual Answer AskOkCancel(const std::string& text) = 0;               // title "请选择下一步操作"
+  virtual void ShowWarning(const std::string& text) = 0;    // title "提示信息"
+  virtual Answer AskOkCancel(const std::string& text) = 0;  // title "请选择下一步操作"
   virtual Answer AskYesNoCancel(const std::string& text) = 0;
   virtual Answer AskYesNo(const std::string& text) = 0;
 };

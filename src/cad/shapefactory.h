@@ -25,8 +25,8 @@ using TShapeCreator = std::function<TMyShape*(TMyCAD* owner)>;
 
 // The class names the factory knows, in matching order, with their group.
 struct TFactoryName {
-    const char* Name;
-    TShapeGroup Group;
+  const char* Name;
+  TShapeGroup Group;
 };
 const std::vector<TFactoryName>& FactoryNames();
 
@@ -51,13 +51,15 @@ TMyShape* CreateShapeByName(TMyCAD* canvas, std::string_view className);
 
 namespace detail {
 struct ShapeRegistrar {
-    ShapeRegistrar(std::string_view name, TShapeCreator creator) { RegisterShapeClass(name, std::move(creator)); }
+  ShapeRegistrar(std::string_view name, TShapeCreator creator) {
+    RegisterShapeClass(name, std::move(creator));
+  }
 };
 }  // namespace detail
 
 }  // namespace varuno
 
 // Registers Class under Name when the translation unit is linked in.
-#define VARUNO_REGISTER_SHAPE(Class, Name)                                                         \
-    static ::varuno::detail::ShapeRegistrar varuno_shape_registrar_##Class(                        \
-        Name, [](::varuno::TMyCAD* owner) -> ::varuno::TMyShape* { return new Class(owner); })
+#define VARUNO_REGISTER_SHAPE(Class, Name)                                \
+  static ::varuno::detail::ShapeRegistrar varuno_shape_registrar_##Class( \
+      Name, [](::varuno::TMyCAD* owner) -> ::varuno::TMyShape* { return new Class(owner); })

@@ -17,23 +17,23 @@ namespace varuno {
 class WmfPaintEngine;
 
 class WmfDevice : public QPaintDevice {
-public:
-    // size: the picture in device pixels; dpi: its pixels per inch.
-    WmfDevice(QSize size, int dpi);
-    ~WmfDevice() override;
+ public:
+  // size: the picture in device pixels; dpi: its pixels per inch.
+  WmfDevice(QSize size, int dpi);
+  ~WmfDevice() override;
 
-    QPaintEngine* paintEngine() const override;
-    // The finished metafile (after the painter has ended).
-    std::vector<unsigned char> Bytes() const;
-    bool SaveToFile(const std::string& fileName) const;
+  QPaintEngine* paintEngine() const override;
+  // The finished metafile (after the painter has ended).
+  std::vector<unsigned char> Bytes() const;
+  bool SaveToFile(const std::string& fileName) const;
 
-protected:
-    int metric(PaintDeviceMetric metric) const override;
+ protected:
+  int metric(PaintDeviceMetric metric) const override;
 
-private:
-    QSize size_;
-    int dpi_;
-    std::unique_ptr<WmfPaintEngine> engine_;
+ private:
+  QSize size_;
+  int dpi_;
+  std::unique_ptr<WmfPaintEngine> engine_;
 };
 
 }  // namespace varuno

@@ -35,9 +35,12 @@ TNetChart::~TNetChart() = default;
 
 void TNetChart::RemovePlanShapes() {
   std::unordered_set<TMyShape*> doomed;
-  for (auto* s : WorkShapes) if (s) doomed.insert(s);
-  for (auto* s : BarShapes) if (s) doomed.insert(s);
-  for (auto* s : NodeShapes) if (s) doomed.insert(s);
+  for (auto* s : WorkShapes)
+    if (s) doomed.insert(s);
+  for (auto* s : BarShapes)
+    if (s) doomed.insert(s);
+  for (auto* s : NodeShapes)
+    if (s) doomed.insert(s);
   for (TMyShape* s : doomed) canvas_.DeleteShapeById(s->ShapeId);
   WorkShapes.clear();
   BarShapes.clear();
@@ -76,7 +79,8 @@ void TNetChart::BuildNetChart(bool recompute) {
 
     // Works by the row of their horizontal line, for the bridge search.
     rowWorks_.clear();
-    for (std::size_t i = 0; i < works; ++i) rowWorks_[plan_.Works[i]->VertPos].emplace_back(i, plan_.Works[i].get());
+    for (std::size_t i = 0; i < works; ++i)
+      rowWorks_[plan_.Works[i]->VertPos].emplace_back(i, plan_.Works[i].get());
 
     const std::vector<TMyShape*> selection = canvas_.SelectedList();
     bool stop = false;
@@ -180,11 +184,20 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
         line->VWorkIsSolid = set.StaggerStyle == 1;
       }
       break;
-    case kDummyWork: pen = style(kStyleDummy); break;
-    case kMilestone: pen = style(kStyleMilestone); break;
-    case kAuxiliaryWork: pen = style(kStyleAuxiliary); break;
-    case kSuspendedWork: pen = style(kStyleSuspended); break;
-    default: break;
+    case kDummyWork:
+      pen = style(kStyleDummy);
+      break;
+    case kMilestone:
+      pen = style(kStyleMilestone);
+      break;
+    case kAuxiliaryWork:
+      pen = style(kStyleAuxiliary);
+      break;
+    case kSuspendedWork:
+      pen = style(kStyleSuspended);
+      break;
+    default:
+      break;
   }
   line->color = w.UseCustomColor ? w.CustomColor : pen.Color;
   line->width = w.UseCustomWidth ? w.CustomWidth : pen.Width;
@@ -192,8 +205,12 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
   line->codefont = ShapeFontFromRec(w.UseCodeFont ? w.CodeFont : set.ShowFonts[kFontWorkCode]);
   line->namepos = w.UseNamePos ? (w.NamePosStyle & 0xF3) : set.WorkNamePos;
   switch (w.NamePosStyle & 0x0C) {
-    case 4: line->IsNameTrap = true; break;
-    case 8: line->Caption = "[" + std::to_string(w.WorkID) + "]"; break;
+    case 4:
+      line->IsNameTrap = true;
+      break;
+    case 8:
+      line->Caption = "[" + std::to_string(w.WorkID) + "]";
+      break;
     default:
       line->IsNameTrap = false;
       line->Caption = w.WorkName;
@@ -266,8 +283,8 @@ std::string TNetChart::CalBridgeIndexed(const Twork& w, int side) const {
   // Only lines on the rows strictly between the connector's ends can cross
   // it; the crossings are listed in the order of the work list.
   std::vector<std::pair<std::size_t, int>> found;
-  for (auto it = rowWorks_.upper_bound(std::min(row, endRow)); it != rowWorks_.end() && it->first < std::max(row, endRow);
-       ++it) {
+  for (auto it = rowWorks_.upper_bound(std::min(row, endRow));
+       it != rowWorks_.end() && it->first < std::max(row, endRow); ++it) {
     for (const auto& [index, other] : it->second) {
       if (other == &w) continue;
       const int t1 = other->StartNodeTime, t2 = other->EndNodeTime;
@@ -285,7 +302,8 @@ std::string TNetChart::CalParamFor(const Twork& w, const TNodeRec& sn, const TNo
   const int cs = w.CalStart, rt = w.RunTime;
   std::string out;
   if (s < cs) out += "#1#0#" + std::to_string((cs - s) * dw);
-  if (cs + rt < e) out += "#1#" + std::to_string((cs + rt - s) * dw) + "#" + std::to_string((e - cs - rt) * dw);
+  if (cs + rt < e)
+    out += "#1#" + std::to_string((cs + rt - s) * dw) + "#" + std::to_string((e - cs - rt) * dw);
   return out;
 }
 
@@ -306,8 +324,10 @@ void TNetChart::SetCanvasSize() {
     if (ruler) {
       l = ChartTop + d.BottomRulerRows * d.RulerRowHeight + 100;
       if (resMode == 1 || resMode == 2) l += curves;
-      if (d.LegendPlace == 1) l += d.LegendHeight;
-      else if (d.LegendPlace == 0) l = std::max(l, d.LegendHeight);
+      if (d.LegendPlace == 1)
+        l += d.LegendHeight;
+      else if (d.LegendPlace == 0)
+        l = std::max(l, d.LegendHeight);
     }
     if (resMode == 2 && l * z > ViewportSize.height()) {
       height = static_cast<int>(std::lround(l * z));
@@ -316,11 +336,15 @@ void TNetChart::SetCanvasSize() {
     }
   } else {
     width = std::max(ViewportSize.width(), static_cast<int>(std::lround((a + 130) * z)));
-    if (d.LegendPlace == 0) width += d.LegendWidth;
-    else if (d.LegendPlace == 1) width = std::max(width, d.LegendWidth);
+    if (d.LegendPlace == 0)
+      width += d.LegendWidth;
+    else if (d.LegendPlace == 1)
+      width = std::max(width, d.LegendWidth);
     int o = ChartTop + d.BottomRulerRows * d.RulerRowHeight + 100;
-    if (d.LegendPlace == 1) o += d.LegendHeight;
-    else if (d.LegendPlace == 0) o = std::max(o, d.LegendHeight);
+    if (d.LegendPlace == 1)
+      o += d.LegendHeight;
+    else if (d.LegendPlace == 0)
+      o = std::max(o, d.LegendHeight);
     if (resMode == 1 || resMode == 2) o += curves;
     const int rows = std::abs(LineSpacing() - 10) * plan_.Settings.RowsPerPage;
     if (resMode == 2 && o * z > ViewportSize.height()) {
@@ -341,7 +365,8 @@ TNetChart::Ends TNetChart::GetWorkEnds(uint16_t workId) {
   plan_.FindNode(w->StartNode, &si);
   plan_.FindNode(w->EndNode, &ei);
   auto nodeX = [&](int i, int day) {
-    if (i >= 0 && static_cast<std::size_t>(i) < NodeShapes.size() && NodeShapes[i]) return NodeShapes[i]->Xpos;
+    if (i >= 0 && static_cast<std::size_t>(i) < NodeShapes.size() && NodeShapes[i])
+      return NodeShapes[i]->Xpos;
     return DayToX(day);
   };
   e.x1 = nodeX(si, w->StartNodeTime);
@@ -369,7 +394,8 @@ bool TNetChart::HasHorWorkLine(QPointF p1, QPointF p2) const {
   for (TKyWorkLine* line : WorkShapes) {
     if (!line) break;
     const double a = line->left - 3, b = line->left + line->linelength + 3;
-    const bool meet = IsBetween(x1, a, b) || IsBetween(x2, a, b) || IsBetween(a, x1, x2) || IsBetween(b, x1, x2);
+    const bool meet =
+        IsBetween(x1, a, b) || IsBetween(x2, a, b) || IsBetween(a, x1, x2) || IsBetween(b, x1, x2);
     if (!meet) continue;
     if (IsBetween(line->vertpos, leftPoint.y() - 15, rightPoint.y() + 15)) return true;
   }
@@ -397,7 +423,8 @@ bool TNetChart::WorkOverlap(uint16_t workId) {
     if (related.count(std::to_string(line->workid))) continue;
     if (!IsBetween(line->vertpos, std::min(e.y1, e.y2) - 20, std::max(e.y1, e.y2) + 10)) continue;
     const double a = line->left - 4, b = line->left + line->linelength + 8;
-    if (IsBetween(e.x1, a, b) || IsBetween(e.x2, a, b) || IsBetween(a, e.x1, e.x2) || IsBetween(b, e.x1, e.x2))
+    if (IsBetween(e.x1, a, b) || IsBetween(e.x2, a, b) || IsBetween(a, e.x1, e.x2) ||
+        IsBetween(b, e.x1, e.x2))
       return true;
   }
   return false;
@@ -465,8 +492,14 @@ int DropSlot(TMyCAD& canvas, int index, std::vector<T*>& array) {
 }
 }  // namespace
 
-int TNetChart::ShapeArrDown1(int index, std::vector<TKyWorkLine*>& array) { return DropSlot(canvas_, index, array); }
-int TNetChart::ShapeArrDown1(int index, std::vector<TMyShape*>& array) { return DropSlot(canvas_, index, array); }
-int TNetChart::ShapeArrDown1(int index, std::vector<TNodeArc*>& array) { return DropSlot(canvas_, index, array); }
+int TNetChart::ShapeArrDown1(int index, std::vector<TKyWorkLine*>& array) {
+  return DropSlot(canvas_, index, array);
+}
+int TNetChart::ShapeArrDown1(int index, std::vector<TMyShape*>& array) {
+  return DropSlot(canvas_, index, array);
+}
+int TNetChart::ShapeArrDown1(int index, std::vector<TNodeArc*>& array) {
+  return DropSlot(canvas_, index, array);
+}
 
 }  // namespace varuno

@@ -23,8 +23,8 @@ class TKyEndFlag;
 // Geometry of the decorations laid round the plan area (rulers, titles,
 // legend, resource bands). All zero until the chart assembly fills them.
 struct TChartDecor {
-  int LeftTitleWidth = 0;   // caption column left of the rulers
-  int RulerLead = 0;        // caption column of the rulers left of day 0
+  int LeftTitleWidth = 0;  // caption column left of the rulers
+  int RulerLead = 0;       // caption column of the rulers left of day 0
   int TopRulerRows = 0;
   int BottomRulerRows = 0;
   int RulerRowHeight = 0;
@@ -35,7 +35,7 @@ struct TChartDecor {
   int LegendPlace = 2;      // 0 right of the plan, 1 below it, 2 not shown
   int LegendWidth = 0;
   int LegendHeight = 0;
-  int BarTableWidth = 0;    // sum of the bar chart's table columns
+  int BarTableWidth = 0;  // sum of the bar chart's table columns
 };
 
 class TNetChart {

@@ -108,7 +108,8 @@ int TNetChart::GetMaxId(int kind) const {
 
 int TNetChart::GetMaxVert() const {
   int best = 0;
-  for (const auto& w : plan_.Works) best = std::max({best, int(w->VertPos), int(w->VertPos1), int(w->VertPos2)});
+  for (const auto& w : plan_.Works)
+    best = std::max({best, int(w->VertPos), int(w->VertPos1), int(w->VertPos2)});
   return best;
 }
 
@@ -167,7 +168,8 @@ std::string TNetChart::CalParam(uint16_t workId) const {
   const int cs = w->CalStart, rt = w->RunTime;
   std::string out;
   if (s < cs) out += "#1#0#" + std::to_string((cs - s) * dw);
-  if (cs + rt < e) out += "#1#" + std::to_string((cs + rt - s) * dw) + "#" + std::to_string((e - cs - rt) * dw);
+  if (cs + rt < e)
+    out += "#1#" + std::to_string((cs + rt - s) * dw) + "#" + std::to_string((e - cs - rt) * dw);
   return out;
 }
 
@@ -218,7 +220,8 @@ std::string TNetChart::CalBridge(uint16_t workId, int side) const {
     const bool strictlyBetweenRows = orow > std::min(row, endRow) && orow < std::max(row, endRow);
     const int t1 = other->StartNodeTime, t2 = other->EndNodeTime;
     const bool strictlyBetweenTimes = time > std::min(t1, t2) && time < std::max(t1, t2);
-    if (strictlyBetweenRows && strictlyBetweenTimes) out += "#" + std::to_string(orow * LineSpacing() + ChartTop);
+    if (strictlyBetweenRows && strictlyBetweenTimes)
+      out += "#" + std::to_string(orow * LineSpacing() + ChartTop);
   }
   return out;
 }

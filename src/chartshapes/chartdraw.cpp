@@ -8,31 +8,32 @@
 namespace varuno {
 
 bool NearSegment(TPointF p, TPointF a, TPointF b, double tol) {
-    const double minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X);
-    const double minY = std::min(a.Y, b.Y), maxY = std::max(a.Y, b.Y);
-    if (std::abs(a.X - b.X) < 0.5) return std::abs(p.X - a.X) <= tol && p.Y >= minY && p.Y <= maxY;
-    if (p.X < minX - tol || p.X > maxX + tol || p.Y < minY - tol || p.Y > maxY + tol) return false;
-    const double lineY = a.Y + (b.Y - a.Y) * (p.X - a.X) / (b.X - a.X);
-    return std::abs(p.Y - lineY) <= tol;
+  const double minX = std::min(a.X, b.X), maxX = std::max(a.X, b.X);
+  const double minY = std::min(a.Y, b.Y), maxY = std::max(a.Y, b.Y);
+  if (std::abs(a.X - b.X) < 0.5) return std::abs(p.X - a.X) <= tol && p.Y >= minY && p.Y <= maxY;
+  if (p.X < minX - tol || p.X > maxX + tol || p.Y < minY - tol || p.Y > maxY + tol) return false;
+  const double lineY = a.Y + (b.Y - a.Y) * (p.X - a.X) / (b.X - a.X);
+  return std::abs(p.Y - lineY) <= tol;
 }
 
 bool InHandleBox(TPointF p, TPointF c) {
-    return std::abs(p.X - c.X) <= kHandleHitDistance && std::abs(p.Y - c.Y) <= kHandleHitDistance;
+  return std::abs(p.X - c.X) <= kHandleHitDistance && std::abs(p.Y - c.Y) <= kHandleHitDistance;
 }
 
 int ScaledFontSize(const TDrawSurface& canvas, int size, double zoom) {
-    const double ratio = canvas.IsPrinter && PrinterRatio > 0 ? PrinterRatio : 1.0;
-    return std::max(1, int(Round(zoom * size / ratio)));
+  const double ratio = canvas.IsPrinter && PrinterRatio > 0 ? PrinterRatio : 1.0;
+  return std::max(1, int(Round(zoom * size / ratio)));
 }
 
 void SelectFont(TDrawSurface& canvas, const TFont& font, int size) {
-    static_cast<TFont&>(canvas.Font) = font;
-    canvas.Font.Size = size;
+  static_cast<TFont&>(canvas.Font) = font;
+  canvas.Font.Size = size;
 }
 
-void DrawFontText(TDrawSurface& canvas, const TFont& font, int size, double x, double y, const std::string& text) {
-    if (text.empty()) return;
-    DrawTextAt(text, canvas, font.Color, font.Style, size, font.Charset, font.Name, x, y);
+void DrawFontText(TDrawSurface& canvas, const TFont& font, int size, double x, double y,
+                  const std::string& text) {
+  if (text.empty()) return;
+  DrawTextAt(text, canvas, font.Color, font.Style, size, font.Charset, font.Name, x, y);
 }
 
 // --- wave ----------------------------------------------------------------
@@ -40,170 +41,184 @@ void DrawFontText(TDrawSurface& canvas, const TFont& font, int size, double x, d
 int WaveStep(double zoom) { return std::max(1, int(Round(zoom * 4))); }
 
 QPolygonF WavePolyline(TPointF a, TPointF b, double zoom, bool atEnd) {
-    QPolygonF poly;
-    poly << QPointF(a.X, a.Y);
-    const double dx = b.X - a.X, dy = b.Y - a.Y;
-    const double dist = std::hypot(dx, dy);
-    if (dist <= 0) {
-        poly << QPointF(b.X, b.Y);
-        return poly;
-    }
-    const int step = WaveStep(zoom);
-    const long n = Round(dist) / step;
-    const double ux = dx / dist, uy = dy / dist;
-    // Direction measured from the vertical, as the zigzag angles are.
-    const double theta = std::atan2(dx, dy);
-    const double tilt = M_PI / 10;
-    auto base = [&](long i) { return QPointF(a.X + ux * step * i, a.Y + uy * step * i); };
-    auto down = [&](long i) {
-        return base(i) + QPointF(step * std::sin(theta - tilt), step * std::cos(theta - tilt));
-    };
-    auto up = [&](long i) {
-        return base(i) + QPointF(step * std::sin(theta + tilt), step * std::cos(theta + tilt));
-    };
-    auto zig = [&](long i) { return (i % 2) ? up(i) : down(i); };
-    const QPointF end(b.X, b.Y);
-    for (long i = 1; i <= n; ++i) {
-        if (!atEnd) {
-            if (i == n) poly << end;
-            else if (i == n - 1) poly << base(i);
-            else poly << zig(i);
-        } else {
-            // The first step and the last four run straight.
-            if (i == 1) poly << base(i);
-            else if (i < n - 4) poly << zig(i);
-            else if (i == n - 4) poly << base(i);
-            else if (i == n) poly << end;
-        }
-    }
-    if (poly.last() != end) poly << end;
+  QPolygonF poly;
+  poly << QPointF(a.X, a.Y);
+  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  const double dist = std::hypot(dx, dy);
+  if (dist <= 0) {
+    poly << QPointF(b.X, b.Y);
     return poly;
+  }
+  const int step = WaveStep(zoom);
+  const long n = Round(dist) / step;
+  const double ux = dx / dist, uy = dy / dist;
+  // Direction measured from the vertical, as the zigzag angles are.
+  const double theta = std::atan2(dx, dy);
+  const double tilt = M_PI / 10;
+  auto base = [&](long i) { return QPointF(a.X + ux * step * i, a.Y + uy * step * i); };
+  auto down = [&](long i) {
+    return base(i) + QPointF(step * std::sin(theta - tilt), step * std::cos(theta - tilt));
+  };
+  auto up = [&](long i) {
+    return base(i) + QPointF(step * std::sin(theta + tilt), step * std::cos(theta + tilt));
+  };
+  auto zig = [&](long i) { return (i % 2) ? up(i) : down(i); };
+  const QPointF end(b.X, b.Y);
+  for (long i = 1; i <= n; ++i) {
+    if (!atEnd) {
+      if (i == n)
+        poly << end;
+      else if (i == n - 1)
+        poly << base(i);
+      else
+        poly << zig(i);
+    } else {
+      // The first step and the last four run straight.
+      if (i == 1)
+        poly << base(i);
+      else if (i < n - 4)
+        poly << zig(i);
+      else if (i == n - 4)
+        poly << base(i);
+      else if (i == n)
+        poly << end;
+    }
+  }
+  if (poly.last() != end) poly << end;
+  return poly;
 }
 
 // --- dashes and dots -------------------------------------------------------
 
 std::vector<std::pair<double, double>> DashRuns(double from, double to, int step) {
-    std::vector<std::pair<double, double>> runs;
-    step = std::max(1, step);
-    for (double pos = from; pos < to; pos += 3.0 * step) {
-        if (pos + step > to) {
-            runs.emplace_back(std::max(from, to - step), to);
-            break;
-        }
-        runs.emplace_back(pos, pos + step);
+  std::vector<std::pair<double, double>> runs;
+  step = std::max(1, step);
+  for (double pos = from; pos < to; pos += 3.0 * step) {
+    if (pos + step > to) {
+      runs.emplace_back(std::max(from, to - step), to);
+      break;
     }
-    return runs;
+    runs.emplace_back(pos, pos + step);
+  }
+  return runs;
 }
 
 std::vector<std::pair<double, double>> DotRuns(double from, double to, int step) {
-    std::vector<std::pair<double, double>> runs;
-    step = std::max(1, step);
-    for (double pos = from; pos < to; pos += 2.0 * step) runs.emplace_back(pos, std::min(pos + step, to));
-    return runs;
+  std::vector<std::pair<double, double>> runs;
+  step = std::max(1, step);
+  for (double pos = from; pos < to; pos += 2.0 * step) runs.emplace_back(pos, std::min(pos + step, to));
+  return runs;
 }
 
 void DrawDashedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
-    const int step = std::max(1, int(Round(zoom * 2)));
-    if (std::abs(a.X - b.X) < 0.5) {
-        // Vertical: from the upper point downwards.
-        const double x = a.X;
-        for (const auto& [y1, y2] : DashRuns(std::min(a.Y, b.Y), std::max(a.Y, b.Y), step))
-            canvas.Line(Round(x), Round(y1), Round(x), Round(y2));
-    } else {
-        const double y = a.Y;
-        for (const auto& [x1, x2] : DashRuns(std::min(a.X, b.X), std::max(a.X, b.X), step))
-            canvas.Line(Round(x1), Round(y), Round(x2), Round(y));
-    }
+  const int step = std::max(1, int(Round(zoom * 2)));
+  if (std::abs(a.X - b.X) < 0.5) {
+    // Vertical: from the upper point downwards.
+    const double x = a.X;
+    for (const auto& [y1, y2] : DashRuns(std::min(a.Y, b.Y), std::max(a.Y, b.Y), step))
+      canvas.Line(Round(x), Round(y1), Round(x), Round(y2));
+  } else {
+    const double y = a.Y;
+    for (const auto& [x1, x2] : DashRuns(std::min(a.X, b.X), std::max(a.X, b.X), step))
+      canvas.Line(Round(x1), Round(y), Round(x2), Round(y));
+  }
 }
 
 void DrawDottedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
-    const int step = std::max(1, int(Round(zoom)));
-    const double y = a.Y;
-    for (const auto& [x1, x2] : DotRuns(std::min(a.X, b.X), std::max(a.X, b.X), step))
-        canvas.Line(Round(x1), Round(y), Round(x2), Round(y));
+  const int step = std::max(1, int(Round(zoom)));
+  const double y = a.Y;
+  for (const auto& [x1, x2] : DotRuns(std::min(a.X, b.X), std::max(a.X, b.X), step))
+    canvas.Line(Round(x1), Round(y), Round(x2), Round(y));
 }
 
 // --- arrow heads -------------------------------------------------------------
 
 std::optional<TArrowHead> ArrowHeadAt(TPointF from, TPointF tip, double zoom, int pullBack) {
-    const double c = double(Round(zoom * 10));
-    const double along = double(Round(c * std::cos(M_PI / 8)));
-    const double across = double(Round(c * std::sin(M_PI / 8)));
-    TArrowHead h;
-    TPointF t = tip;
-    if (std::abs(tip.Y - from.Y) < 0.5) {
-        if (from.X < tip.X) t.X -= pullBack;
-        else if (from.X > tip.X) t.X += pullBack;
-        h.Horizontal = true;
-        h.Tip = t;
-        h.Corner1 = {t.X - along, t.Y - across};
-        h.Corner2 = {t.X - along, t.Y + across};
-        return h;
-    }
-    if (std::abs(tip.X - from.X) < 0.5) {
-        if (from.Y < tip.Y) t.Y -= pullBack;
-        else t.Y += pullBack;
-        h.Tip = t;
-        const double baseY = t.Y <= from.Y + 0.5 ? t.Y + along : t.Y - along;
-        h.Corner1 = {t.X - across, baseY};
-        h.Corner2 = {t.X + across, baseY};
-        return h;
-    }
-    return std::nullopt;
+  const double c = double(Round(zoom * 10));
+  const double along = double(Round(c * std::cos(M_PI / 8)));
+  const double across = double(Round(c * std::sin(M_PI / 8)));
+  TArrowHead h;
+  TPointF t = tip;
+  if (std::abs(tip.Y - from.Y) < 0.5) {
+    if (from.X < tip.X)
+      t.X -= pullBack;
+    else if (from.X > tip.X)
+      t.X += pullBack;
+    h.Horizontal = true;
+    h.Tip = t;
+    h.Corner1 = {t.X - along, t.Y - across};
+    h.Corner2 = {t.X - along, t.Y + across};
+    return h;
+  }
+  if (std::abs(tip.X - from.X) < 0.5) {
+    if (from.Y < tip.Y)
+      t.Y -= pullBack;
+    else
+      t.Y += pullBack;
+    h.Tip = t;
+    const double baseY = t.Y <= from.Y + 0.5 ? t.Y + along : t.Y - along;
+    h.Corner1 = {t.X - across, baseY};
+    h.Corner2 = {t.X + across, baseY};
+    return h;
+  }
+  return std::nullopt;
 }
 
-std::optional<TArrowHead> DrawArrowHead(TDrawSurface& canvas, TPointF from, TPointF tip, double zoom, int style,
-                                        int pullBack, int underWidth, int strokeWidth, TColor color) {
-    const std::optional<TArrowHead> head = ArrowHeadAt(from, tip, zoom, pullBack);
-    if (!head) return head;
-    const TArrowHead& h = *head;
-    canvas.Pen.Mode = TPenMode::pmCopy;
-    canvas.Pen.Style = TPenStyle::psSolid;
-    if (style != 2) {
-        canvas.Pen.Color = canvas.BackgroundColor;
-        canvas.Pen.Width = underWidth;
-        if (h.Horizontal)
-            canvas.Line(Round(h.Corner1.X + zoom), Round(h.Tip.Y), Round(h.Tip.X), Round(h.Tip.Y));
-        else
-            canvas.Line(Round(h.Tip.X), Round(h.Corner1.Y), Round(h.Tip.X), Round(h.Tip.Y));
-    }
-    canvas.Pen.Color = color;
-    canvas.Pen.Width = int(Round(zoom));
-    canvas.Brush.Color = color;
-    canvas.Brush.Style = TBrushStyle::bsSolid;
-    QPolygonF tri;
-    tri << QPointF(Round(h.Tip.X), Round(h.Tip.Y)) << QPointF(Round(h.Corner1.X), Round(h.Corner1.Y))
-        << QPointF(Round(h.Corner2.X), Round(h.Corner2.Y));
-    switch (style) {
-        case 0: canvas.Polygon(tri); break;
-        case 1:
-            canvas.Brush.Style = TBrushStyle::bsClear;
-            canvas.Polygon(tri);
-            canvas.Brush.Style = TBrushStyle::bsSolid;
-            break;
-        default:
-            canvas.Pen.Width = strokeWidth;
-            canvas.Line(tri[0].x(), tri[0].y(), tri[1].x(), tri[1].y());
-            canvas.Line(tri[0].x(), tri[0].y(), tri[2].x(), tri[2].y());
-            break;
-    }
-    return head;
+std::optional<TArrowHead> DrawArrowHead(TDrawSurface& canvas, TPointF from, TPointF tip, double zoom,
+                                        int style, int pullBack, int underWidth, int strokeWidth,
+                                        TColor color) {
+  const std::optional<TArrowHead> head = ArrowHeadAt(from, tip, zoom, pullBack);
+  if (!head) return head;
+  const TArrowHead& h = *head;
+  canvas.Pen.Mode = TPenMode::pmCopy;
+  canvas.Pen.Style = TPenStyle::psSolid;
+  if (style != 2) {
+    canvas.Pen.Color = canvas.BackgroundColor;
+    canvas.Pen.Width = underWidth;
+    if (h.Horizontal)
+      canvas.Line(Round(h.Corner1.X + zoom), Round(h.Tip.Y), Round(h.Tip.X), Round(h.Tip.Y));
+    else
+      canvas.Line(Round(h.Tip.X), Round(h.Corner1.Y), Round(h.Tip.X), Round(h.Tip.Y));
+  }
+  canvas.Pen.Color = color;
+  canvas.Pen.Width = int(Round(zoom));
+  canvas.Brush.Color = color;
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+  QPolygonF tri;
+  tri << QPointF(Round(h.Tip.X), Round(h.Tip.Y)) << QPointF(Round(h.Corner1.X), Round(h.Corner1.Y))
+      << QPointF(Round(h.Corner2.X), Round(h.Corner2.Y));
+  switch (style) {
+    case 0:
+      canvas.Polygon(tri);
+      break;
+    case 1:
+      canvas.Brush.Style = TBrushStyle::bsClear;
+      canvas.Polygon(tri);
+      canvas.Brush.Style = TBrushStyle::bsSolid;
+      break;
+    default:
+      canvas.Pen.Width = strokeWidth;
+      canvas.Line(tri[0].x(), tri[0].y(), tri[1].x(), tri[1].y());
+      canvas.Line(tri[0].x(), tri[0].y(), tri[2].x(), tri[2].y());
+      break;
+  }
+  return head;
 }
 
 // --- bridges -------------------------------------------------------------
 
 void DrawBridge(TDrawSurface& canvas, double x, double modelY, double zoom, int drawOffsetY, int radius,
                 int widthVert, TColor color) {
-    const double yc = zoom * modelY + drawOffsetY;
-    const double r = zoom * radius;
-    const int w = int(Round(zoom * widthVert));
-    canvas.Pen.Mode = TPenMode::pmCopy;
-    canvas.Pen.Style = TPenStyle::psSolid;
-    canvas.Pen.Color = canvas.BackgroundColor;
-    canvas.Pen.Width = w;
-    canvas.Line(Round(x), Round(yc - (r - zoom)), Round(x), Round(yc + (r - zoom)));
-    canvas.Pen.Color = color;
-    canvas.Arc(x - r, yc - r, x + r, yc + r, x, yc + r, x, yc - r);
+  const double yc = zoom * modelY + drawOffsetY;
+  const double r = zoom * radius;
+  const int w = int(Round(zoom * widthVert));
+  canvas.Pen.Mode = TPenMode::pmCopy;
+  canvas.Pen.Style = TPenStyle::psSolid;
+  canvas.Pen.Color = canvas.BackgroundColor;
+  canvas.Pen.Width = w;
+  canvas.Line(Round(x), Round(yc - (r - zoom)), Round(x), Round(yc + (r - zoom)));
+  canvas.Pen.Color = color;
+  canvas.Arc(x - r, yc - r, x + r, yc + r, x, yc + r, x, yc - r);
 }
 
 }  // namespace varuno

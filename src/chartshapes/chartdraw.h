@@ -41,28 +41,29 @@ int ScaledFontSize(const TDrawSurface& canvas, int size, double zoom);
 // Makes `font` at `size` points the canvas font.
 void SelectFont(TDrawSurface& canvas, const TFont& font, int size);
 // Draws text transparently with the face, charset, style and colour of font.
-void DrawFontText(TDrawSurface& canvas, const TFont& font, int size, double x, double y, const std::string& text);
+void DrawFontText(TDrawSurface& canvas, const TFont& font, int size, double x, double y,
+                  const std::string& text);
 
 // Splits text into lines character by character: a character goes onto the
 // current line while that line is narrower than `limit` pixels (or is still
 // empty), otherwise it starts a new line. widthOf measures a piece of text.
 template <class WidthOf>
 std::vector<std::string> WrapByCharacters(const std::string& text, double limit, WidthOf widthOf) {
-    std::vector<std::string> lines;
-    const QString s = QString::fromStdString(text);
-    QString current;
-    for (int i = 0; i < s.size(); ++i) {
-        QString ch(s[i]);
-        if (s[i].isHighSurrogate() && i + 1 < s.size()) ch += s[++i];
-        if (current.isEmpty() || widthOf(current.toStdString()) < limit) {
-            current += ch;
-        } else {
-            lines.push_back(current.toStdString());
-            current = ch;
-        }
+  std::vector<std::string> lines;
+  const QString s = QString::fromStdString(text);
+  QString current;
+  for (int i = 0; i < s.size(); ++i) {
+    QString ch(s[i]);
+    if (s[i].isHighSurrogate() && i + 1 < s.size()) ch += s[++i];
+    if (current.isEmpty() || widthOf(current.toStdString()) < limit) {
+      current += ch;
+    } else {
+      lines.push_back(current.toStdString());
+      current = ch;
     }
-    if (!current.isEmpty()) lines.push_back(current.toStdString());
-    return lines;
+  }
+  if (!current.isEmpty()) lines.push_back(current.toStdString());
+  return lines;
 }
 
 // --- figures -----------------------------------------------------------
@@ -95,10 +96,10 @@ void DrawDottedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom);
 // `pullBack` pixels, and the two corners of its base. Only horizontal and
 // vertical directions give a head; a horizontal head always points right.
 struct TArrowHead {
-    TPointF Tip;
-    TPointF Corner1;
-    TPointF Corner2;
-    bool Horizontal = false;
+  TPointF Tip;
+  TPointF Corner1;
+  TPointF Corner2;
+  bool Horizontal = false;
 };
 std::optional<TArrowHead> ArrowHeadAt(TPointF from, TPointF tip, double zoom, int pullBack);
 
@@ -108,8 +109,9 @@ std::optional<TArrowHead> ArrowHeadAt(TPointF from, TPointF tip, double zoom, in
 // at width underWidth (horizontal heads from one zoom step right of the
 // base), so a thick line cannot show past the head. Pen and brush take
 // `color`. Returns the head drawn, if any.
-std::optional<TArrowHead> DrawArrowHead(TDrawSurface& canvas, TPointF from, TPointF tip, double zoom, int style,
-                                        int pullBack, int underWidth, int strokeWidth, TColor color);
+std::optional<TArrowHead> DrawArrowHead(TDrawSurface& canvas, TPointF from, TPointF tip, double zoom,
+                                        int style, int pullBack, int underWidth, int strokeWidth,
+                                        TColor color);
 
 // A bridge where another line crosses a vertical connector at screen x and
 // model y: the connector is erased over the bridge's height and a half

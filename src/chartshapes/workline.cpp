@@ -17,9 +17,9 @@ namespace {
 
 // A segment while it is being split and shifted: kind, start, end.
 struct Span {
-    int kind;
-    int start;
-    int end;
+  int kind;
+  int start;
+  int end;
 };
 
 bool SameY(double a, double b) { return std::abs(a - b) < 0.5; }
@@ -27,452 +27,471 @@ bool SameY(double a, double b) { return std::abs(a - b) < 0.5; }
 }  // namespace
 
 std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
-    const std::vector<std::string> fields = ::varuno::ParamFields(param);
-    std::vector<Span> spans;
-    for (std::size_t i = 0; i + 2 < fields.size(); i += 3) {
-        const int kind = ParamToInt(fields[i]);
-        const int start = ParamToInt(fields[i + 1]);
-        const int length = ParamToInt(fields[i + 2]);
-        spans.push_back({kind, start, start + length});
+  const std::vector<std::string> fields = ::varuno::ParamFields(param);
+  std::vector<Span> spans;
+  for (std::size_t i = 0; i + 2 < fields.size(); i += 3) {
+    const int kind = ParamToInt(fields[i]);
+    const int start = ParamToInt(fields[i + 1]);
+    const int length = ParamToInt(fields[i + 2]);
+    spans.push_back({kind, start, start + length});
+  }
+
+  // A wave that an inserted part starts inside is cut there; its rest
+  // becomes a wave of its own that follows the inserted part.
+  const std::size_t count = spans.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (spans[i].kind != 2) continue;
+    const int at = spans[i].start;
+    const std::size_t waves = spans.size();
+    for (std::size_t j = 0; j < waves; ++j) {
+      if (spans[j].kind != 1 || spans[j].start > at || at > spans[j].end) continue;
+      spans.push_back({1, at, spans[j].end});
+      spans[j].end = at;
     }
+  }
 
-    // A wave that an inserted part starts inside is cut there; its rest
-    // becomes a wave of its own that follows the inserted part.
-    const std::size_t count = spans.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (spans[i].kind != 2) continue;
-        const int at = spans[i].start;
-        const std::size_t waves = spans.size();
-        for (std::size_t j = 0; j < waves; ++j) {
-            if (spans[j].kind != 1 || spans[j].start > at || at > spans[j].end) continue;
-            spans.push_back({1, at, spans[j].end});
-            spans[j].end = at;
-        }
+  // In order of start; segments with the same start keep their order, so
+  // the rest of a split wave stays behind the part that split it.
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const Span& a, const Span& b) { return a.start < b.start; });
+
+  // Everything after an inserted part moves right by its length.
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (spans[i].kind != 2) continue;
+    const int shift = spans[i].end - spans[i].start;
+    for (std::size_t j = i + 1; j < spans.size(); ++j) {
+      spans[j].start += shift;
+      spans[j].end += shift;
     }
+  }
 
-    // In order of start; segments with the same start keep their order, so
-    // the rest of a split wave stays behind the part that split it.
-    std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
-
-    // Everything after an inserted part moves right by its length.
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        if (spans[i].kind != 2) continue;
-        const int shift = spans[i].end - spans[i].start;
-        for (std::size_t j = i + 1; j < spans.size(); ++j) {
-            spans[j].start += shift;
-            spans[j].end += shift;
-        }
-    }
-
-    std::vector<TWorkSegment> out;
-    out.reserve(spans.size());
-    for (const Span& s : spans) out.push_back({s.kind, s.start, s.end - s.start});
-    return out;
+  std::vector<TWorkSegment> out;
+  out.reserve(spans.size());
+  for (const Span& s : spans) out.push_back({s.kind, s.start, s.end - s.start});
+  return out;
 }
 
 TKyWorkLine::TKyWorkLine(TMyCAD* owner) : TMyShape(owner) {
-    left = 100;
-    vertpos = owner ? int(Round(owner->height() / 2.0 / owner->Zoom())) : 100;
-    vertpos1 = vertpos2 = vertpos;
-    SetVectorOffset(6);
-    Visible = false;
-    namefont = kyfont;
-    codefont = kyfont;
-    BuildPoints();
+  left = 100;
+  vertpos = owner ? int(Round(owner->height() / 2.0 / owner->Zoom())) : 100;
+  vertpos1 = vertpos2 = vertpos;
+  SetVectorOffset(6);
+  Visible = false;
+  namefont = kyfont;
+  codefont = kyfont;
+  BuildPoints();
 }
 
 void TKyWorkLine::Report(const std::string& operation, const std::string& message) {
-    // Painting runs often; one entry per distinct fault is enough.
-    if (message == lastError_) return;
-    lastError_ = message;
-    LogError(operation, message);
+  // Painting runs often; one entry per distinct fault is enough.
+  if (message == lastError_) return;
+  lastError_ = message;
+  LogError(operation, message);
 }
 
 void TKyWorkLine::ParseParam() {
-    try {
-        ParamFields = ParseWorkSegments(Param);
-    } catch (const std::exception& e) {
-        ParamFields.clear();
-        Report("TKyWorkLine.Param", e.what());
-    }
+  try {
+    ParamFields = ParseWorkSegments(Param);
+  } catch (const std::exception& e) {
+    ParamFields.clear();
+    Report("TKyWorkLine.Param", e.what());
+  }
 }
 
 void TKyWorkLine::ParseBridges() {
+  LeftBridges.clear();
+  RightBridges.clear();
+  try {
+    const double x0 = ScreenPoint(0).X, x2 = ScreenPoint(2).X;
+    for (const std::string& f : ::varuno::ParamFields(paramleft))
+      LeftBridges.push_back({x0, ParamToDouble(f)});
+    for (const std::string& f : ::varuno::ParamFields(paramright))
+      RightBridges.push_back({x2, ParamToDouble(f)});
+  } catch (const std::exception& e) {
     LeftBridges.clear();
     RightBridges.clear();
-    try {
-        const double x0 = ScreenPoint(0).X, x2 = ScreenPoint(2).X;
-        for (const std::string& f : ::varuno::ParamFields(paramleft)) LeftBridges.push_back({x0, ParamToDouble(f)});
-        for (const std::string& f : ::varuno::ParamFields(paramright)) RightBridges.push_back({x2, ParamToDouble(f)});
-    } catch (const std::exception& e) {
-        LeftBridges.clear();
-        RightBridges.clear();
-        Report("TKyWorkLine.Draw", e.what());
-    }
+    Report("TKyWorkLine.Draw", e.what());
+  }
 }
 
 void TKyWorkLine::MeasureLandMark(TDrawSurface* canvas) {
-    const double z = Zoom();
-    QSizeF ext;
-    if (canvas) {
-        const TCADFont saved = canvas->Font;
-        SelectFont(*canvas, namefont, ScaledFontSize(*canvas, namefont.Size, z));
-        ext = canvas->TextExtent(Caption);
-        canvas->Font = saved;
-    } else {
-        TFont f = namefont;
-        f.Size = std::max(1, int(Round(namefont.Size * z)));
-        const QFontMetricsF fm(ToQFont(f));
-        ext = QSizeF(std::ceil(fm.horizontalAdvance(QString::fromStdString(Caption))), std::ceil(fm.height()));
-    }
-    landMarkWidth_ = int(Round(ext.width() / z)) + 10;
-    landMarkHeight_ = int(Round(ext.height() / z)) + 10;
+  const double z = Zoom();
+  QSizeF ext;
+  if (canvas) {
+    const TCADFont saved = canvas->Font;
+    SelectFont(*canvas, namefont, ScaledFontSize(*canvas, namefont.Size, z));
+    ext = canvas->TextExtent(Caption);
+    canvas->Font = saved;
+  } else {
+    TFont f = namefont;
+    f.Size = std::max(1, int(Round(namefont.Size * z)));
+    const QFontMetricsF fm(ToQFont(f));
+    ext = QSizeF(std::ceil(fm.horizontalAdvance(QString::fromStdString(Caption))), std::ceil(fm.height()));
+  }
+  landMarkWidth_ = int(Round(ext.width() / z)) + 10;
+  landMarkHeight_ = int(Round(ext.height() / z)) + 10;
 }
 
 void TKyWorkLine::BuildPoints() {
-    if (WorkType == 2) {
-        const int h2 = int(Round(landMarkHeight_ / 2.0));
-        const double top = vertpos - h2, bottom = vertpos + h2;
-        const double x1 = vertpos2 == vertpos ? left : left - landMarkWidth_;
-        const double x2 = vertpos2 == vertpos ? left + landMarkWidth_ : left;
-        Points = {{x1, top}, {x2, top}, {x2, bottom}, {x1, bottom}};
-        return;
-    }
-    const double x2 = double(left) + linelength;
-    Points = {{double(left), double(vertpos1)}, {double(left), double(vertpos)}, {x2, double(vertpos)},
-              {x2, double(vertpos2)}};
+  if (WorkType == 2) {
+    const int h2 = int(Round(landMarkHeight_ / 2.0));
+    const double top = vertpos - h2, bottom = vertpos + h2;
+    const double x1 = vertpos2 == vertpos ? left : left - landMarkWidth_;
+    const double x2 = vertpos2 == vertpos ? left + landMarkWidth_ : left;
+    Points = {{x1, top}, {x2, top}, {x2, bottom}, {x1, bottom}};
+    return;
+  }
+  const double x2 = double(left) + linelength;
+  Points = {{double(left), double(vertpos1)},
+            {double(left), double(vertpos)},
+            {x2, double(vertpos)},
+            {x2, double(vertpos2)}};
 }
 
 void TKyWorkLine::Recalculate() {
-    ParseParam();
-    if (!ShowAsImg) {
-        const int dayWidth = Owner() ? Owner()->DayWidth : 10;
-        int extra = 0;
-        for (const TWorkSegment& s : ParamFields) extra += s.Length;
-        // The line starts 4 pixels right of its start node and, unless it is
-        // a dummy, stops 4 pixels short of its end node.
-        linelength = dayWidth * runtime + extra - (WorkType == 1 ? 0 : 8);
-    }
-    if (WorkType == 2) MeasureLandMark(nullptr);
-    BuildPoints();
+  ParseParam();
+  if (!ShowAsImg) {
+    const int dayWidth = Owner() ? Owner()->DayWidth : 10;
+    int extra = 0;
+    for (const TWorkSegment& s : ParamFields) extra += s.Length;
+    // The line starts 4 pixels right of its start node and, unless it is
+    // a dummy, stops 4 pixels short of its end node.
+    linelength = dayWidth * runtime + extra - (WorkType == 1 ? 0 : 8);
+  }
+  if (WorkType == 2) MeasureLandMark(nullptr);
+  BuildPoints();
 }
 
 double TKyWorkLine::DrawMargin() const {
-    // Names may stand out past the ends and wrapped names stack upwards.
-    return 100;
+  // Names may stand out past the ends and wrapped names stack upwards.
+  return 100;
 }
 
 TPen TKyWorkLine::MainPen(const TDrawSurface& canvas) const {
-    TPen p;
-    p.Color = canvas.IsPrinter ? GreyOf(color) : color;
-    p.Style = Pen.Style;
-    p.Width = int(Round(Zoom() * width));
-    p.Mode = TPenMode::pmCopy;
-    return p;
+  TPen p;
+  p.Color = canvas.IsPrinter ? GreyOf(color) : color;
+  p.Style = Pen.Style;
+  p.Width = int(Round(Zoom() * width));
+  p.Mode = TPenMode::pmCopy;
+  return p;
 }
 
 std::string TKyWorkLine::DurationText() const {
-    if (ShowAsImg) return {};
-    const int value = asComponentB && !asComponentA ? ComponentRuntime : runtime;
-    std::string d = std::to_string(value);
-    if (is_showcode) d += " /" + workcode;
-    return d;
+  if (ShowAsImg) return {};
+  const int value = asComponentB && !asComponentA ? ComponentRuntime : runtime;
+  std::string d = std::to_string(value);
+  if (is_showcode) d += " /" + workcode;
+  return d;
 }
 
 double TKyWorkLine::TextX(double w, TPointF p1, TPointF p2) const {
-    const double z = Zoom();
-    switch (namepos) {
-        case 0: return double(Round(p1.X + 5 * z));
-        case 1: return double(Round(std::min(p1.X, p2.X) + (std::abs(p2.X - p1.X) - w) / 2));
-        case 2: return double(Round(p2.X - w - 5 * z));
-        default: throw std::invalid_argument("请输入有效值(0~2)!");
-    }
+  const double z = Zoom();
+  switch (namepos) {
+    case 0:
+      return double(Round(p1.X + 5 * z));
+    case 1:
+      return double(Round(std::min(p1.X, p2.X) + (std::abs(p2.X - p1.X) - w) / 2));
+    case 2:
+      return double(Round(p2.X - w - 5 * z));
+    default:
+      throw std::invalid_argument("请输入有效值(0~2)!");
+  }
 }
 
 void TKyWorkLine::Draw(TDrawSurface& canvas) {
-    if (!Visible) return;
-    const TPen savedPen = canvas.Pen;
-    const TBrush savedBrush = canvas.Brush;
-    const TCADFont savedFont = canvas.Font;
-    try {
-        ParseParam();
-        if (WorkType == 2) {
-            MeasureLandMark(&canvas);
-            BuildPoints();
-        }
-        ParseBridges();
-        switch (WorkType) {
-            case 2: DrawMilestone(canvas); break;
-            case 4: DrawDashedWork(canvas); break;
-            default: DrawOrdinary(canvas); break;
-        }
-        const double z = Zoom();
-        for (const TPointF& b : LeftBridges)
-            DrawBridge(canvas, b.X, b.Y, z, DrawOffsetY, BridgeRadius, width_vert, color_vert);
-        for (const TPointF& b : RightBridges)
-            DrawBridge(canvas, b.X, b.Y, z, DrawOffsetY, BridgeRadius, width_vert, color_vert);
-    } catch (const std::exception& e) {
-        Report("TKyWorkLine.Draw", e.what());
+  if (!Visible) return;
+  const TPen savedPen = canvas.Pen;
+  const TBrush savedBrush = canvas.Brush;
+  const TCADFont savedFont = canvas.Font;
+  try {
+    ParseParam();
+    if (WorkType == 2) {
+      MeasureLandMark(&canvas);
+      BuildPoints();
     }
-    canvas.Pen = savedPen;
-    canvas.Brush = savedBrush;
-    canvas.Font = savedFont;
+    ParseBridges();
+    switch (WorkType) {
+      case 2:
+        DrawMilestone(canvas);
+        break;
+      case 4:
+        DrawDashedWork(canvas);
+        break;
+      default:
+        DrawOrdinary(canvas);
+        break;
+    }
+    const double z = Zoom();
+    for (const TPointF& b : LeftBridges)
+      DrawBridge(canvas, b.X, b.Y, z, DrawOffsetY, BridgeRadius, width_vert, color_vert);
+    for (const TPointF& b : RightBridges)
+      DrawBridge(canvas, b.X, b.Y, z, DrawOffsetY, BridgeRadius, width_vert, color_vert);
+  } catch (const std::exception& e) {
+    Report("TKyWorkLine.Draw", e.what());
+  }
+  canvas.Pen = savedPen;
+  canvas.Brush = savedBrush;
+  canvas.Font = savedFont;
 }
 
 void TKyWorkLine::DrawConnectors(TDrawSurface& canvas) {
-    const double z = Zoom();
-    const TPointF p0 = ScreenPoint(0), p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
-    canvas.Pen.Style = TPenStyle::psSolid;
-    canvas.Pen.Mode = TPenMode::pmCopy;
-    if (WorkType == 1) {
-        canvas.Pen.Color = color_vwork;
-        canvas.Pen.Width = int(Round(z * width_vwork));
-        if (!SameY(p0.Y, p1.Y)) DrawDashedLine(canvas, p1, p0, z);
-        if (!SameY(p2.Y, p3.Y)) DrawDashedLine(canvas, p2, p3, z);
-    } else {
-        canvas.Pen.Color = color_vert;
-        canvas.Pen.Width = int(Round(z * width_vert));
-        if (!SameY(p0.Y, p1.Y)) DrawSegment(canvas, p0, p1);
-        if (!SameY(p2.Y, p3.Y)) DrawSegment(canvas, p2, p3);
-    }
+  const double z = Zoom();
+  const TPointF p0 = ScreenPoint(0), p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
+  canvas.Pen.Style = TPenStyle::psSolid;
+  canvas.Pen.Mode = TPenMode::pmCopy;
+  if (WorkType == 1) {
+    canvas.Pen.Color = color_vwork;
+    canvas.Pen.Width = int(Round(z * width_vwork));
+    if (!SameY(p0.Y, p1.Y)) DrawDashedLine(canvas, p1, p0, z);
+    if (!SameY(p2.Y, p3.Y)) DrawDashedLine(canvas, p2, p3, z);
+  } else {
+    canvas.Pen.Color = color_vert;
+    canvas.Pen.Width = int(Round(z * width_vert));
+    if (!SameY(p0.Y, p1.Y)) DrawSegment(canvas, p0, p1);
+    if (!SameY(p2.Y, p3.Y)) DrawSegment(canvas, p2, p3);
+  }
 }
 
 void TKyWorkLine::DrawHorizontal(TDrawSurface& canvas, double& drawLength) {
-    const double z = Zoom();
-    const TPointF p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
-    const TPen mainPen = MainPen(canvas);
+  const double z = Zoom();
+  const TPointF p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
+  const TPen mainPen = MainPen(canvas);
+  canvas.Pen = mainPen;
+  WaveAtEnd = false;
+  if (ParamFields.empty()) {
+    DrawSegment(canvas, p1, p2);
+    return;
+  }
+
+  // Offsets count from the start node's x; the line begins 4 pixels
+  // right of it.
+  std::vector<TWorkSegment> segs = ParamFields;
+  if (segs.front().Start != 0) {
+    for (TWorkSegment& s : segs) s.Start = std::max(s.Start - 4, 0);
+  } else {
+    segs.front().Length = std::max(segs.front().Length - 4, 0);
+    for (std::size_t i = 1; i < segs.size(); ++i)
+      if (segs[i].Start != 0) segs[i].Start = std::max(segs[i].Start - 4, 0);
+  }
+  drawLength += 4;
+
+  TPointF a = p1;
+  for (const TWorkSegment& s : segs) {
+    TPointF b{std::min(p1.X + z * s.Start, p2.X), p1.Y};
     canvas.Pen = mainPen;
-    WaveAtEnd = false;
-    if (ParamFields.empty()) {
-        DrawSegment(canvas, p1, p2);
-        return;
+    DrawSegment(canvas, a, b);
+    a = b;
+    b.X += z * s.Length;
+    if (b.X > p2.X) {
+      b.X = p2.X;
+      if (SameY(p3.Y, p2.Y)) WaveAtEnd = true;
     }
-
-    // Offsets count from the start node's x; the line begins 4 pixels
-    // right of it.
-    std::vector<TWorkSegment> segs = ParamFields;
-    if (segs.front().Start != 0) {
-        for (TWorkSegment& s : segs) s.Start = std::max(s.Start - 4, 0);
-    } else {
-        segs.front().Length = std::max(segs.front().Length - 4, 0);
-        for (std::size_t i = 1; i < segs.size(); ++i)
-            if (segs[i].Start != 0) segs[i].Start = std::max(segs[i].Start - 4, 0);
-    }
-    drawLength += 4;
-
-    TPointF a = p1;
-    for (const TWorkSegment& s : segs) {
-        TPointF b{std::min(p1.X + z * s.Start, p2.X), p1.Y};
-        canvas.Pen = mainPen;
+    switch (s.Kind) {
+      case 1: {
+        canvas.Pen.Color = color_timediff;
+        canvas.Pen.Style = TPenStyle::psSolid;
+        canvas.Pen.Width = int(Round(z * width_timediff));
+        QPolygonF wave = WavePolyline(a, b, z, WaveAtEnd);
+        for (QPointF& q : wave) q = QPointF(Round(q.x()), Round(q.y()));
+        canvas.Polyline(wave);
+        break;
+      }
+      case 2:
+        if (WorkType != 1 && VWorkIsSolid) {
+          DrawSegment(canvas, a, b);
+        } else {
+          canvas.Pen.Color = color_vwork;
+          canvas.Pen.Style = TPenStyle::psSolid;
+          canvas.Pen.Width = int(Round(z * width_vwork));
+          DrawDashedLine(canvas, a, b, z);
+        }
+        break;
+      case 3:
+        canvas.Pen.Color = color_holiday;
+        canvas.Pen.Style = TPenStyle::psSolid;
+        canvas.Pen.Width = 1;
+        DrawDottedLine(canvas, a, b, z);
+        break;
+      default:
+        // A kind this program does not know is drawn as plain line.
         DrawSegment(canvas, a, b);
-        a = b;
-        b.X += z * s.Length;
-        if (b.X > p2.X) {
-            b.X = p2.X;
-            if (SameY(p3.Y, p2.Y)) WaveAtEnd = true;
-        }
-        switch (s.Kind) {
-            case 1: {
-                canvas.Pen.Color = color_timediff;
-                canvas.Pen.Style = TPenStyle::psSolid;
-                canvas.Pen.Width = int(Round(z * width_timediff));
-                QPolygonF wave = WavePolyline(a, b, z, WaveAtEnd);
-                for (QPointF& q : wave) q = QPointF(Round(q.x()), Round(q.y()));
-                canvas.Polyline(wave);
-                break;
-            }
-            case 2:
-                if (WorkType != 1 && VWorkIsSolid) {
-                    DrawSegment(canvas, a, b);
-                } else {
-                    canvas.Pen.Color = color_vwork;
-                    canvas.Pen.Style = TPenStyle::psSolid;
-                    canvas.Pen.Width = int(Round(z * width_vwork));
-                    DrawDashedLine(canvas, a, b, z);
-                }
-                break;
-            case 3:
-                canvas.Pen.Color = color_holiday;
-                canvas.Pen.Style = TPenStyle::psSolid;
-                canvas.Pen.Width = 1;
-                DrawDottedLine(canvas, a, b, z);
-                break;
-            default:
-                // A kind this program does not know is drawn as plain line.
-                DrawSegment(canvas, a, b);
-                break;
-        }
-        a = b;
-        canvas.Pen = mainPen;
+        break;
     }
-    DrawSegment(canvas, a, p2);
+    a = b;
+    canvas.Pen = mainPen;
+  }
+  DrawSegment(canvas, a, p2);
 }
 
 void TKyWorkLine::DrawTexts(TDrawSurface& canvas, double drawLength) {
-    const double z = Zoom();
-    const TPointF p1 = ScreenPoint(1), p2 = ScreenPoint(2);
-    const std::string duration = DurationText();
-    const std::string& name = Caption;
-    const TCADFont saved = canvas.Font;
-    try {
-        const int nameSize = ScaledFontSize(canvas, namefont.Size, z);
-        SelectFont(canvas, namefont, nameSize);
-        const double usable = double(Round(z * (drawLength - 10)));
-        const int nameWidth = canvas.TextWidth(name);
-        isOverWidth_ = nameWidth >= usable;
-        if (IsNameTrap) {
-            const std::vector<std::string> lines =
-                WrapByCharacters(name, usable, [&](const std::string& s) { return canvas.TextWidth(s); });
-            for (std::size_t k = 0; k < lines.size(); ++k) {
-                const QSize ext = canvas.TextExtent(lines[k]);
-                const double y = double(Round(p1.Y - ext.height() * double(k + 1) - 5 * z));
-                DrawFontText(canvas, namefont, nameSize, TextX(ext.width(), p1, p2), y, lines[k]);
-            }
-        } else if (!name.empty()) {
-            const double y = double(Round(p1.Y - canvas.TextHeight(name) - 5 * z));
-            DrawFontText(canvas, namefont, nameSize, TextX(nameWidth, p1, p2), y, name);
-        }
-
-        const int codeSize = ScaledFontSize(canvas, codefont.Size, z);
-        SelectFont(canvas, codefont, codeSize);
-        if (!duration.empty()) {
-            const double y = double(Round(p1.Y + 5 * z));
-            DrawFontText(canvas, codefont, codeSize, TextX(canvas.TextWidth(duration), p1, p2), y, duration);
-        }
-    } catch (const std::exception& e) {
-        Report("TKyWorkLine.Draw", e.what());
+  const double z = Zoom();
+  const TPointF p1 = ScreenPoint(1), p2 = ScreenPoint(2);
+  const std::string duration = DurationText();
+  const std::string& name = Caption;
+  const TCADFont saved = canvas.Font;
+  try {
+    const int nameSize = ScaledFontSize(canvas, namefont.Size, z);
+    SelectFont(canvas, namefont, nameSize);
+    const double usable = double(Round(z * (drawLength - 10)));
+    const int nameWidth = canvas.TextWidth(name);
+    isOverWidth_ = nameWidth >= usable;
+    if (IsNameTrap) {
+      const std::vector<std::string> lines =
+          WrapByCharacters(name, usable, [&](const std::string& s) { return canvas.TextWidth(s); });
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        const QSize ext = canvas.TextExtent(lines[k]);
+        const double y = double(Round(p1.Y - ext.height() * double(k + 1) - 5 * z));
+        DrawFontText(canvas, namefont, nameSize, TextX(ext.width(), p1, p2), y, lines[k]);
+      }
+    } else if (!name.empty()) {
+      const double y = double(Round(p1.Y - canvas.TextHeight(name) - 5 * z));
+      DrawFontText(canvas, namefont, nameSize, TextX(nameWidth, p1, p2), y, name);
     }
-    canvas.Font = saved;
+
+    const int codeSize = ScaledFontSize(canvas, codefont.Size, z);
+    SelectFont(canvas, codefont, codeSize);
+    if (!duration.empty()) {
+      const double y = double(Round(p1.Y + 5 * z));
+      DrawFontText(canvas, codefont, codeSize, TextX(canvas.TextWidth(duration), p1, p2), y, duration);
+    }
+  } catch (const std::exception& e) {
+    Report("TKyWorkLine.Draw", e.what());
+  }
+  canvas.Font = saved;
 }
 
 void TKyWorkLine::DrawEndArrow(TDrawSurface& canvas) {
-    const double z = Zoom();
-    const TPointF p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
-    const int stroke = int(Round(z * width));
-    if (!SameY(p3.Y, p2.Y)) {
-        DrawArrowHead(canvas, p2, p3, z, VectorStyle, VectorOffset(), int(Round(z * width_vert)), stroke,
-                      color_vert);
-    } else {
-        DrawArrowHead(canvas, p1, p2, z, VectorStyle, VectorOffset(), stroke, stroke, MainPen(canvas).Color);
-    }
+  const double z = Zoom();
+  const TPointF p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
+  const int stroke = int(Round(z * width));
+  if (!SameY(p3.Y, p2.Y)) {
+    DrawArrowHead(canvas, p2, p3, z, VectorStyle, VectorOffset(), int(Round(z * width_vert)), stroke,
+                  color_vert);
+  } else {
+    DrawArrowHead(canvas, p1, p2, z, VectorStyle, VectorOffset(), stroke, stroke, MainPen(canvas).Color);
+  }
 }
 
 void TKyWorkLine::DrawOrdinary(TDrawSurface& canvas) {
-    canvas.Pen = MainPen(canvas);
-    DrawConnectors(canvas);
-    double drawLength = linelength;
-    DrawHorizontal(canvas, drawLength);
-    if (WorkType != 1 && !asComponentA) DrawTexts(canvas, drawLength);
-    if (!asComponentB) DrawEndArrow(canvas);
+  canvas.Pen = MainPen(canvas);
+  DrawConnectors(canvas);
+  double drawLength = linelength;
+  DrawHorizontal(canvas, drawLength);
+  if (WorkType != 1 && !asComponentA) DrawTexts(canvas, drawLength);
+  if (!asComponentB) DrawEndArrow(canvas);
 }
 
 void TKyWorkLine::DrawDashedWork(TDrawSurface& canvas) {
-    const double z = Zoom();
-    const TPointF p1 = ScreenPoint(1), p2 = ScreenPoint(2);
-    canvas.Pen = MainPen(canvas);
-    canvas.Pen.Style = TPenStyle::psSolid;
-    DrawDashedLine(canvas, p1, p2, z);
-    DrawConnectors(canvas);
+  const double z = Zoom();
+  const TPointF p1 = ScreenPoint(1), p2 = ScreenPoint(2);
+  canvas.Pen = MainPen(canvas);
+  canvas.Pen.Style = TPenStyle::psSolid;
+  DrawDashedLine(canvas, p1, p2, z);
+  DrawConnectors(canvas);
 
-    const TCADFont saved = canvas.Font;
-    try {
-        const double gap = double(Round(z * Pen.Width));
-        auto xOf = [&](double w) {
-            switch (namepos) {
-                case 0: return double(Round(p1.X));
-                case 1: return double(Round(std::min(p1.X, p2.X) + (std::abs(p2.X - p1.X) - w) / 2));
-                case 2: return double(Round(p2.X - w));
-                default: throw std::invalid_argument("请输入有效值(0~2)!");
-            }
-        };
-        std::string duration = ShowAsImg ? std::string() : std::to_string(runtime);
-        if (!ShowAsImg && is_showcode) duration += " /" + workcode;
-        const int codeSize = ScaledFontSize(canvas, codefont.Size, z);
-        SelectFont(canvas, codefont, codeSize);
-        if (!duration.empty())
-            DrawFontText(canvas, codefont, codeSize, xOf(canvas.TextWidth(duration)), double(Round(p1.Y + gap)),
-                         duration);
-        const int nameSize = ScaledFontSize(canvas, namefont.Size, z);
-        SelectFont(canvas, namefont, nameSize);
-        if (!Caption.empty()) {
-            const QSize ext = canvas.TextExtent(Caption);
-            DrawFontText(canvas, namefont, nameSize, xOf(ext.width()), double(Round(p1.Y - ext.height() - gap)),
-                         Caption);
-        }
-    } catch (const std::exception& e) {
-        Report("TKyWorkLine.Draw", e.what());
+  const TCADFont saved = canvas.Font;
+  try {
+    const double gap = double(Round(z * Pen.Width));
+    auto xOf = [&](double w) {
+      switch (namepos) {
+        case 0:
+          return double(Round(p1.X));
+        case 1:
+          return double(Round(std::min(p1.X, p2.X) + (std::abs(p2.X - p1.X) - w) / 2));
+        case 2:
+          return double(Round(p2.X - w));
+        default:
+          throw std::invalid_argument("请输入有效值(0~2)!");
+      }
+    };
+    std::string duration = ShowAsImg ? std::string() : std::to_string(runtime);
+    if (!ShowAsImg && is_showcode) duration += " /" + workcode;
+    const int codeSize = ScaledFontSize(canvas, codefont.Size, z);
+    SelectFont(canvas, codefont, codeSize);
+    if (!duration.empty())
+      DrawFontText(canvas, codefont, codeSize, xOf(canvas.TextWidth(duration)), double(Round(p1.Y + gap)),
+                   duration);
+    const int nameSize = ScaledFontSize(canvas, namefont.Size, z);
+    SelectFont(canvas, namefont, nameSize);
+    if (!Caption.empty()) {
+      const QSize ext = canvas.TextExtent(Caption);
+      DrawFontText(canvas, namefont, nameSize, xOf(ext.width()), double(Round(p1.Y - ext.height() - gap)),
+                   Caption);
     }
-    canvas.Font = saved;
-    DrawEndArrow(canvas);
+  } catch (const std::exception& e) {
+    Report("TKyWorkLine.Draw", e.what());
+  }
+  canvas.Font = saved;
+  DrawEndArrow(canvas);
 }
 
 void TKyWorkLine::DrawMilestone(TDrawSurface& canvas) {
-    const double z = Zoom();
-    const TPointF p0 = ScreenPoint(0), p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
-    canvas.Pen = MainPen(canvas);
-    canvas.Pen.Style = TPenStyle::psSolid;
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    canvas.Rectangle(Round(p0.X), Round(p0.Y), Round(p2.X), Round(p2.Y));
-    canvas.Brush.Style = TBrushStyle::bsSolid;
+  const double z = Zoom();
+  const TPointF p0 = ScreenPoint(0), p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
+  canvas.Pen = MainPen(canvas);
+  canvas.Pen.Style = TPenStyle::psSolid;
+  canvas.Brush.Style = TBrushStyle::bsClear;
+  canvas.Rectangle(Round(p0.X), Round(p0.Y), Round(p2.X), Round(p2.Y));
+  canvas.Brush.Style = TBrushStyle::bsSolid;
 
-    const int pad = int(Round(z * 10)) / 2;
-    DrawFontText(canvas, namefont, ScaledFontSize(canvas, namefont.Size, z), double(Round(p0.X + pad)),
-                 double(Round(p0.Y + pad)), Caption);
+  const int pad = int(Round(z * 10)) / 2;
+  DrawFontText(canvas, namefont, ScaledFontSize(canvas, namefont.Size, z), double(Round(p0.X + pad)),
+               double(Round(p0.Y + pad)), Caption);
 
-    // Connectors from the label's edge to the rows of the two nodes.
-    auto rowY = [&](int y) { return z * y + DrawOffsetY; };
+  // Connectors from the label's edge to the rows of the two nodes.
+  auto rowY = [&](int y) { return z * y + DrawOffsetY; };
+  canvas.Pen.Color = color_vert;
+  canvas.Pen.Width = int(Round(z));
+  if (vertpos < vertpos1) DrawSegment(canvas, p3, {p3.X, rowY(vertpos1)});
+  if (vertpos1 < vertpos) DrawSegment(canvas, p0, {p0.X, rowY(vertpos1)});
+  TPointF from, to;
+  bool arrow = false;
+  if (vertpos < vertpos2) {
+    from = {p2.X - z, p2.Y};
+    to = {from.X, rowY(vertpos2)};
+    arrow = true;
+  } else if (vertpos2 < vertpos) {
+    from = {p1.X - z, p1.Y};
+    to = {from.X, rowY(vertpos2)};
+    arrow = true;
+  }
+  if (arrow) {
     canvas.Pen.Color = color_vert;
     canvas.Pen.Width = int(Round(z));
-    if (vertpos < vertpos1) DrawSegment(canvas, p3, {p3.X, rowY(vertpos1)});
-    if (vertpos1 < vertpos) DrawSegment(canvas, p0, {p0.X, rowY(vertpos1)});
-    TPointF from, to;
-    bool arrow = false;
-    if (vertpos < vertpos2) {
-        from = {p2.X - z, p2.Y};
-        to = {from.X, rowY(vertpos2)};
-        arrow = true;
-    } else if (vertpos2 < vertpos) {
-        from = {p1.X - z, p1.Y};
-        to = {from.X, rowY(vertpos2)};
-        arrow = true;
-    }
-    if (arrow) {
-        canvas.Pen.Color = color_vert;
-        canvas.Pen.Width = int(Round(z));
-        DrawSegment(canvas, from, to);
-        DrawArrowHead(canvas, from, to, z, VectorStyle, VectorOffset(), int(Round(z * width_vert)),
-                      int(Round(z * width)), color_vert);
-    }
+    DrawSegment(canvas, from, to);
+    DrawArrowHead(canvas, from, to, z, VectorStyle, VectorOffset(), int(Round(z * width_vert)),
+                  int(Round(z * width)), color_vert);
+  }
 }
 
 void TKyWorkLine::DrawHot() {
-    if (!HotSpotDisplay || WorkType == 2 || !Canvas || PointCount() < 4) return;
-    const TColor c = (Owner() ? Owner()->ColorOfBackGround() : clWhite) ^ clWhite;
-    Canvas->Pen.Color = c;
-    Canvas->Brush.Color = c;
-    if (vertpos1 != vertpos) DrawHandle(ScreenPoint(1));
-    if (vertpos2 != vertpos) DrawHandle(ScreenPoint(2));
-    DrawHandle(ScreenPoint(0));
-    DrawHandle(ScreenPoint(3));
+  if (!HotSpotDisplay || WorkType == 2 || !Canvas || PointCount() < 4) return;
+  const TColor c = (Owner() ? Owner()->ColorOfBackGround() : clWhite) ^ clWhite;
+  Canvas->Pen.Color = c;
+  Canvas->Brush.Color = c;
+  if (vertpos1 != vertpos) DrawHandle(ScreenPoint(1));
+  if (vertpos2 != vertpos) DrawHandle(ScreenPoint(2));
+  DrawHandle(ScreenPoint(0));
+  DrawHandle(ScreenPoint(3));
 }
 
 int TKyWorkLine::HitSizeHandle(TPointF p) {
-    ActiveHandle = -1;
-    for (int i = 0; i < PointCount(); ++i)
-        if (InHandleBox(p, ScreenPoint(i))) ActiveHandle = i;
-    return ActiveHandle;
+  ActiveHandle = -1;
+  for (int i = 0; i < PointCount(); ++i)
+    if (InHandleBox(p, ScreenPoint(i))) ActiveHandle = i;
+  return ActiveHandle;
 }
 
 bool TKyWorkLine::HitTest(TPointF p) {
-    if (!Visible || PointCount() < 4) return false;
-    if (WorkType == 2) {
-        QPolygonF box;
-        for (int i = 0; i < 4; ++i) box << QPointF(ScreenPoint(i).X, ScreenPoint(i).Y);
-        return box.containsPoint(QPointF(p.X, p.Y), Qt::OddEvenFill);
-    }
-    for (int i = 0; i < 3; ++i)
-        if (NearSegment(p, ScreenPoint(i), ScreenPoint(i + 1))) return true;
-    return false;
+  if (!Visible || PointCount() < 4) return false;
+  if (WorkType == 2) {
+    QPolygonF box;
+    for (int i = 0; i < 4; ++i) box << QPointF(ScreenPoint(i).X, ScreenPoint(i).Y);
+    return box.containsPoint(QPointF(p.X, p.Y), Qt::OddEvenFill);
+  }
+  for (int i = 0; i < 3; ++i)
+    if (NearSegment(p, ScreenPoint(i), ScreenPoint(i + 1))) return true;
+  return false;
 }
 
 }  // namespace varuno

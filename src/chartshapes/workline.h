@@ -20,10 +20,10 @@ namespace varuno {
 // One special part of a work's horizontal line. Start is the offset from the
 // start node's x, both in model pixels.
 struct TWorkSegment {
-    int Kind = 0;  // 1 free float (wave), 2 inserted part (dashed), 3 dotted part
-    int Start = 0;
-    int Length = 0;
-    friend bool operator==(const TWorkSegment&, const TWorkSegment&) = default;
+  int Kind = 0;  // 1 free float (wave), 2 inserted part (dashed), 3 dotted part
+  int Start = 0;
+  int Length = 0;
+  friend bool operator==(const TWorkSegment&, const TWorkSegment&) = default;
 };
 
 // The segments of a work line's "#" parameter string, ready to draw: waves
@@ -34,93 +34,93 @@ struct TWorkSegment {
 std::vector<TWorkSegment> ParseWorkSegments(const std::string& param);
 
 class TKyWorkLine : public TMyShape {
-public:
-    explicit TKyWorkLine(TMyCAD* owner);
-    std::string ClassName() const override { return "TKyWorkLine"; }
+ public:
+  explicit TKyWorkLine(TMyCAD* owner);
+  std::string ClassName() const override { return "TKyWorkLine"; }
 
-    // --- properties ----------------------------------------------------
-    // left (base): x of the start of the line, the start node's x + 4.
-    int vertpos1 = 0;  // y of the start node's row
-    int vertpos = 0;   // y of the work's own row
-    int vertpos2 = 0;  // y of the end node's row
-    int linelength = 100;
-    int runtime = 10;
-    std::string Param = "#1#160#300";
-    std::string paramleft;   // "#y..." where lines cross the start connector
-    std::string paramright;  // the same for the end connector
-    std::string workcode = "workcode";
-    int workid = 0;
-    bool is_showcode = false;
-    TColor color = clBlack;
-    int width = 1;
-    TColor color_vert = clBlue;
-    int width_vert = 1;
-    TColor color_timediff = clBlack;
-    int width_timediff = 1;
-    TColor color_vwork = clBlack;
-    int width_vwork = 1;
-    TColor color_holiday = clPurple;
-    std::uint8_t namepos = 1;  // 0 left, 1 centred, 2 right
-    TFont namefont;
-    TFont codefont;
-    int WorkType = 0;  // 0, 3 ordinary; 1 dummy; 2 milestone; 4 dashed line
-    bool IsNameTrap = false;
-    bool ShowAsImg = false;
-    bool VWorkIsSolid = true;
-    bool asComponentA = false;
-    bool asComponentB = false;
-    int ComponentRuntime = 0;
-    int Tag = 0;  // free for the builder (1 marks critical works)
+  // --- properties ----------------------------------------------------
+  // left (base): x of the start of the line, the start node's x + 4.
+  int vertpos1 = 0;  // y of the start node's row
+  int vertpos = 0;   // y of the work's own row
+  int vertpos2 = 0;  // y of the end node's row
+  int linelength = 100;
+  int runtime = 10;
+  std::string Param = "#1#160#300";
+  std::string paramleft;   // "#y..." where lines cross the start connector
+  std::string paramright;  // the same for the end connector
+  std::string workcode = "workcode";
+  int workid = 0;
+  bool is_showcode = false;
+  TColor color = clBlack;
+  int width = 1;
+  TColor color_vert = clBlue;
+  int width_vert = 1;
+  TColor color_timediff = clBlack;
+  int width_timediff = 1;
+  TColor color_vwork = clBlack;
+  int width_vwork = 1;
+  TColor color_holiday = clPurple;
+  std::uint8_t namepos = 1;  // 0 left, 1 centred, 2 right
+  TFont namefont;
+  TFont codefont;
+  int WorkType = 0;  // 0, 3 ordinary; 1 dummy; 2 milestone; 4 dashed line
+  bool IsNameTrap = false;
+  bool ShowAsImg = false;
+  bool VWorkIsSolid = true;
+  bool asComponentA = false;
+  bool asComponentB = false;
+  int ComponentRuntime = 0;
+  int Tag = 0;  // free for the builder (1 marks critical works)
 
-    // Set while drawing: the name is at least as wide as the usable length.
-    bool IsOverWidth() const { return isOverWidth_; }
-    // Size of the milestone label, measured from the caption.
-    int LandMarkWidth() const { return landMarkWidth_; }
-    int LandMarkHeight() const { return landMarkHeight_; }
+  // Set while drawing: the name is at least as wide as the usable length.
+  bool IsOverWidth() const { return isOverWidth_; }
+  // Size of the milestone label, measured from the caption.
+  int LandMarkWidth() const { return landMarkWidth_; }
+  int LandMarkHeight() const { return landMarkHeight_; }
 
-    // --- further fields ------------------------------------------------
-    std::vector<TWorkSegment> ParamFields;  // parsed from Param
-    std::vector<TPointF> LeftBridges;       // (screen x, model y)
-    std::vector<TPointF> RightBridges;
-    int BridgeRadius = 4;
-    bool WaveAtEnd = false;
+  // --- further fields ------------------------------------------------
+  std::vector<TWorkSegment> ParamFields;  // parsed from Param
+  std::vector<TPointF> LeftBridges;       // (screen x, model y)
+  std::vector<TPointF> RightBridges;
+  int BridgeRadius = 4;
+  bool WaveAtEnd = false;
 
-    // --- shape operations -----------------------------------------------
-    void Recalculate() override;
-    void Draw(TDrawSurface& canvas) override;
-    void DrawHot() override;
-    int HitSizeHandle(TPointF screenPoint) override;
-    bool HitTest(TPointF screenPoint) override;
-    std::string Getinfo() override { return {}; }
-    double DrawMargin() const override;
+  // --- shape operations -----------------------------------------------
+  void Recalculate() override;
+  void Draw(TDrawSurface& canvas) override;
+  void DrawHot() override;
+  int HitSizeHandle(TPointF screenPoint) override;
+  bool HitTest(TPointF screenPoint) override;
+  std::string Getinfo() override { return {}; }
+  double DrawMargin() const override;
 
-    // The lines of the name as they are drawn (wrapped when IsNameTrap) and
-    // the x of a text of width w on the line from p1 to p2 by namepos.
-    // Throws std::invalid_argument for a namepos outside 0..2.
-    double TextX(double w, TPointF p1, TPointF p2) const;
-    // Duration text: runtime (or ComponentRuntime for component part B),
-    // with " /" and the code when is_showcode; empty when ShowAsImg.
-    std::string DurationText() const;
+  // The lines of the name as they are drawn (wrapped when IsNameTrap) and
+  // the x of a text of width w on the line from p1 to p2 by namepos.
+  // Throws std::invalid_argument for a namepos outside 0..2.
+  double TextX(double w, TPointF p1, TPointF p2) const;
+  // Duration text: runtime (or ComponentRuntime for component part B),
+  // with " /" and the code when is_showcode; empty when ShowAsImg.
+  std::string DurationText() const;
 
-private:
-    void ParseParam();
-    void BuildPoints();
-    void MeasureLandMark(TDrawSurface* canvas);
-    void DrawOrdinary(TDrawSurface& canvas);
-    void DrawDashedWork(TDrawSurface& canvas);
-    void DrawMilestone(TDrawSurface& canvas);
-    void DrawConnectors(TDrawSurface& canvas);
-    void DrawHorizontal(TDrawSurface& canvas, double& drawLength);
-    void DrawTexts(TDrawSurface& canvas, double drawLength);
-    void DrawEndArrow(TDrawSurface& canvas);
-    void ParseBridges();
-    void Report(const std::string& operation, const std::string& message);
-    TPen MainPen(const TDrawSurface& canvas) const;
+ private:
+  void ParseParam();
+  void BuildPoints();
+  void MeasureLandMark(TDrawSurface* canvas);
+  void DrawOrdinary(TDrawSurface& canvas);
+  void DrawDashedWork(TDrawSurface& canvas);
+  void DrawMilestone(TDrawSurface& canvas);
+  void DrawConnectors(TDrawSurface& canvas);
+  void DrawHorizontal(TDrawSurface& canvas, double& drawLength);
+  void DrawTexts(TDrawSurface& canvas, double drawLength);
+  void DrawEndArrow(TDrawSurface& canvas);
+  void ParseBridges();
+  void Report(const std::string& operation, const std::string& message);
+  TPen MainPen(const TDrawSurface& canvas) const;
 
-    bool isOverWidth_ = false;
-    int landMarkWidth_ = 0;
-    int landMarkHeight_ = 0;
-    std::string lastError_;
+  bool isOverWidth_ = false;
+  int landMarkWidth_ = 0;
+  int landMarkHeight_ = 0;
+  std::string lastError_;
 };
 
 }  // namespace varuno

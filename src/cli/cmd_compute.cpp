@@ -80,10 +80,11 @@ int RunCompute(const std::vector<std::string>& args) {
   return result.status == ScheduleStatus::Ok || result.status == ScheduleStatus::Empty ? 0 : 2;
 }
 
-CliCommandRegistrar registrar({"compute",
-                               "compute FILE [--table] [-o OUT.spt]  compute the time parameters; print the plan as "
-                               "JSON or a table of works (exit 2 when the plan has a loop or missing nodes)",
-                               RunCompute});
+CliCommandRegistrar registrar(
+    {"compute",
+     "compute FILE [--table] [-o OUT.spt]  compute the time parameters; print the plan as "
+     "JSON or a table of works (exit 2 when the plan has a loop or missing nodes)",
+     RunCompute});
 
 }  // namespace
 }  // namespace varuno::cli

@@ -24,7 +24,9 @@ int RunConvert(const std::vector<std::string>& args) {
   return 0;
 }
 
-CliCommandRegistrar registrar({"convert", "convert IN OUT        convert between .spt, .spex, .ss, pert.dat and .json", RunConvert});
+CliCommandRegistrar registrar({"convert",
+                               "convert IN OUT        convert between .spt, .spex, .ss, pert.dat and .json",
+                               RunConvert});
 
 }  // namespace
 }  // namespace varuno::cli

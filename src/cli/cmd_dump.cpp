@@ -19,7 +19,8 @@ int RunDump(const std::vector<std::string>& args) {
   return 0;
 }
 
-CliCommandRegistrar registrar({"dump", "dump FILE             print everything a plan, pert.dat or .ss file holds as JSON", RunDump});
+CliCommandRegistrar registrar(
+    {"dump", "dump FILE             print everything a plan, pert.dat or .ss file holds as JSON", RunDump});
 
 }  // namespace
 }  // namespace varuno::cli

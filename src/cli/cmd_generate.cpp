@@ -30,7 +30,8 @@ int RunGenerate(const std::vector<std::string>& args) {
     if (args[i] == "--works" && i + 1 < args.size()) {
       if (!ParseNumber(args[++i], 1, 60000, works)) return Fail("--works takes a number from 1 to 60000");
     } else if (args[i] == "--seed" && i + 1 < args.size()) {
-      if (!ParseNumber(args[++i], 0, 4294967295LL, seed)) return Fail("--seed takes a number from 0 to 4294967295");
+      if (!ParseNumber(args[++i], 0, 4294967295LL, seed))
+        return Fail("--seed takes a number from 0 to 4294967295");
     } else if (args[i] == "--compute") {
       compute = true;
     } else if (args[i] == "-o" && i + 1 < args.size()) {
@@ -47,10 +48,11 @@ int RunGenerate(const std::vector<std::string>& args) {
   return 0;
 }
 
-CliCommandRegistrar registrar({"generate",
-                               "generate --works N [--seed S] [--compute] -o FILE.spt  write a sample plan of N works "
-                               "(same N and seed, same plan); --compute stores it computed",
-                               RunGenerate});
+CliCommandRegistrar registrar(
+    {"generate",
+     "generate --works N [--seed S] [--compute] -o FILE.spt  write a sample plan of N works "
+     "(same N and seed, same plan); --compute stores it computed",
+     RunGenerate});
 
 }  // namespace
 }  // namespace varuno::cli

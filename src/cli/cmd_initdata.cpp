@@ -11,27 +11,13 @@ namespace varuno::cli {
 namespace {
 
 const TResRecord kResources[] = {
-    {"RG01", "普工", "工日"},
-    {"RG02", "木工", "工日"},
-    {"RG03", "钢筋工", "工日"},
-    {"RG04", "混凝土工", "工日"},
-    {"RG05", "瓦工", "工日"},
-    {"RG06", "抹灰工", "工日"},
-    {"RG07", "架子工", "工日"},
-    {"RG08", "电工", "工日"},
-    {"RG09", "水暖工", "工日"},
-    {"RG10", "油漆工", "工日"},
-    {"CL01", "商品混凝土C30", "m3"},
-    {"CL02", "钢筋", "t"},
-    {"CL03", "模板", "m2"},
-    {"CL04", "砌块", "m3"},
-    {"CL05", "水泥", "t"},
-    {"CL06", "砂", "m3"},
-    {"JX01", "塔式起重机", "台班"},
-    {"JX02", "汽车起重机", "台班"},
-    {"JX03", "挖掘机", "台班"},
-    {"JX04", "混凝土泵车", "台班"},
-    {"JX05", "施工电梯", "台班"},
+    {"RG01", "普工", "工日"},     {"RG02", "木工", "工日"},        {"RG03", "钢筋工", "工日"},
+    {"RG04", "混凝土工", "工日"}, {"RG05", "瓦工", "工日"},        {"RG06", "抹灰工", "工日"},
+    {"RG07", "架子工", "工日"},   {"RG08", "电工", "工日"},        {"RG09", "水暖工", "工日"},
+    {"RG10", "油漆工", "工日"},   {"CL01", "商品混凝土C30", "m3"}, {"CL02", "钢筋", "t"},
+    {"CL03", "模板", "m2"},       {"CL04", "砌块", "m3"},          {"CL05", "水泥", "t"},
+    {"CL06", "砂", "m3"},         {"JX01", "塔式起重机", "台班"},  {"JX02", "汽车起重机", "台班"},
+    {"JX03", "挖掘机", "台班"},   {"JX04", "混凝土泵车", "台班"},  {"JX05", "施工电梯", "台班"},
     {"JX06", "自卸汽车", "台班"},
 };
 
@@ -49,7 +35,9 @@ int RunInitData(const std::vector<std::string>& args) {
   return 0;
 }
 
-CliCommandRegistrar registrar({"init-data", "init-data DIR         write the shipped pert.dat and res.kys into DIR", RunInitData});
+CliCommandRegistrar registrar({"init-data",
+                               "init-data DIR         write the shipped pert.dat and res.kys into DIR",
+                               RunInitData});
 
 }  // namespace
 }  // namespace varuno::cli

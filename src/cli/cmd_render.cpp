@@ -60,15 +60,22 @@ int RunRender(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
       return args[++i];
     };
-    if (a == "--view") view = std::atoi(next().c_str());
-    else if (a == "-o") out = next();
-    else if (a == "--zoom") zoom = std::atof(next().c_str());
-    else if (a == "--day-width") dayWidth = std::atoi(next().c_str());
-    else if (!a.empty() && a[0] == '-') return Fail("unknown option " + a);
-    else in = a;
+    if (a == "--view")
+      view = std::atoi(next().c_str());
+    else if (a == "-o")
+      out = next();
+    else if (a == "--zoom")
+      zoom = std::atof(next().c_str());
+    else if (a == "--day-width")
+      dayWidth = std::atoi(next().c_str());
+    else if (!a.empty() && a[0] == '-')
+      return Fail("unknown option " + a);
+    else
+      in = a;
   }
   if (in.empty() || out.empty())
-    return Fail("usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D]");
+    return Fail(
+        "usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D]");
   if (view != 1 && view != 2) return Fail("--view must be 1 or 2");
   if (!(zoom > 0.05 && zoom <= 8)) return Fail("--zoom must lie between 0.05 and 8");
   if (dayWidth < 0 || dayWidth > 26) return Fail("--day-width must lie between 1 and 26");
@@ -105,23 +112,29 @@ int RunRender(const std::vector<std::string>& args) {
   const auto t1 = std::chrono::steady_clock::now();
 
   bool ok = false;
-  if (suffix == "png") ok = canvas.RenderToImage().save(outPath, "PNG");
-  else if (suffix == "jpg" || suffix == "jpeg") ok = canvas.SaveAsJpeg(out, 80);
-  else if (suffix == "bmp") ok = canvas.SaveAsBitmap(out);
-  else if (suffix == "wmf") ok = canvas.SaveAsMetafile(out);
-  else ok = WriteVector(canvas, outPath, suffix == "pdf");
+  if (suffix == "png")
+    ok = canvas.RenderToImage().save(outPath, "PNG");
+  else if (suffix == "jpg" || suffix == "jpeg")
+    ok = canvas.SaveAsJpeg(out, 80);
+  else if (suffix == "bmp")
+    ok = canvas.SaveAsBitmap(out);
+  else if (suffix == "wmf")
+    ok = canvas.SaveAsMetafile(out);
+  else
+    ok = WriteVector(canvas, outPath, suffix == "pdf");
   const auto t2 = std::chrono::steady_clock::now();
   if (!ok) return Fail(out + ": the picture could not be written");
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-  std::fprintf(stderr, "varuno-cli: wrote %s (%dx%d, %zu works; layout %.1f ms, picture %.1f ms)\n", out.c_str(),
-               canvas.width(), canvas.height(), plan.Works.size(), ms(t1 - t0), ms(t2 - t1));
+  std::fprintf(stderr, "varuno-cli: wrote %s (%dx%d, %zu works; layout %.1f ms, picture %.1f ms)\n",
+               out.c_str(), canvas.width(), canvas.height(), plan.Works.size(), ms(t1 - t0), ms(t2 - t1));
   return 0;
 }
 
-CliCommandRegistrar registrar({"render",
-                               "render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]  draw the network chart "
-                               "as .png, .jpg, .bmp, .wmf, .svg or .pdf",
-                               RunRender});
+CliCommandRegistrar registrar(
+    {"render",
+     "render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]  draw the network chart "
+     "as .png, .jpg, .bmp, .wmf, .svg or .pdf",
+     RunRender});
 
 }  // namespace
 }  // namespace varuno::cli

@@ -8,7 +8,7 @@ namespace varuno::cli {
 
 struct CliCommand {
   std::string name;
-  std::string usage;    // one line: "NAME ARGS  what it does"
+  std::string usage;  // one line: "NAME ARGS  what it does"
   // args excludes the program and command names; returns the exit code.
   int (*run)(const std::vector<std::string>& args);
 };

@@ -49,7 +49,9 @@ bool LoadAny(const std::string& path, TPlan& plan, JsonKind& kind, int& version,
     error = plan.LastError().empty() ? path + ": not a plan file" : plan.LastError();
     return false;
   }
-  kind = form == FileForm::Defaults ? JsonKind::Defaults : form == FileForm::Params ? JsonKind::Params : JsonKind::Plan;
+  kind = form == FileForm::Defaults ? JsonKind::Defaults
+         : form == FileForm::Params ? JsonKind::Params
+                                    : JsonKind::Plan;
   version = plan.VersionRead(mode).Version;
   return true;
 }

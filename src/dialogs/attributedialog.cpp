@@ -65,7 +65,8 @@ std::string DescriptionFromLines(const QString& memoText) {
   return out == "" ? std::string() : out;
 }
 
-Tfm_Attribute::Tfm_Attribute(const TProjectHeader& header, QWidget* parent) : QDialog(parent), header_(header) {
+Tfm_Attribute::Tfm_Attribute(const TProjectHeader& header, QWidget* parent)
+    : QDialog(parent), header_(header) {
   setWindowTitle(QStringLiteral("项目概况"));
   xname = TextBox(this, "xname", header.ProjName, 80);
   dtpStTime = DateBox(this, "dtpStTime", header.StartDate);

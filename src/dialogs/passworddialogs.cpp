@@ -16,9 +16,7 @@
 
 namespace varuno {
 
-std::string NormalizePassword(const std::string& password) {
-  return S(Q(password).trimmed());
-}
+std::string NormalizePassword(const std::string& password) { return S(Q(password).trimmed()); }
 
 namespace {
 QLineEdit* PasswordBox(QWidget* parent, const char* name) {
@@ -59,7 +57,8 @@ Tfm_password::Tfm_password(const std::string& currentPassword, QWidget* parent)
 }
 
 void Tfm_password::OkClick() {
-  if (S(edOldPsw->text()) != current_ && NormalizePassword(S(edOldPsw->text())) != NormalizePassword(current_)) {
+  if (S(edOldPsw->text()) != current_ &&
+      NormalizePassword(S(edOldPsw->text())) != NormalizePassword(current_)) {
     ShowWarning("旧密码有误！");
     edOldPsw->setFocus();
     return;

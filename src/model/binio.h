@@ -55,8 +55,10 @@ class ByteReader {
   // Field flavours of a bool byte.
   void Bool01(bool& field) {  // 0 false, 1 true, anything else leaves it
     uint8_t v = U8();
-    if (v == 0) field = false;
-    else if (v == 1) field = true;
+    if (v == 0)
+      field = false;
+    else if (v == 1)
+      field = true;
   }
   bool BoolNonZero() { return U8() != 0; }
   bool BoolIsOne() { return U8() == 1; }
@@ -75,7 +77,8 @@ class ByteReader {
     std::string_view b = Bytes(sizeof(T));
     if (b.size() != sizeof(T)) return T{};
     T v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<unsigned char>(b[i])) << (8 * i);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      v |= static_cast<T>(static_cast<unsigned char>(b[i])) << (8 * i);
     return v;
   }
   std::string Text(std::size_t n, std::size_t maxBytes) {

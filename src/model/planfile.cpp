@@ -28,18 +28,23 @@ const ModeMessages kMessages[5] = {
     {"工程版本比软件版本更新！请升级新程序", "您所打开的工程是老版本软件所创建，系统自动转换成新版本格式！"},
     {"系统支持文件Pert.dat版本与软件版本不匹配！",
      "您的系统文件Pert.dat是老版本软件所创建，请保存为默认设置，来转换成新版本格式！"},
-    {"设置文件版本比软件版本更新，不能使用！", "您所打开的设置文件是老版本软件所创建，系统将用新版本格式打开！"},
+    {"设置文件版本比软件版本更新，不能使用！",
+     "您所打开的设置文件是老版本软件所创建，系统将用新版本格式打开！"},
     {"导入文件版本比软件版本更新，不能使用！", "您所导入的文件是老版本软件所创建，系统将用新版本格式打开！"},
 };
 
 // Which blocks each mode reads (index = block number).
 bool ReadsBlock(FileMode mode, int block) {
   switch (mode) {
-    case fmPlan: return true;
-    case fmDefaults: return block != 17;
-    case fmParams: return block == 2 || block == 3 || block == 4 || block == 5 || block == 6 || block == 7 ||
-                          block == 9 || block == 11 || block == 15;
-    case fmImport: return block == 12 || block == 13;
+    case fmPlan:
+      return true;
+    case fmDefaults:
+      return block != 17;
+    case fmParams:
+      return block == 2 || block == 3 || block == 4 || block == 5 || block == 6 || block == 7 || block == 9 ||
+             block == 11 || block == 15;
+    case fmImport:
+      return block == 12 || block == 13;
   }
   return false;
 }
@@ -139,7 +144,8 @@ class PlanFileReader {
 
   bool ReadBlock(int block) {
     switch (block) {
-      case 1: return ReadHeader();
+      case 1:
+        return ReadHeader();
       case 2:
         for (auto& f : settings_.ShowFonts) in_.Font(f);
         rulerRow_ = std::abs(FontHeightForSize(settings_.ShowFonts[kFontTimeScale].size)) + 8;
@@ -154,7 +160,8 @@ class PlanFileReader {
           s.Width = in_.U8();
         }
         return true;
-      case 6: return ReadGeneral();
+      case 6:
+        return ReadGeneral();
       case 7: {
         uint16_t freeze = in_.U16();
         if (mode_ != fmParams) settings_.FreezeDay = freeze;
@@ -164,7 +171,8 @@ class PlanFileReader {
         settings_.NaturalRuler = in_.U8();
         return true;
       }
-      case 8: return ReadLegend();
+      case 8:
+        return ReadLegend();
       case 9:
         settings_.WorkNoCode = in_.U8();
         settings_.NodeNoCode = in_.U8();
@@ -175,10 +183,14 @@ class PlanFileReader {
         settings_.ArrowStyle = in_.U8();
         settings_.WorkNamePos = in_.U8();
         return true;
-      case 10: return ReadResCharts();
-      case 11: return ReadBarOptions();
-      case 12: return ReadWorks();
-      case 13: return ReadNodes();
+      case 10:
+        return ReadResCharts();
+      case 11:
+        return ReadBarOptions();
+      case 12:
+        return ReadWorks();
+      case 13:
+        return ReadNodes();
       case 14: {
         std::string_view days = in_.Bytes(kCalendarDays);
         for (std::size_t i = 0; i < days.size(); ++i) {
@@ -187,10 +199,14 @@ class PlanFileReader {
         }
         return true;
       }
-      case 15: return ReadPrint();
-      case 16: return ReadView();
-      case 17: return ReadSections();
-      case 18: return ReadOutline();
+      case 15:
+        return ReadPrint();
+      case 16:
+        return ReadView();
+      case 17:
+        return ReadSections();
+      case 18:
+        return ReadOutline();
     }
     return false;
   }
@@ -275,8 +291,10 @@ class PlanFileReader {
       n.NoteHeight = in_.U16();
       n.NoteWidth = in_.U16();
       uint8_t place = in_.U8();
-      if (place == 0) n.NotePlace = 2;
-      else if (place == 1) n.NotePlace = 0;
+      if (place == 0)
+        n.NotePlace = 2;
+      else if (place == 1)
+        n.NotePlace = 0;
       n.DescLeftSpace = in_.U8();
       n.DescRightSpace = in_.U8();
       n.DescTopSpace = in_.U8();
@@ -627,7 +645,8 @@ class PlanFileWriter {
     WriteWorks(blocks[12]);
     WriteNodes(blocks[13]);
     if (full) {
-      blocks[14].Raw(std::string_view(reinterpret_cast<const char*>(plan_.Calendar.Days.data()), kCalendarDays));
+      blocks[14].Raw(
+          std::string_view(reinterpret_cast<const char*>(plan_.Calendar.Days.data()), kCalendarDays));
     } else {
       blocks[14].Raw(std::string(kCalendarDays, '\0'));
     }
@@ -802,7 +821,8 @@ class PlanFileWriter {
       w.ShortString(k.Leader, limits::kLeader);
       w.ShortString(k.Address, limits::kAddress);
       w.ShortString(k.Memo, limits::kMemo);
-      for (uint16_t v : {k.ES, k.LS, k.EF, k.LF, k.FF, k.TF, k.UsedFloat, k.UsedTotalFloat, k.RestFloat}) w.U16(v);
+      for (uint16_t v : {k.ES, k.LS, k.EF, k.LF, k.FF, k.TF, k.UsedFloat, k.UsedTotalFloat, k.RestFloat})
+        w.U16(v);
       w.I16(k.RestTotalFloat);
       w.U16(k.StartNode);
       w.U16(k.EndNode);
@@ -812,7 +832,8 @@ class PlanFileWriter {
       w.U16(k.VertPos);
       w.U16(k.VertPos1);
       w.U16(k.VertPos2);
-      for (bool b : {k.UseCustomColor, k.UseCustomWidth, k.UseNameFont, k.UseCodeFont, k.UseNamePos}) w.Bool(b);
+      for (bool b : {k.UseCustomColor, k.UseCustomWidth, k.UseNameFont, k.UseCodeFont, k.UseNamePos})
+        w.Bool(b);
       w.U32(k.CustomColor);
       w.U8(k.CustomWidth);
       w.Font(k.NameFont);

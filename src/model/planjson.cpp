@@ -14,112 +14,279 @@ using Json = nlohmann::ordered_json;
 
 // Each record's fields are listed once, in a Visit function; one visitor
 // writes them to JSON and another reads them back.
-template <class V> void Visit(V& v, TFontRec& f) {
-  v("name", f.name); v("size", f.size); v("colour", f.colour); v("charset", f.charset); v("style", f.style);
+template <class V>
+void Visit(V& v, TFontRec& f) {
+  v("name", f.name);
+  v("size", f.size);
+  v("colour", f.colour);
+  v("charset", f.charset);
+  v("style", f.style);
 }
-template <class V> void Visit(V& v, TLineStyle& s) { v("Color", s.Color); v("Width", s.Width); }
-template <class V> void Visit(V& v, TBarColumn& c) { v("Show", c.Show); v("Width", c.Width); }
+template <class V>
+void Visit(V& v, TLineStyle& s) {
+  v("Color", s.Color);
+  v("Width", s.Width);
+}
+template <class V>
+void Visit(V& v, TBarColumn& c) {
+  v("Show", c.Show);
+  v("Width", c.Width);
+}
 
-template <class V> void Visit(V& v, Twork& w) {
-  v("WorkID", w.WorkID); v("WorkCode", w.WorkCode); v("WorkName", w.WorkName); v("RunTime", w.RunTime);
-  v("CalStart", w.CalStart); v("CalEnd", w.CalEnd); v("StartNodeTime", w.StartNodeTime);
-  v("EndNodeTime", w.EndNodeTime); v("RealStart", w.RealStart); v("RealEnd", w.RealEnd);
-  v("PlanStart", w.PlanStart); v("PlanEnd", w.PlanEnd); v("ForceStart", w.ForceStart); v("ForceEnd", w.ForceEnd);
-  v("Rate", w.Rate); v("Holiday", w.Holiday); v("WorkType", w.WorkType); v("Leader", w.Leader);
-  v("Address", w.Address); v("Memo", w.Memo); v("ES", w.ES); v("LS", w.LS); v("EF", w.EF); v("LF", w.LF);
-  v("FF", w.FF); v("TF", w.TF); v("UsedFloat", w.UsedFloat); v("UsedTotalFloat", w.UsedTotalFloat);
-  v("RestFloat", w.RestFloat); v("RestTotalFloat", w.RestTotalFloat); v("StartNode", w.StartNode);
-  v("EndNode", w.EndNode); v("StartNodeCode", w.StartNodeCode); v("EndNodeCode", w.EndNodeCode);
-  v("Critical", w.Critical); v("VertPos", w.VertPos); v("VertPos1", w.VertPos1); v("VertPos2", w.VertPos2);
-  v("UseCustomColor", w.UseCustomColor); v("UseCustomWidth", w.UseCustomWidth); v("UseNameFont", w.UseNameFont);
-  v("UseCodeFont", w.UseCodeFont); v("UseNamePos", w.UseNamePos); v("CustomColor", w.CustomColor);
-  v("CustomWidth", w.CustomWidth); v("NameFont", w.NameFont); v("CodeFont", w.CodeFont);
-  v("NamePosStyle", w.NamePosStyle); v("UseBarColor", w.UseBarColor); v("BarColor", w.BarColor);
-  v("BarPattern", w.BarPattern); v("AsComponentA", w.AsComponentA); v("AsComponentB", w.AsComponentB);
-  v("WorkLoad", w.WorkLoad); v("WorkLoadUnit", w.WorkLoadUnit);
+template <class V>
+void Visit(V& v, Twork& w) {
+  v("WorkID", w.WorkID);
+  v("WorkCode", w.WorkCode);
+  v("WorkName", w.WorkName);
+  v("RunTime", w.RunTime);
+  v("CalStart", w.CalStart);
+  v("CalEnd", w.CalEnd);
+  v("StartNodeTime", w.StartNodeTime);
+  v("EndNodeTime", w.EndNodeTime);
+  v("RealStart", w.RealStart);
+  v("RealEnd", w.RealEnd);
+  v("PlanStart", w.PlanStart);
+  v("PlanEnd", w.PlanEnd);
+  v("ForceStart", w.ForceStart);
+  v("ForceEnd", w.ForceEnd);
+  v("Rate", w.Rate);
+  v("Holiday", w.Holiday);
+  v("WorkType", w.WorkType);
+  v("Leader", w.Leader);
+  v("Address", w.Address);
+  v("Memo", w.Memo);
+  v("ES", w.ES);
+  v("LS", w.LS);
+  v("EF", w.EF);
+  v("LF", w.LF);
+  v("FF", w.FF);
+  v("TF", w.TF);
+  v("UsedFloat", w.UsedFloat);
+  v("UsedTotalFloat", w.UsedTotalFloat);
+  v("RestFloat", w.RestFloat);
+  v("RestTotalFloat", w.RestTotalFloat);
+  v("StartNode", w.StartNode);
+  v("EndNode", w.EndNode);
+  v("StartNodeCode", w.StartNodeCode);
+  v("EndNodeCode", w.EndNodeCode);
+  v("Critical", w.Critical);
+  v("VertPos", w.VertPos);
+  v("VertPos1", w.VertPos1);
+  v("VertPos2", w.VertPos2);
+  v("UseCustomColor", w.UseCustomColor);
+  v("UseCustomWidth", w.UseCustomWidth);
+  v("UseNameFont", w.UseNameFont);
+  v("UseCodeFont", w.UseCodeFont);
+  v("UseNamePos", w.UseNamePos);
+  v("CustomColor", w.CustomColor);
+  v("CustomWidth", w.CustomWidth);
+  v("NameFont", w.NameFont);
+  v("CodeFont", w.CodeFont);
+  v("NamePosStyle", w.NamePosStyle);
+  v("UseBarColor", w.UseBarColor);
+  v("BarColor", w.BarColor);
+  v("BarPattern", w.BarPattern);
+  v("AsComponentA", w.AsComponentA);
+  v("AsComponentB", w.AsComponentB);
+  v("WorkLoad", w.WorkLoad);
+  v("WorkLoadUnit", w.WorkLoadUnit);
 }
-template <class V> void Visit(V& v, TNodeRec& n) {
-  v("NodeID", n.NodeID); v("NodeCode", n.NodeCode); v("NodeTime", n.NodeTime); v("Earliest", n.Earliest);
-  v("Latest", n.Latest); v("Xpos", n.Xpos); v("VertPos", n.VertPos); v("Holiday", n.Holiday);
+template <class V>
+void Visit(V& v, TNodeRec& n) {
+  v("NodeID", n.NodeID);
+  v("NodeCode", n.NodeCode);
+  v("NodeTime", n.NodeTime);
+  v("Earliest", n.Earliest);
+  v("Latest", n.Latest);
+  v("Xpos", n.Xpos);
+  v("VertPos", n.VertPos);
+  v("Holiday", n.Holiday);
 }
 // The password is handled apart: never written, optionally read.
-template <class V> void Visit(V& v, TProjectHeader& h) {
-  v("ProjName", h.ProjName); v("StartDate", h.StartDate); v("EndDate", h.EndDate); v("ProjDays", h.ProjDays);
-  v("ProjLeader", h.ProjLeader); v("Construct", h.Construct); v("Design", h.Design); v("Owner", h.Owner);
-  v("Scout", h.Scout); v("Investment", h.Investment); v("Describe", h.Describe); v("Authorized", h.Authorized);
-  v("NetTitle", h.NetTitle); v("BarTitle", h.BarTitle);
+template <class V>
+void Visit(V& v, TProjectHeader& h) {
+  v("ProjName", h.ProjName);
+  v("StartDate", h.StartDate);
+  v("EndDate", h.EndDate);
+  v("ProjDays", h.ProjDays);
+  v("ProjLeader", h.ProjLeader);
+  v("Construct", h.Construct);
+  v("Design", h.Design);
+  v("Owner", h.Owner);
+  v("Scout", h.Scout);
+  v("Investment", h.Investment);
+  v("Describe", h.Describe);
+  v("Authorized", h.Authorized);
+  v("NetTitle", h.NetTitle);
+  v("BarTitle", h.BarTitle);
 }
-template <class V> void Visit(V& v, TSectionDiv& s) {
-  v("SectionID", s.SectionID); v("SectionName", s.SectionName); v("TextDistance", s.TextDistance);
-  v("ShowLine", s.ShowLine); v("VertPos", s.VertPos); v("NameWidth", s.NameWidth);
+template <class V>
+void Visit(V& v, TSectionDiv& s) {
+  v("SectionID", s.SectionID);
+  v("SectionName", s.SectionName);
+  v("TextDistance", s.TextDistance);
+  v("ShowLine", s.ShowLine);
+  v("VertPos", s.VertPos);
+  v("NameWidth", s.NameWidth);
   v("SectionHeight", s.SectionHeight);
 }
-template <class V> void Visit(V& v, TChartNote_CellDesc& c) {
-  v("Row", c.Row); v("Col", c.Col); v("TopRow", c.TopRow); v("LeftCol", c.LeftCol); v("BottomRow", c.BottomRow);
-  v("RightCol", c.RightCol); v("Height", c.Height); v("Width", c.Width); v("HAlign", c.HAlign);
-  v("VAlign", c.VAlign); v("Text", c.Text);
+template <class V>
+void Visit(V& v, TChartNote_CellDesc& c) {
+  v("Row", c.Row);
+  v("Col", c.Col);
+  v("TopRow", c.TopRow);
+  v("LeftCol", c.LeftCol);
+  v("BottomRow", c.BottomRow);
+  v("RightCol", c.RightCol);
+  v("Height", c.Height);
+  v("Width", c.Width);
+  v("HAlign", c.HAlign);
+  v("VAlign", c.VAlign);
+  v("Text", c.Text);
 }
-template <class V> void Visit(V& v, TChartNote& n) {
-  v("NoteHeight", n.NoteHeight); v("NoteWidth", n.NoteWidth); v("NotePlace", n.NotePlace);
-  v("DescLeftSpace", n.DescLeftSpace); v("DescRightSpace", n.DescRightSpace); v("DescTopSpace", n.DescTopSpace);
-  v("DescLineSpace", n.DescLineSpace); v("NoteText", n.NoteText);
+template <class V>
+void Visit(V& v, TChartNote& n) {
+  v("NoteHeight", n.NoteHeight);
+  v("NoteWidth", n.NoteWidth);
+  v("NotePlace", n.NotePlace);
+  v("DescLeftSpace", n.DescLeftSpace);
+  v("DescRightSpace", n.DescRightSpace);
+  v("DescTopSpace", n.DescTopSpace);
+  v("DescLineSpace", n.DescLineSpace);
+  v("NoteText", n.NoteText);
 }
-template <class V> void Visit(V& v, Treschart& r) {
-  v("RecNo", r.RecNo); v("ResCode", r.ResCode); v("ResName", r.ResName); v("ResUnit", r.ResUnit);
-  v("DisKind", r.DisKind); v("ProgKind", r.ProgKind); v("SSKind", r.SSKind); v("FillType", r.FillType);
-  v("FillColor", r.FillColor); v("CustomPara", r.CustomPara); v("DisFont", r.DisFont); v("DisColor", r.DisColor);
-  v("DisWidth", r.DisWidth); v("ProgFont", r.ProgFont); v("ProgColor", r.ProgColor); v("ProgWidth", r.ProgWidth);
-  v("SSFont", r.SSFont); v("SSColor", r.SSColor); v("SSWidth", r.SSWidth); v("FrameHeight", r.FrameHeight);
+template <class V>
+void Visit(V& v, Treschart& r) {
+  v("RecNo", r.RecNo);
+  v("ResCode", r.ResCode);
+  v("ResName", r.ResName);
+  v("ResUnit", r.ResUnit);
+  v("DisKind", r.DisKind);
+  v("ProgKind", r.ProgKind);
+  v("SSKind", r.SSKind);
+  v("FillType", r.FillType);
+  v("FillColor", r.FillColor);
+  v("CustomPara", r.CustomPara);
+  v("DisFont", r.DisFont);
+  v("DisColor", r.DisColor);
+  v("DisWidth", r.DisWidth);
+  v("ProgFont", r.ProgFont);
+  v("ProgColor", r.ProgColor);
+  v("ProgWidth", r.ProgWidth);
+  v("SSFont", r.SSFont);
+  v("SSColor", r.SSColor);
+  v("SSWidth", r.SSWidth);
+  v("FrameHeight", r.FrameHeight);
   v("LinePara", r.LinePara);
 }
-template <class V> void Visit(V& v, TOutlineEntry& e) {
-  v("Caption", e.Caption); v("Data", e.Data); v("Index", e.Index); v("ParentIndex", e.ParentIndex);
+template <class V>
+void Visit(V& v, TOutlineEntry& e) {
+  v("Caption", e.Caption);
+  v("Data", e.Data);
+  v("Index", e.Index);
+  v("ParentIndex", e.ParentIndex);
   v("NextIndex", e.NextIndex);
 }
 // The settings without the legend, which the document shows on its own.
-template <class V> void Visit(V& v, TPlanSettings& s) {
-  v("ShowFonts", s.ShowFonts); v("PrintFonts", s.PrintFonts); v("ShowStyles", s.ShowStyles);
+template <class V>
+void Visit(V& v, TPlanSettings& s) {
+  v("ShowFonts", s.ShowFonts);
+  v("PrintFonts", s.PrintFonts);
+  v("ShowStyles", s.ShowStyles);
   v("PrintStyles", s.PrintStyles);
-  v("LineSpacing", s.LineSpacing); v("PrintLineSpacing", s.PrintLineSpacing); v("AddWorkDialog", s.AddWorkDialog);
-  v("HolidayValid", s.HolidayValid); v("DrawEndFlag", s.DrawEndFlag); v("DrawVanguard", s.DrawVanguard);
-  v("AutoSave", s.AutoSave); v("AutoSaveMinutes", s.AutoSaveMinutes); v("TitleFrame", s.TitleFrame);
-  v("TitleDistance", s.TitleDistance); v("TitleHeight", s.TitleHeight); v("SectionNameWidth", s.SectionNameWidth);
-  v("ResFrameHeight", s.ResFrameHeight); v("StateStandard", s.StateStandard); v("StaggerStyle", s.StaggerStyle);
+  v("LineSpacing", s.LineSpacing);
+  v("PrintLineSpacing", s.PrintLineSpacing);
+  v("AddWorkDialog", s.AddWorkDialog);
+  v("HolidayValid", s.HolidayValid);
+  v("DrawEndFlag", s.DrawEndFlag);
+  v("DrawVanguard", s.DrawVanguard);
+  v("AutoSave", s.AutoSave);
+  v("AutoSaveMinutes", s.AutoSaveMinutes);
+  v("TitleFrame", s.TitleFrame);
+  v("TitleDistance", s.TitleDistance);
+  v("TitleHeight", s.TitleHeight);
+  v("SectionNameWidth", s.SectionNameWidth);
+  v("ResFrameHeight", s.ResFrameHeight);
+  v("StateStandard", s.StateStandard);
+  v("StaggerStyle", s.StaggerStyle);
   v("ExtraRows", s.ExtraRows);
-  v("FreezeDay", s.FreezeDay); v("CalendarLine", s.CalendarLine); v("ProjectRuler", s.ProjectRuler);
-  v("RulerStep", s.RulerStep); v("NaturalRuler", s.NaturalRuler);
-  v("WorkNoCode", s.WorkNoCode); v("NodeNoCode", s.NodeNoCode); v("NodeRx1", s.NodeRx1); v("NodeRy1", s.NodeRy1);
-  v("NodeRx2", s.NodeRx2); v("NodeRy2", s.NodeRy2); v("ArrowStyle", s.ArrowStyle); v("WorkNamePos", s.WorkNamePos);
-  v("RowsPerPage", s.RowsPerPage); v("ShowSeparator", s.ShowSeparator); v("WorkMark", s.WorkMark);
-  v("EndMark", s.EndMark); v("ShowLinks", s.ShowLinks); v("NumberWidth", s.NumberWidth); v("TimeShow", s.TimeShow);
-  v("BarColumns", s.BarColumns); v("BarHeight", s.BarHeight); v("KeyBarHeight", s.KeyBarHeight);
-  v("ShowAuxWorks", s.ShowAuxWorks); v("ShowSuspendWorks", s.ShowSuspendWorks);
-  v("PrintKeep1", s.PrintKeep1); v("PrintKeep2", s.PrintKeep2); v("TopMargin", s.TopMargin);
-  v("LeftMargin", s.LeftMargin); v("RightMargin", s.RightMargin); v("BottomMargin", s.BottomMargin);
-  v("HeadText", s.HeadText); v("HeadFont", s.HeadFont); v("HeadDistance", s.HeadDistance);
-  v("HeadAlign", s.HeadAlign); v("FootText", s.FootText); v("FootFont", s.FootFont);
-  v("FootDistance", s.FootDistance); v("FootAlign", s.FootAlign); v("PageSize", s.PageSize);
-  v("DrawBorder", s.DrawBorder); v("PrintFlag", s.PrintFlag); v("Landscape", s.Landscape);
-  v("PageWidth", s.PageWidth); v("PageHeight", s.PageHeight);
-  v("WithRuler", s.WithRuler); v("ViewMode", s.ViewMode); v("ResMode", s.ResMode); v("BarSort", s.BarSort);
-  v("CanvasWidth", s.CanvasWidth); v("CanvasHeight", s.CanvasHeight); v("DayWidth", s.DayWidth);
-  v("PrintDayWidth", s.PrintDayWidth); v("PrintScale", s.PrintScale);
+  v("FreezeDay", s.FreezeDay);
+  v("CalendarLine", s.CalendarLine);
+  v("ProjectRuler", s.ProjectRuler);
+  v("RulerStep", s.RulerStep);
+  v("NaturalRuler", s.NaturalRuler);
+  v("WorkNoCode", s.WorkNoCode);
+  v("NodeNoCode", s.NodeNoCode);
+  v("NodeRx1", s.NodeRx1);
+  v("NodeRy1", s.NodeRy1);
+  v("NodeRx2", s.NodeRx2);
+  v("NodeRy2", s.NodeRy2);
+  v("ArrowStyle", s.ArrowStyle);
+  v("WorkNamePos", s.WorkNamePos);
+  v("RowsPerPage", s.RowsPerPage);
+  v("ShowSeparator", s.ShowSeparator);
+  v("WorkMark", s.WorkMark);
+  v("EndMark", s.EndMark);
+  v("ShowLinks", s.ShowLinks);
+  v("NumberWidth", s.NumberWidth);
+  v("TimeShow", s.TimeShow);
+  v("BarColumns", s.BarColumns);
+  v("BarHeight", s.BarHeight);
+  v("KeyBarHeight", s.KeyBarHeight);
+  v("ShowAuxWorks", s.ShowAuxWorks);
+  v("ShowSuspendWorks", s.ShowSuspendWorks);
+  v("PrintKeep1", s.PrintKeep1);
+  v("PrintKeep2", s.PrintKeep2);
+  v("TopMargin", s.TopMargin);
+  v("LeftMargin", s.LeftMargin);
+  v("RightMargin", s.RightMargin);
+  v("BottomMargin", s.BottomMargin);
+  v("HeadText", s.HeadText);
+  v("HeadFont", s.HeadFont);
+  v("HeadDistance", s.HeadDistance);
+  v("HeadAlign", s.HeadAlign);
+  v("FootText", s.FootText);
+  v("FootFont", s.FootFont);
+  v("FootDistance", s.FootDistance);
+  v("FootAlign", s.FootAlign);
+  v("PageSize", s.PageSize);
+  v("DrawBorder", s.DrawBorder);
+  v("PrintFlag", s.PrintFlag);
+  v("Landscape", s.Landscape);
+  v("PageWidth", s.PageWidth);
+  v("PageHeight", s.PageHeight);
+  v("WithRuler", s.WithRuler);
+  v("ViewMode", s.ViewMode);
+  v("ResMode", s.ResMode);
+  v("BarSort", s.BarSort);
+  v("CanvasWidth", s.CanvasWidth);
+  v("CanvasHeight", s.CanvasHeight);
+  v("DayWidth", s.DayWidth);
+  v("PrintDayWidth", s.PrintDayWidth);
+  v("PrintScale", s.PrintScale);
 }
 
-template <class T, class = void> struct IsRecord : std::false_type {};
+template <class T, class = void>
+struct IsRecord : std::false_type {};
 struct Probe {
-  template <class U> void operator()(const char*, U&) {}
+  template <class U>
+  void operator()(const char*, U&) {}
 };
 template <class T>
-struct IsRecord<T, std::void_t<decltype(Visit(std::declval<Probe&>(), std::declval<T&>()))>> : std::true_type {};
+struct IsRecord<T, std::void_t<decltype(Visit(std::declval<Probe&>(), std::declval<T&>()))>>
+    : std::true_type {};
 
 // --- To JSON -------------------------------------------------------------------
 
 struct Writer {
   Json& out;
-  template <class T> void operator()(const char* key, T& value) { out[key] = Convert(value); }
+  template <class T>
+  void operator()(const char* key, T& value) {
+    out[key] = Convert(value);
+  }
 
-  template <class T> static Json Convert(T& value) {
+  template <class T>
+  static Json Convert(T& value) {
     if constexpr (IsRecord<T>::value) {
       Json j = Json::object();
       Writer w{j};
@@ -141,7 +308,8 @@ struct Writer {
   }
 };
 
-template <class T> Json ListToJson(const std::vector<std::unique_ptr<T>>& list) {
+template <class T>
+Json ListToJson(const std::vector<std::unique_ptr<T>>& list) {
   Json a = Json::array();
   for (const auto& p : list) a.push_back(Writer::Convert(const_cast<T&>(*p)));
   return a;
@@ -149,9 +317,12 @@ template <class T> Json ListToJson(const std::vector<std::unique_ptr<T>>& list) 
 
 const char* KindName(JsonKind kind) {
   switch (kind) {
-    case JsonKind::Plan: return "plan";
-    case JsonKind::Defaults: return "defaults";
-    case JsonKind::Params: return "params";
+    case JsonKind::Plan:
+      return "plan";
+    case JsonKind::Defaults:
+      return "defaults";
+    case JsonKind::Params:
+      return "params";
   }
   return "plan";
 }
@@ -161,13 +332,15 @@ const char* KindName(JsonKind kind) {
 struct Reader {
   const Json& in;
   std::string path;
-  template <class T> void operator()(const char* key, T& value) {
+  template <class T>
+  void operator()(const char* key, T& value) {
     auto it = in.find(key);
     if (it == in.end()) return;  // absent: the field keeps its default
     Read(*it, value, path + "." + key);
   }
 
-  template <class T> static void Read(const Json& j, T& value, const std::string& where) {
+  template <class T>
+  static void Read(const Json& j, T& value, const std::string& where) {
     if constexpr (IsRecord<T>::value) {
       if (!j.is_object()) throw std::runtime_error(where + " must be an object");
       Reader r{j, where};
@@ -191,18 +364,21 @@ struct Reader {
     } else {  // std::array of records
       if (!j.is_array() || j.size() != value.size())
         throw std::runtime_error(where + " must be a list of " + std::to_string(value.size()));
-      for (std::size_t i = 0; i < value.size(); ++i) Read(j[i], value[i], where + "[" + std::to_string(i) + "]");
+      for (std::size_t i = 0; i < value.size(); ++i)
+        Read(j[i], value[i], where + "[" + std::to_string(i) + "]");
     }
   }
 };
 
 template <class T>
-void ListFromJson(const Json& doc, const char* key, std::vector<std::unique_ptr<T>>& list, std::size_t limit) {
+void ListFromJson(const Json& doc, const char* key, std::vector<std::unique_ptr<T>>& list,
+                  std::size_t limit) {
   list.clear();
   auto it = doc.find(key);
   if (it == doc.end()) return;
   if (!it->is_array()) throw std::runtime_error(std::string(key) + " must be a list");
-  if (it->size() > limit) throw std::runtime_error(std::string(key) + " has more than " + std::to_string(limit) + " entries");
+  if (it->size() > limit)
+    throw std::runtime_error(std::string(key) + " has more than " + std::to_string(limit) + " entries");
   for (std::size_t i = 0; i < it->size(); ++i) {
     auto record = std::make_unique<T>();
     Reader::Read((*it)[i], *record, std::string(key) + "[" + std::to_string(i) + "]");
@@ -273,10 +449,13 @@ bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error) {
     if (auto it = doc.find("settings"); it != doc.end()) Reader::Read(*it, fresh.Settings, "settings");
     if (auto it = doc.find("legend"); it != doc.end()) {
       Reader::Read(*it, fresh.Settings.Note, "legend");
-      if (auto r = it->find("NoteRemark"); r != it->end()) Reader::Read(*r, fresh.Settings.Note.NoteRemark, "legend.NoteRemark");
+      if (auto r = it->find("NoteRemark"); r != it->end())
+        Reader::Read(*r, fresh.Settings.Note.NoteRemark, "legend.NoteRemark");
       if (auto l = it->find("NoteLabels"); l != it->end()) {
-        if (!l->is_array() || l->size() != 19) throw std::runtime_error("legend.NoteLabels must be a list of 19");
-        for (int i = 0; i < 19; ++i) Reader::Read((*l)[i], fresh.Settings.Note.NoteLabels[i + 1], "legend.NoteLabels");
+        if (!l->is_array() || l->size() != 19)
+          throw std::runtime_error("legend.NoteLabels must be a list of 19");
+        for (int i = 0; i < 19; ++i)
+          Reader::Read((*l)[i], fresh.Settings.Note.NoteLabels[i + 1], "legend.NoteLabels");
       }
     }
     fresh.Settings.FootAlignAsRead = fresh.Settings.FootAlign;
@@ -293,7 +472,8 @@ bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error) {
         std::string text = d.is_string() ? d.get<std::string>() : std::string();
         auto date = ParseDate(text);
         int index = date ? TRestCalendar::IndexOf(date->year, date->month, date->day) : -1;
-        if (index < 0) throw std::runtime_error("restDays: \"" + text + "\" is not a date from 1990-01-01 to 2049-12-31");
+        if (index < 0)
+          throw std::runtime_error("restDays: \"" + text + "\" is not a date from 1990-01-01 to 2049-12-31");
         fresh.Calendar.Days[index] = 1;
       }
     }

@@ -41,8 +41,8 @@ bool SameStoredFields(const Twork& a, const Twork& b) {
     return std::tie(w.WorkID, w.WorkCode, w.WorkName, w.RunTime, w.CalStart, w.CalEnd, w.StartNodeTime,
                     w.EndNodeTime, w.RealStart, w.RealEnd, w.PlanStart, w.PlanEnd, w.ForceStart, w.ForceEnd,
                     w.Rate, w.Holiday, w.WorkType, w.Leader, w.Address, w.Memo, w.ES, w.LS, w.EF, w.LF, w.FF,
-                    w.TF, w.UsedFloat, w.UsedTotalFloat, w.RestFloat, w.RestTotalFloat, w.StartNode, w.EndNode,
-                    w.StartNodeCode, w.EndNodeCode, w.Critical, w.VertPos, w.VertPos1, w.VertPos2);
+                    w.TF, w.UsedFloat, w.UsedTotalFloat, w.RestFloat, w.RestTotalFloat, w.StartNode,
+                    w.EndNode, w.StartNodeCode, w.EndNodeCode, w.Critical, w.VertPos, w.VertPos1, w.VertPos2);
   };
   auto tie2 = [](const Twork& w) {
     return std::tie(w.UseCustomColor, w.UseCustomWidth, w.UseNameFont, w.UseCodeFont, w.UseNamePos,
@@ -84,14 +84,14 @@ TPlanSettings DefaultSettings() {
   const TFontRec song{"宋体", 9, 0, 134, 0};
   const TFontRec hei{"黑体", 16, 0, 134, kFontBold};
   s.ShowFonts = {
-      song,                         // work names
+      song,                                         // work names
       TFontRec{"宋体", 9, Rgb(0, 0, 128), 134, 0},  // work codes
-      hei,                          // chart title
-      song,                         // chart notes
-      song,                         // legend contents
-      TFontRec{"宋体", 9, 0, 134, 0},  // time scale
-      TFontRec{"宋体", 10, 0, 134, kFontBold},  // sections
-      song,                         // resource names
+      hei,                                          // chart title
+      song,                                         // chart notes
+      song,                                         // legend contents
+      TFontRec{"宋体", 9, 0, 134, 0},               // time scale
+      TFontRec{"宋体", 10, 0, 134, kFontBold},      // sections
+      song,                                         // resource names
   };
   s.PrintFonts = s.ShowFonts;
   s.ShowStyles = {

@@ -38,11 +38,11 @@ constexpr uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) {
 constexpr uint32_t kBlue = Rgb(0, 0, 255);
 
 struct TFontRec {
-  std::string name;     // face name, at most 40 GBK bytes
-  uint8_t size = 9;     // points
-  uint32_t colour = 0;  // text colour
+  std::string name;       // face name, at most 40 GBK bytes
+  uint8_t size = 9;       // points
+  uint32_t colour = 0;    // text colour
   uint8_t charset = 134;  // GB2312
-  uint8_t style = 0;    // bit 7 bold, bit 6 italic, bit 5 underline, bit 4 strike-out
+  uint8_t style = 0;      // bit 7 bold, bit 6 italic, bit 5 underline, bit 4 strike-out
   friend bool operator==(const TFontRec&, const TFontRec&) = default;
 };
 constexpr uint8_t kFontBold = 0x80, kFontItalic = 0x40, kFontUnderline = 0x20, kFontStrikeOut = 0x10;
@@ -146,8 +146,8 @@ struct TNodeRec {
   int16_t Holiday = 0;
   std::vector<Twork*> InWorks;   // runtime only
   std::vector<Twork*> OutWorks;  // runtime only
-  int32_t SpreadOffset = 0;  // runtime only
-  int32_t InComponent = 0;   // runtime only
+  int32_t SpreadOffset = 0;      // runtime only
+  int32_t InComponent = 0;       // runtime only
 
   // Copies the stored fields and the scratch values; the work lists stay.
   void CopyFrom(const TNodeRec& other);
@@ -160,13 +160,13 @@ struct TProjectHeader {
   std::string EndDate;
   std::string CalcEndDate;  // runtime only
   uint16_t ProjDays = 1;
-  std::string ProjLeader;  // 20
+  std::string ProjLeader;                                   // 20
   std::string Construct, Design, Owner, Scout, Investment;  // 80 each
-  std::string Describe;    // 2048 bytes
-  std::string Authorized;  // 20
-  std::string Password;    // 20
-  std::string NetTitle;    // 80
-  std::string BarTitle;    // 80
+  std::string Describe;                                     // 2048 bytes
+  std::string Authorized;                                   // 20
+  std::string Password;                                     // 20
+  std::string NetTitle;                                     // 80
+  std::string BarTitle;                                     // 80
   friend bool operator==(const TProjectHeader&, const TProjectHeader&) = default;
 };
 
@@ -214,8 +214,8 @@ struct TChartNote {
   uint8_t DescRightSpace = 0;
   uint8_t DescTopSpace = 0;
   uint8_t DescLineSpace = 0;
-  std::string NoteText;    // 2048 bytes
-  std::string NoteRemark;  // 2048 bytes; only from version-1 plans
+  std::string NoteText;                    // 2048 bytes
+  std::string NoteRemark;                  // 2048 bytes; only from version-1 plans
   std::array<std::string, 20> NoteLabels;  // labels 1..19; index 0 unused
   friend bool operator==(const TChartNote&, const TChartNote&) = default;
 };
@@ -270,15 +270,34 @@ struct TLineStyle {
 
 // Indices into the font tables.
 enum FontRole {
-  kFontWorkName = 0, kFontWorkCode, kFontChartTitle, kFontChartNotes,
-  kFontLegend, kFontTimeScale, kFontSections, kFontResNames, kFontCount
+  kFontWorkName = 0,
+  kFontWorkCode,
+  kFontChartTitle,
+  kFontChartNotes,
+  kFontLegend,
+  kFontTimeScale,
+  kFontSections,
+  kFontResNames,
+  kFontCount
 };
 // Indices into the line style tables.
 enum StyleRole {
-  kStyleCritical = 0, kStyleNormal, kStyleSuspended, kStyleAuxiliary, kStyleDummy,
-  kStyleFloat, kStyleFrame, kStyleTable, kStyleTimeScale, kStyleProgress,
-  kStyleBackground, kStyleMilestone, kStyleResCumulative, kStyleResDistribution,
-  kStyleResSS, kStyleCount
+  kStyleCritical = 0,
+  kStyleNormal,
+  kStyleSuspended,
+  kStyleAuxiliary,
+  kStyleDummy,
+  kStyleFloat,
+  kStyleFrame,
+  kStyleTable,
+  kStyleTimeScale,
+  kStyleProgress,
+  kStyleBackground,
+  kStyleMilestone,
+  kStyleResCumulative,
+  kStyleResDistribution,
+  kStyleResSS,
+  kStyleCount
 };
 
 struct TBarColumn {
@@ -288,9 +307,21 @@ struct TBarColumn {
 };
 // The fourteen bar chart columns, in file order.
 enum BarColumnRole {
-  kColName = 0, kColDuration, kColStart, kColEnd, kColQuantity, kColProgress,
-  kColEarliestStart, kColLatestStart, kColActualStart, kColFreeFloat,
-  kColTotalFloat, kColEarliestEnd, kColLatestEnd, kColActualEnd, kBarColumnCount
+  kColName = 0,
+  kColDuration,
+  kColStart,
+  kColEnd,
+  kColQuantity,
+  kColProgress,
+  kColEarliestStart,
+  kColLatestStart,
+  kColActualStart,
+  kColFreeFloat,
+  kColTotalFloat,
+  kColEarliestEnd,
+  kColLatestEnd,
+  kColActualEnd,
+  kBarColumnCount
 };
 
 struct TPlanSettings {

@@ -79,7 +79,10 @@ class Generator {
     ++made_;
     w->WorkID = static_cast<uint16_t>(made_);
     w->WorkCode = w->WorkID;
-    w->WorkName = (type == kMilestone ? "里程碑" : type == kDummyWork ? "虚工作" : "工作") + std::to_string(made_);
+    w->WorkName = (type == kMilestone   ? "里程碑"
+                   : type == kDummyWork ? "虚工作"
+                                        : "工作") +
+                  std::to_string(made_);
     w->WorkType = static_cast<uint8_t>(type);
     w->RunTime = static_cast<uint16_t>(runTime);
     w->Rate = -1;
@@ -103,7 +106,8 @@ class Generator {
   int LatestSink() const {
     int best = -1;
     for (const auto& n : nodes_)
-      if (n.outs == 0 && !n.leaf && (best < 0 || n.rec->NodeTime >= nodes_[best].rec->NodeTime)) best = n.index;
+      if (n.outs == 0 && !n.leaf && (best < 0 || n.rec->NodeTime >= nodes_[best].rec->NodeTime))
+        best = n.index;
     return best;
   }
 

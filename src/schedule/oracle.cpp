@@ -330,8 +330,8 @@ void ShiftChainWalk(TPlan& plan, Twork& w, int n, ShiftChain& chain) {
       passOn = d;
     } else if (n > 0) {
       int s = isFirst ? s0
-                      : w.EndNodeTimeCopy + (chain.rootEnd ? chain.rootEnd->Earliest : 0) - chain.rootEndTimeBefore -
-                            e->Earliest;
+                      : w.EndNodeTimeCopy + (chain.rootEnd ? chain.rootEnd->Earliest : 0) -
+                            chain.rootEndTimeBefore - e->Earliest;
       moveStarting(std::max(0, n - s));
       if (s < n)
         e->NodeTime = Wrap16(e->NodeTime + n - s);
@@ -350,8 +350,8 @@ void ShiftChainWalk(TPlan& plan, Twork& w, int n, ShiftChain& chain) {
     for (int i = 0; i < k; ++i) {
       const Twork* a = order[i];
       const Twork* b = order[i + 1];
-      bool swap = a->TF > b->TF ||
-                  (a->TF == b->TF && (passOn <= 0 ? a->CalEnd > b->CalEnd : a->CalEnd < b->CalEnd));
+      bool swap =
+          a->TF > b->TF || (a->TF == b->TF && (passOn <= 0 ? a->CalEnd > b->CalEnd : a->CalEnd < b->CalEnd));
       if (swap) std::swap(order[i], order[i + 1]);
     }
   for (Twork* o : order) oracle::ShiftChainWalk(plan, *o, passOn, chain);

@@ -10,7 +10,8 @@ namespace {
 constexpr int kLastDay = 65535;
 }
 
-RestDayTable::RestDayTable(const TProjectHeader& header, const TRestCalendar& calendar) : calendar_(&calendar) {
+RestDayTable::RestDayTable(const TProjectHeader& header, const TRestCalendar& calendar)
+    : calendar_(&calendar) {
   auto start = ParseDate(header.StartDate);
   if (!start) return;
   offset_ = DaysBetween(Date{1990, 1, 1}, *start);

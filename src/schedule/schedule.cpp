@@ -38,7 +38,8 @@ namespace {
 template <class EndOf>
 class NodeSearch {
  public:
-  NodeSearch(const TNodeRec* target, int bound, EndOf endOf) : target_(target), bound_(bound), endOf_(endOf) {}
+  NodeSearch(const TNodeRec* target, int bound, EndOf endOf)
+      : target_(target), bound_(bound), endOf_(endOf) {}
 
   bool From(const TNodeRec* x) {
     if (x == nullptr) return false;
@@ -245,9 +246,9 @@ int CountDifferences(const TPlan& a, const TPlan& b) {
   for (std::size_t i = 0; i < a.Works.size(); ++i) {
     const Twork& x = *a.Works[i];
     const Twork& y = *b.Works[i];
-    if (!SameStoredFields(x, y) || x.EndNodeTimeCopy != y.EndNodeTimeCopy || ids(x.PreWorks) != ids(y.PreWorks) ||
-        ids(x.NextWorks) != ids(y.NextWorks) || x.PreWorkIds.size() != y.PreWorkIds.size() ||
-        x.NextWorkIds.size() != y.NextWorkIds.size())
+    if (!SameStoredFields(x, y) || x.EndNodeTimeCopy != y.EndNodeTimeCopy ||
+        ids(x.PreWorks) != ids(y.PreWorks) || ids(x.NextWorks) != ids(y.NextWorks) ||
+        x.PreWorkIds.size() != y.PreWorkIds.size() || x.NextWorkIds.size() != y.NextWorkIds.size())
       ++d;
   }
   return d;
@@ -267,10 +268,10 @@ uint64_t NodeHashTerm(int place, uint16_t id, uint16_t time) {
   return Mix64((uint64_t(place) << 40) ^ (uint64_t(id) << 16) ^ time ^ 0x6e6f6465ull);
 }
 uint64_t WorkHashTerm(int place, const Twork& w) {
-  const uint64_t a = (uint64_t(w.WorkID) << 48) | (uint64_t(w.CalStart) << 32) | (uint64_t(w.StartNodeTime) << 16) |
-                     w.EndNodeTime;
-  const uint64_t b = (uint64_t(place) << 48) | (uint64_t(w.CalEnd) << 32) | (uint64_t(w.ForceStart) << 16) |
-                     w.PlanStart;
+  const uint64_t a = (uint64_t(w.WorkID) << 48) | (uint64_t(w.CalStart) << 32) |
+                     (uint64_t(w.StartNodeTime) << 16) | w.EndNodeTime;
+  const uint64_t b =
+      (uint64_t(place) << 48) | (uint64_t(w.CalEnd) << 32) | (uint64_t(w.ForceStart) << 16) | w.PlanStart;
   return Mix64(a + Mix64(b ^ 0x776f726bull));
 }
 
@@ -332,13 +333,13 @@ class Engine {
 
   TPlan& plan_;
   RestDayTable rest_;
-  std::vector<int> idHead_, idNext_;      // node positions by ID, in list order
-  std::vector<int> firstPos_, lastPos_;   // after ordering
+  std::vector<int> idHead_, idNext_;                            // node positions by ID, in list order
+  std::vector<int> firstPos_, lastPos_;                         // after ordering
   std::vector<int> startHead_, startNext_, endHead_, endNext_;  // works by node ID, in Works order
   std::vector<int> touchedIds_;
   std::vector<Twork*> before_;
-  bool uniqueIds_ = false;           // no two nodes share an ID (set by Link)
-  bool listsInWorksOrder_ = false;   // the node lists follow the current order of Works
+  bool uniqueIds_ = false;          // no two nodes share an ID (set by Link)
+  bool listsInWorksOrder_ = false;  // the node lists follow the current order of Works
   struct KeyedWork {
     int key;
     Twork* work;
@@ -356,9 +357,9 @@ class Engine {
   // The compact picture of the plan kept by Track and FastRecompute. Works
   // go by their index in wk_, nodes by their number in denseOf_ (both fixed
   // until the next Track).
-  bool tracked_ = false;    // the picture matches the plan
-  bool allDirty_ = false;   // the next FastRecompute recomputes every work
-  bool needFull_ = false;   // a move the picture does not follow was made
+  bool tracked_ = false;   // the picture matches the plan
+  bool allDirty_ = false;  // the next FastRecompute recomputes every work
+  bool needFull_ = false;  // a move the picture does not follow was made
   std::vector<Twork*> wk_;
   std::vector<uint16_t> wStart_, wEnd_, wRun_, wForce_, postCalEnd_, preCalStart_;
   std::vector<char> preEmpty_, hasNext_, wMark_;
@@ -1162,13 +1163,19 @@ bool Engine::FastRecompute() {
       int a = 0, b = oldLo;  // first place in [0, oldLo) with a key above kFirst
       while (a < b) {
         const int mid = (a + b) / 2;
-        if (keyOf(wOrder_[mid]) < kFirst) a = mid + 1; else b = mid;
+        if (keyOf(wOrder_[mid]) < kFirst)
+          a = mid + 1;
+        else
+          b = mid;
       }
       lo = a;
       a = oldHi, b = m;  // first place in [oldHi, m) with a key above kLast
       while (a < b) {
         const int mid = (a + b) / 2;
-        if (keyOf(wOrder_[mid]) < kLast) a = mid + 1; else b = mid;
+        if (keyOf(wOrder_[mid]) < kLast)
+          a = mid + 1;
+        else
+          b = mid;
       }
       hi = a;
     }
@@ -1400,7 +1407,8 @@ uint64_t Engine::StateHash() const {
   uint64_t sum = 0;
   for (std::size_t i = 0; i < plan_.Nodes.size(); ++i)
     sum += NodeHashTerm(static_cast<int>(i), plan_.Nodes[i]->NodeID, plan_.Nodes[i]->NodeTime);
-  for (std::size_t i = 0; i < plan_.Works.size(); ++i) sum += WorkHashTerm(static_cast<int>(i), *plan_.Works[i]);
+  for (std::size_t i = 0; i < plan_.Works.size(); ++i)
+    sum += WorkHashTerm(static_cast<int>(i), *plan_.Works[i]);
   return sum;
 }
 

@@ -28,9 +28,9 @@ enum class ScheduleStatus {
 
 struct ScheduleResult {
   ScheduleStatus status = ScheduleStatus::Ok;
-  int rounds = 0;                           // full recomputations done by CalcWorkTimes
-  std::vector<uint16_t> missingNodeWorks;   // WorkIDs of works whose start or end node is missing
-  std::vector<uint16_t> loopWorks;          // WorkIDs of works on a loop (when status is Loop)
+  int rounds = 0;                          // full recomputations done by CalcWorkTimes
+  std::vector<uint16_t> missingNodeWorks;  // WorkIDs of works whose start or end node is missing
+  std::vector<uint16_t> loopWorks;         // WorkIDs of works on a loop (when status is Loop)
   bool ok() const { return status == ScheduleStatus::Ok; }
   // One line for the user (empty when there is nothing to say).
   std::string Message() const;

@@ -30,7 +30,8 @@ void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain)
   auto placeOf = [&](const Twork* w) {
     if (place.empty()) {
       place.reserve(plan.Works.size() * 2);
-      for (std::size_t i = 0; i < plan.Works.size(); ++i) place.emplace(plan.Works[i].get(), static_cast<int>(i));
+      for (std::size_t i = 0; i < plan.Works.size(); ++i)
+        place.emplace(plan.Works[i].get(), static_cast<int>(i));
     }
     auto it = place.find(w);
     return it == place.end() ? 0 : it->second;

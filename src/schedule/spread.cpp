@@ -124,7 +124,8 @@ void ApplySpread(TPlan& plan, const std::string& list) {
   if (!ParseSpreadList(list, entries) || entries.empty()) return;
   std::vector<int> sorted(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) sorted[i] = static_cast<int>(i);
-  std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return entries[a].time < entries[b].time; });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](int a, int b) { return entries[a].time < entries[b].time; });
 
   std::unordered_map<uint16_t, TNodeRec*> byId;
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) byId[(*it)->NodeID] = it->get();
@@ -150,7 +151,9 @@ void ApplySpread(TPlan& plan, const std::string& list) {
     for (; k > 0; k -= k & -k) m = std::max(m, tree[k]);
     return m;
   };
-  auto dayIndex = [&](long long t) { return static_cast<int>(std::lower_bound(days.begin(), days.end(), t) - days.begin()); };
+  auto dayIndex = [&](long long t) {
+    return static_cast<int>(std::lower_bound(days.begin(), days.end(), t) - days.begin());
+  };
   std::unordered_map<const TNodeRec*, std::vector<int>> namedDays;
   std::map<std::pair<long long, long long>, std::vector<int>> own;  // (day, id) -> entries in sorted order
   for (int k : sorted) {

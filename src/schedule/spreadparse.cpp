@@ -27,7 +27,8 @@ bool ParseSpreadList(const std::string& list, std::vector<SpreadEntry>& entries)
     std::size_t dollar = list.find('$', h2 + 1);
     std::size_t next = list.find('#', h2 + 1);
     if (next == std::string::npos) next = list.size();
-    if (star == std::string::npos || dollar == std::string::npos || star > dollar || dollar > next) return false;
+    if (star == std::string::npos || dollar == std::string::npos || star > dollar || dollar > next)
+      return false;
     SpreadEntry e;
     if (!ParseInt(list, pos + 1, h2, e.time) || !ParseInt(list, h2 + 1, star, e.steps) ||
         !ParseInt(list, star + 1, dollar, e.id) || !ParseInt(list, dollar + 1, next, e.kind))

@@ -28,10 +28,9 @@ TAboutBox::TAboutBox(const QString& version, QWidget* parent) : QDialog(parent) 
   auto* name = new QLabel(QStringLiteral("<b>Varuno智能网络计划编制与管理软件</b>"), this);
   lb_ver = new QLabel(QStringLiteral("版本：") + version, this);
   lb_ver->setObjectName("lb_ver");
-  auto* text = new QLabel(QStringLiteral(
-                              "为施工计划人员编制时标网络计划：输入工作及其持续时间和逻辑关系，"
-                              "计算各项时间参数、总时差、自由时差和关键线路，"
-                              "并按日历绘制时标逻辑图和时标网络图。"),
+  auto* text = new QLabel(QStringLiteral("为施工计划人员编制时标网络计划：输入工作及其持续时间和逻辑关系，"
+                                         "计算各项时间参数、总时差、自由时差和关键线路，"
+                                         "并按日历绘制时标逻辑图和时标网络图。"),
                           this);
   text->setWordWrap(true);
   text->setMinimumWidth(300);

@@ -8,8 +8,8 @@
 namespace varuno {
 
 const QStringList& CalculatorPrograms() {
-  static const QStringList programs = {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "mate-calc",
-                                       "xcalc"};
+  static const QStringList programs = {"gnome-calculator", "kcalc",     "galculator",
+                                       "qalculate-gtk",    "mate-calc", "xcalc"};
   return programs;
 }
 

@@ -117,7 +117,8 @@ bool Tfm_pert::OpenPlan(const QString& fileName) {
   if (plan_->Settings.ViewMode != 1 && plan_->Settings.ViewMode != 2) plan_->Settings.ViewMode = 1;
   chart_->ViewportSize = scrollBox_->viewport()->size();
   chart_->BuildNetChart(false);
-  if (plan_->Settings.WithRuler && plan_->VersionRead(fmPlan).Version <= 1) plan_->BuildDefaultLegend(false, 18);
+  if (plan_->Settings.WithRuler && plan_->VersionRead(fmPlan).Version <= 1)
+    plan_->BuildDefaultLegend(false, 18);
   plan_->Modified = false;
   UpdateCaption();
   ApplyAutoSave();
@@ -158,10 +159,14 @@ bool Tfm_pert::SaveAs() {
   // filter the dialog was left at.
   const QString suffix = QFileInfo(answer.fileName).suffix().toLower();
   int kind = answer.filterIndex;
-  if (suffix == "spt") kind = 1;
-  else if (suffix == "jpg" || suffix == "jpeg") kind = 2;
-  else if (suffix == "bmp") kind = 3;
-  else if (suffix == "wmf") kind = 4;
+  if (suffix == "spt")
+    kind = 1;
+  else if (suffix == "jpg" || suffix == "jpeg")
+    kind = 2;
+  else if (suffix == "bmp")
+    kind = 3;
+  else if (suffix == "wmf")
+    kind = 4;
   return SaveAsFile(answer.fileName, kind);
 }
 
@@ -178,10 +183,17 @@ bool Tfm_pert::SaveAsFile(const QString& name, int filterIndex) {
       }
       return ok;
     }
-    case 2: ok = canvas_->SaveAsJpeg(S(WithSuffix(name, "jpg")), 80); break;
-    case 3: ok = canvas_->SaveAsBitmap(S(WithSuffix(name, "bmp"))); break;
-    case 4: ok = canvas_->SaveAsMetafile(S(WithSuffix(name, "wmf"))); break;
-    default: return false;  // "所有文件" names no format: nothing is saved
+    case 2:
+      ok = canvas_->SaveAsJpeg(S(WithSuffix(name, "jpg")), 80);
+      break;
+    case 3:
+      ok = canvas_->SaveAsBitmap(S(WithSuffix(name, "bmp")));
+      break;
+    case 4:
+      ok = canvas_->SaveAsMetafile(S(WithSuffix(name, "wmf")));
+      break;
+    default:
+      return false;  // "所有文件" names no format: nothing is saved
   }
   // A picture is not the plan: the plan keeps its file and its modified mark.
   if (!ok) ShowWarning("图片保存失败！");
@@ -231,8 +243,10 @@ void Tfm_pert::timeSaveBackTimer() {
 void Tfm_pert::ApplyAutoSave() {
   const int minutes = std::max<int>(1, plan_->Settings.AutoSaveMinutes);
   timeSaveBack.setInterval(minutes * 60000);
-  if (plan_->Settings.AutoSave) timeSaveBack.start();
-  else timeSaveBack.stop();
+  if (plan_->Settings.AutoSave)
+    timeSaveBack.start();
+  else
+    timeSaveBack.stop();
 }
 
 void Tfm_pert::closeEvent(QCloseEvent* event) {
@@ -245,8 +259,11 @@ void Tfm_pert::closeEvent(QCloseEvent* event) {
           return;
         }
         break;
-      case Answer::No: break;
-      default: event->ignore(); return;
+      case Answer::No:
+        break;
+      default:
+        event->ignore();
+        return;
     }
   }
   timeSaveBack.stop();
@@ -274,7 +291,9 @@ void Tfm_pert::SetViewMode(int mode) {
 
 double Tfm_pert::Zoom() const { return canvas_->Zoom(); }
 
-QString Tfm_pert::ZoomText() const { return QStringLiteral("当前比例:1/") + QString::asprintf("%1.3f", Zoom()); }
+QString Tfm_pert::ZoomText() const {
+  return QStringLiteral("当前比例:1/") + QString::asprintf("%1.3f", Zoom());
+}
 
 void Tfm_pert::SetZoom(double factor) {
   canvas_->SetZoom(factor);
@@ -341,7 +360,8 @@ bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::MouseButtonPress:
-      if (watched == canvas_ && editState_ == 12 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      if (watched == canvas_ && editState_ == 12 &&
+          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         panning_ = true;
         panStart_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         canvas_->setCursor(Qt::ClosedHandCursor);
@@ -365,7 +385,8 @@ bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -73,9 +73,9 @@ class Tfm_pert : public QWidget {
   void Redo();
 
   // --- settings files --------------------------------------------------------
-  void SaveDefaults();     // "存为默认设置"
-  void SaveParameters();   // "保存参数设置"
-  void LoadParameters();   // "打开参数设置"
+  void SaveDefaults();    // "存为默认设置"
+  void SaveParameters();  // "保存参数设置"
+  void LoadParameters();  // "打开参数设置"
 
   // The editing state chosen on the editing bar; 12 drags the chart to
   // scroll it.

@@ -16,8 +16,10 @@ QStringList NameFilters(const QString& filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString label = parts[i];
     const QString patterns = QString(parts[i + 1]).replace(';', ' ');
-    if (!label.contains('(')) label += " (" + patterns + ")";
-    else label = label.left(label.indexOf('(')) + " (" + patterns + ")";
+    if (!label.contains('('))
+      label += " (" + patterns + ")";
+    else
+      label = label.left(label.indexOf('(')) + " (" + patterns + ")";
     out << label;
   }
   return out;

@@ -16,7 +16,7 @@ struct TFileDialogRequest {
   bool save = false;      // a save dialog (with the overwrite prompt)
 };
 struct TFileDialogAnswer {
-  QString fileName;   // empty: cancelled
+  QString fileName;     // empty: cancelled
   int filterIndex = 1;  // 1-based index of the chosen filter
 };
 

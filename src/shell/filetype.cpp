@@ -48,8 +48,12 @@ bool RegisterPlanFileType(const QString& programPath, const QString& iconPath, Q
       "Name=Varuno\n"
       "Name[zh_CN]=Varuno智能网络计划编制与管理软件\n"
       "Comment=Time-scaled network plans for construction projects\n"
-      "Exec=" + QuoteExec(programPath).toUtf8() + " %f\n"
-      "Icon=" + iconPath.toUtf8() + "\n"
+      "Exec=" +
+      QuoteExec(programPath).toUtf8() +
+      " %f\n"
+      "Icon=" +
+      iconPath.toUtf8() +
+      "\n"
       "MimeType=application/x-varuno-plan;\n"
       "Categories=Office;ProjectManagement;\n"
       "Terminal=false\n";

@@ -121,8 +121,8 @@ QIcon ToolIcon(const QString& name) {
     p.drawLine(QPointF(12.5, 10.5), QPointF(12.5, 17.5));
   } else if (name == "open") {
     p.setBrush(QColor(250, 215, 120));
-    p.drawPolygon(QPolygonF({QPointF(3, 6), QPointF(9, 6), QPointF(11, 8), QPointF(20, 8), QPointF(20, 19),
-                             QPointF(3, 19)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(3, 6), QPointF(9, 6), QPointF(11, 8), QPointF(20, 8), QPointF(20, 19), QPointF(3, 19)}));
     p.setBrush(QColor(255, 235, 160));
     p.drawPolygon(QPolygonF({QPointF(3, 19), QPointF(6, 11), QPointF(22, 11), QPointF(20, 19)}));
   } else if (name == "save" || name == "saveas") {
@@ -243,7 +243,8 @@ Tfm_main::~Tfm_main() {
 // --- construction -------------------------------------------------------------
 
 void Tfm_main::CreateActions() {
-  auto make = [this](const char* name, const QString& text, const QString& icon = {}, const QString& hint = {}) {
+  auto make = [this](const char* name, const QString& text, const QString& icon = {},
+                     const QString& hint = {}) {
     auto* a = new QAction(text, this);
     a->setObjectName(name);
     if (!icon.isEmpty()) a->setIcon(ToolIcon(icon));
@@ -345,8 +346,10 @@ void Tfm_main::CreateActions() {
   on(Nwin_tilev, &Tfm_main::TileVertically);
   on(tb_Longer, [this] { WithDocument([](Tfm_pert& d) { d.DayWidthLonger(); }); });
   on(tb_shorter, [this] { WithDocument([](Tfm_pert& d) { d.DayWidthShorter(); }); });
-  for (QAction* a : {tb_zoomout, Nview_zoomin}) on(a, [this] { WithDocument([](Tfm_pert& d) { d.ZoomOut(); }); });
-  for (QAction* a : {tb_zoomin, Nview_zoomout}) on(a, [this] { WithDocument([](Tfm_pert& d) { d.ZoomIn(); }); });
+  for (QAction* a : {tb_zoomout, Nview_zoomin})
+    on(a, [this] { WithDocument([](Tfm_pert& d) { d.ZoomOut(); }); });
+  for (QAction* a : {tb_zoomin, Nview_zoomout})
+    on(a, [this] { WithDocument([](Tfm_pert& d) { d.ZoomIn(); }); });
   on(tb_zoomrestore, [this] { WithDocument([](Tfm_pert& d) { d.ZoomRestore(); }); });
   on(tb_zoomwhole, [this] { WithDocument([](Tfm_pert& d) { d.ZoomWhole(); }); });
   for (QAction* a : {tb_time_network, Nview_timelogic}) on(a, [this] { SelectView(1); });
@@ -502,9 +505,9 @@ QMdiSubWindow* Tfm_main::AddDocument(Tfm_pert* doc) {
     int others = 0;
     for (QMdiSubWindow* w : mdiArea_->subWindowList()) others += w != sub && !w->isHidden();
     const int step = 26 * (others % 5);
-    sub->setGeometry(QRect(QPoint(std::min(step, area.width() - size.width()),
-                                  std::min(step, area.height() - size.height())),
-                           size));
+    sub->setGeometry(QRect(
+        QPoint(std::min(step, area.width() - size.width()), std::min(step, area.height() - size.height())),
+        size));
   }
   sub->show();
   mdiArea_->setActiveSubWindow(sub);
@@ -700,10 +703,18 @@ void Tfm_main::ShowEditBar(bool visible) {
 void Tfm_main::EditBarDocked(Qt::ToolBarArea area) {
   if (pn_chartedit->isFloating()) return;
   switch (area) {
-    case Qt::LeftToolBarArea: pn_chartedit->setMinimumSize(55, 0); break;
-    case Qt::RightToolBarArea: pn_chartedit->setMinimumSize(50, 0); break;
-    case Qt::TopToolBarArea: pn_chartedit->setMinimumSize(0, 50); break;
-    default: pn_chartedit->setMinimumSize(0, 0); break;
+    case Qt::LeftToolBarArea:
+      pn_chartedit->setMinimumSize(55, 0);
+      break;
+    case Qt::RightToolBarArea:
+      pn_chartedit->setMinimumSize(50, 0);
+      break;
+    case Qt::TopToolBarArea:
+      pn_chartedit->setMinimumSize(0, 50);
+      break;
+    default:
+      pn_chartedit->setMinimumSize(0, 0);
+      break;
   }
 }
 

@@ -13,10 +13,10 @@
 
 namespace varuno {
 namespace {
-const char* const kKeys[] = {"color", "iconbackColor", "checkedColor", "selectColor", "selectfontColor",
-                             "selectborderColor"};
-const char* const kLabels[] = {"菜单区域颜色", "图标竖栏颜色", "可选边框颜色", "当前区域颜色", "当前字体颜色",
-                               "当前边框颜色"};
+const char* const kKeys[] = {"color",       "iconbackColor",   "checkedColor",
+                             "selectColor", "selectfontColor", "selectborderColor"};
+const char* const kLabels[] = {"菜单区域颜色", "图标竖栏颜色", "可选边框颜色",
+                               "当前区域颜色", "当前字体颜色", "当前边框颜色"};
 }  // namespace
 
 QColor ColorFromValue(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
@@ -53,7 +53,8 @@ TMenuColors LoadMenuColors(const QString& iniPath) {
 bool SaveMenuColors(const QString& iniPath, const TMenuColors& c) {
   QSettings ini(iniPath, QSettings::IniFormat);
   ini.beginGroup("menustyle");
-  for (int i = 0; i < TMenuColors::Count; ++i) ini.setValue(kKeys[i], QString::number(ValueFromColor(c.colors[i])));
+  for (int i = 0; i < TMenuColors::Count; ++i)
+    ini.setValue(kKeys[i], QString::number(ValueFromColor(c.colors[i])));
   ini.endGroup();
   ini.sync();
   return ini.status() == QSettings::NoError;
@@ -74,7 +75,8 @@ void ApplyMenuColors(QWidget* owner, const TMenuColors& c) {
   for (QMenu* menu : owner->findChildren<QMenu*>()) menu->setStyleSheet(sheet);
 }
 
-TMenuStyleDialog::TMenuStyleDialog(const TMenuColors& colors, QWidget* parent) : QDialog(parent), colors_(colors) {
+TMenuStyleDialog::TMenuStyleDialog(const TMenuColors& colors, QWidget* parent)
+    : QDialog(parent), colors_(colors) {
   setWindowTitle(QStringLiteral("菜单风格设置"));
   auto* form = new QFormLayout;
   for (int i = 0; i < TMenuColors::Count; ++i) {

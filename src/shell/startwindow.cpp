@@ -96,7 +96,8 @@ void Tfm_Start::paintEvent(QPaintEvent*) {
   QFont small = font();
   small.setPointSize(9);
   p.setFont(small);
-  p.drawText(QRect(24, 150, 240, 20), Qt::AlignLeft, QStringLiteral("时标网络图 · Time-scaled network plans"));
+  p.drawText(QRect(24, 150, 240, 20), Qt::AlignLeft,
+             QStringLiteral("时标网络图 · Time-scaled network plans"));
   p.setPen(QPen(QColor(255, 255, 255, 60), 1));
   p.drawLine(24, 212, 396, 212);
 }

@@ -12,9 +12,15 @@ TEST(Dates, ParseAndFormat) {
     bool valid;
     Date date;
   } cases[] = {
-      {"2026-03-01", true, {2026, 3, 1}}, {"2024/2/29", true, {2024, 2, 29}}, {"2023-02-29", false, {}},
-      {"1990-01-01", true, {1990, 1, 1}}, {"2026-13-01", false, {}},          {"2026-1", false, {}},
-      {"", false, {}},                    {"2026-01-01x", false, {}},         {"99999-01-01", false, {}},
+      {"2026-03-01", true, {2026, 3, 1}},
+      {"2024/2/29", true, {2024, 2, 29}},
+      {"2023-02-29", false, {}},
+      {"1990-01-01", true, {1990, 1, 1}},
+      {"2026-13-01", false, {}},
+      {"2026-1", false, {}},
+      {"", false, {}},
+      {"2026-01-01x", false, {}},
+      {"99999-01-01", false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -33,7 +39,8 @@ TEST(Dates, DayArithmeticAcrossMonthsAndLeapYears) {
   EXPECT_EQ(AddDays(Date{2026, 12, 31}, 1), (Date{2027, 1, 1}));
   EXPECT_EQ(AddDays(Date{2026, 3, 1}, -1), (Date{2026, 2, 28}));
   EXPECT_EQ(DaysBetween(Date{1990, 1, 1}, Date{2049, 12, 31}), 21914);
-  for (long serial : {-1000L, 0L, 7305L, 20000L, 29220L}) EXPECT_EQ(DaySerial(DateFromSerial(serial)), serial);
+  for (long serial : {-1000L, 0L, 7305L, 20000L, 29220L})
+    EXPECT_EQ(DaySerial(DateFromSerial(serial)), serial);
 }
 
 TEST(Dates, TodayCanBePinned) {

@@ -26,8 +26,8 @@ TEST(Gbk, CutsNeverSplitATwoByteCharacter) {
     std::size_t limit;
     const char* expected;
   } cases[] = {
-      {"工程", 4, "工程"}, {"工程", 3, "工"}, {"工程", 1, ""}, {"a工程", 4, "a工"},
-      {"ab工", 3, "ab"},  {"abcdef", 4, "abcd"}, {"", 5, ""},
+      {"工程", 4, "工程"}, {"工程", 3, "工"},     {"工程", 1, ""}, {"a工程", 4, "a工"},
+      {"ab工", 3, "ab"},   {"abcdef", 4, "abcd"}, {"", 5, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.limit));

@@ -72,9 +72,7 @@ TEST_F(NetChart, DayToXAndBackWithoutSpreading) {
   Node(2, 40);
   chart.Get4Boundary();
   EXPECT_EQ(chart.ChartLeft, 60);
-  const struct {
-    int day, x;
-  } cases[] = {{0, 60}, {1, 70}, {40, 460}};
+  const struct { int day, x; } cases[] = {{0, 60}, {1, 70}, {40, 460}};
   for (const auto& c : cases) {
     EXPECT_EQ(chart.DayToX(c.day), c.x);
     EXPECT_EQ(chart.XToDay(c.x), c.day);
@@ -96,9 +94,7 @@ TEST_F(NetChart, SpreadingWidensTheTimeScale) {
   SpreadAtFiveAndTen();
   ASSERT_EQ(chart.SpreadPairs(), (std::vector<std::pair<int, int>>{{5, 3}, {10, 3}}));
   chart.ChartLeft = 0;
-  const struct {
-    int day, x;
-  } toX[] = {{0, 0}, {5, 50}, {6, 90}, {10, 130}, {11, 170}, {12, 180}};
+  const struct { int day, x; } toX[] = {{0, 0}, {5, 50}, {6, 90}, {10, 130}, {11, 170}, {12, 180}};
   for (const auto& c : toX) EXPECT_EQ(chart.DayToX(c.day), c.x) << "day " << c.day;
   // Points inside a spreading gap belong to the gap's day.
   const struct {
@@ -126,8 +122,8 @@ TEST_F(NetChart, WorkPlaceFindsTheThirdsOfALine) {
   const struct {
     int x, y, place;
   } cases[] = {
-      {100, 200, 1}, {115, 200, 1}, {130, 200, 0},  // exactly one third: the middle
-      {145, 200, 0}, {160, 200, 2},                 // exactly two thirds: the end
+      {100, 200, 1}, {115, 200, 1},   {130, 200, 0},  // exactly one third: the middle
+      {145, 200, 0}, {160, 200, 2},                   // exactly two thirds: the end
       {190, 200, 2}, {191, 200, 255}, {99, 200, 255}, {145, 208, 0}, {145, 192, 0}, {145, 209, 255},
   };
   for (const auto& c : cases) EXPECT_EQ(chart.WorkPlace(line, c.x, c.y), c.place) << c.x << "," << c.y;

@@ -11,8 +11,8 @@
 namespace {
 
 int RunCli(const QString& args, const QTemporaryDir& dir) {
-  const QString command = QString(VARUNO_CLI) + " " + args + " >" + dir.filePath("out.txt") + " 2>" +
-                          dir.filePath("err.txt");
+  const QString command =
+      QString(VARUNO_CLI) + " " + args + " >" + dir.filePath("out.txt") + " 2>" + dir.filePath("err.txt");
   const int status = std::system(command.toLocal8Bit().constData());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -60,11 +60,11 @@ TEST(RenderCommand, WritesEveryPictureKindOfBothViews) {
 TEST(RenderCommand, RefusesBadArguments) {
   QTemporaryDir dir;
   const QString plan = QString(VARUNO_SOURCE_DIR) + "/examples/foundation.spt";
-  for (const QString& args : {"render " + plan + " --view 3 -o " + dir.filePath("x.png"),
-                              "render " + plan + " -o " + dir.filePath("x.gif"),
-                              "render " + plan + " --zoom 0 -o " + dir.filePath("x.png"),
-                              "render " + dir.filePath("missing.spt") + " -o " + dir.filePath("x.png"),
-                              QString("render")}) {
+  for (const QString& args :
+       {"render " + plan + " --view 3 -o " + dir.filePath("x.png"),
+        "render " + plan + " -o " + dir.filePath("x.gif"),
+        "render " + plan + " --zoom 0 -o " + dir.filePath("x.png"),
+        "render " + dir.filePath("missing.spt") + " -o " + dir.filePath("x.png"), QString("render")}) {
     EXPECT_NE(RunCli(args, dir), 0) << args.toStdString();
   }
   EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));

@@ -11,16 +11,17 @@
 #include "chartshapes/chartshapes.h"
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    varuno::InstallFontSubstitutions();
-    varuno::RegisterChartShapes();
-    const auto folder = std::filesystem::temp_directory_path() / ("varuno_chartshapes_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    varuno::SetProgramFolder(folder.string());
-    testing::InitGoogleTest(&argc, argv);
-    const int rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    return rc;
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  varuno::InstallFontSubstitutions();
+  varuno::RegisterChartShapes();
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("varuno_chartshapes_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  varuno::SetProgramFolder(folder.string());
+  testing::InitGoogleTest(&argc, argv);
+  const int rc = RUN_ALL_TESTS();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return rc;
 }

@@ -173,7 +173,8 @@ TEST_F(ProjectDialogs, CheckIntRangeClampsAndTreatsEmptyAs50) {
     int min, max;
     bool ok;
     const char* after;
-  } cases[] = {{"", 1, 100, true, ""}, {"", 1, 30, false, "30"}, {"0", 1, 30, false, "1"}, {"7", 1, 30, true, "7"}};
+  } cases[] = {
+      {"", 1, 100, true, ""}, {"", 1, 30, false, "30"}, {"0", 1, 30, false, "1"}, {"7", 1, 30, true, "7"}};
   for (const auto& c : cases) {
     prompter->shown.clear();
     box.setText(c.text);
@@ -181,7 +182,8 @@ TEST_F(ProjectDialogs, CheckIntRangeClampsAndTreatsEmptyAs50) {
     EXPECT_EQ(box.text(), c.after);
     if (!c.ok) {
       ASSERT_EQ(prompter->shown.size(), 1u);
-      EXPECT_EQ(prompter->shown[0], "请输入一个" + std::to_string(c.min) + "－" + std::to_string(c.max) + "之间的数！");
+      EXPECT_EQ(prompter->shown[0],
+                "请输入一个" + std::to_string(c.min) + "－" + std::to_string(c.max) + "之间的数！");
     }
   }
 }

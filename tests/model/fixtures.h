@@ -16,7 +16,8 @@ class TempDir {
  public:
   TempDir() {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("varuno-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("varuno-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {
@@ -47,9 +48,9 @@ inline std::string FirstDifference(const std::string& a, const std::string& b) {
   };
   return "line " + std::to_string(line) + ": <" + lineAt(a, i) + "> vs <" + lineAt(b, i) + ">";
 }
-#define EXPECT_SAME_TEXT(a, b)                                   \
-  do {                                                          \
-    const std::string sa_ = (a), sb_ = (b);                     \
+#define EXPECT_SAME_TEXT(a, b)                                               \
+  do {                                                                       \
+    const std::string sa_ = (a), sb_ = (b);                                  \
     EXPECT_TRUE(sa_ == sb_) << ::varuno::testing::FirstDifference(sa_, sb_); \
   } while (0)
 

@@ -46,9 +46,10 @@ class CliTool : public ::testing::Test {
 TEST_F(CliTool, DumpPrintsTheWholePlanAsJson) {
   CliRun r = Cli("dump " + dir / "plan.spt", dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char* key : {"\"kind\": \"plan\"", "\"version\": 5", "\"header\"", "\"settings\"", "\"legend\"",
-                          "\"noteCells\"", "\"resCharts\"", "\"works\"", "\"nodes\"", "\"restDays\"", "\"sections\"",
-                          "\"outline\"", "\"WorkName\": \"土方开挖\"", "\"DayWidth\": 14", "\"2026-03-07\""})
+  for (const char* key :
+       {"\"kind\": \"plan\"", "\"version\": 5", "\"header\"", "\"settings\"", "\"legend\"", "\"noteCells\"",
+        "\"resCharts\"", "\"works\"", "\"nodes\"", "\"restDays\"", "\"sections\"", "\"outline\"",
+        "\"WorkName\": \"土方开挖\"", "\"DayWidth\": 14", "\"2026-03-07\""})
     EXPECT_NE(r.out.find(key), std::string::npos) << key;
 }
 
@@ -103,7 +104,8 @@ TEST(ShippedData, PertDatHoldsTheDefaultSettings) {
   SetProgramFolder(dir.path().string());
   TPlan plan;
   plan.Settings = TPlanSettings{};
-  ASSERT_TRUE(plan.LoadFromFile(std::string(VARUNO_SOURCE_DIR) + "/data/pert.dat", fmDefaults)) << plan.LastError();
+  ASSERT_TRUE(plan.LoadFromFile(std::string(VARUNO_SOURCE_DIR) + "/data/pert.dat", fmDefaults))
+      << plan.LastError();
   EXPECT_EQ(plan.VersionRead(fmDefaults).Version, kFileVersion);
   EXPECT_EQ(plan.Settings, DefaultSettings());
   EXPECT_EQ(plan.Settings.RowsPerPage, 30);

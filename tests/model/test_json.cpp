@@ -35,7 +35,8 @@ TEST(PlanJson, PasswordIsNeverWritten) {
   EXPECT_NE(json.find("\"hasPassword\": true"), std::string::npos);
   // A password given in the document is taken.
   std::string withPassword = json;
-  withPassword.replace(withPassword.find("\"hasPassword\": true"), 19, "\"hasPassword\": true, \"Password\": \"abc\"");
+  withPassword.replace(withPassword.find("\"hasPassword\": true"), 19,
+                       "\"hasPassword\": true, \"Password\": \"abc\"");
   TPlan back;
   std::string error;
   ASSERT_TRUE(PlanFromJson(withPassword, back, error)) << error;

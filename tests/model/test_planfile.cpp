@@ -93,7 +93,8 @@ TEST_F(PlanFile, TextsAreCutToTheirLimitWithoutSplittingACharacter) {
   for (int i = 0; i < 41; ++i) name += "工";
   w->WorkName = name;
   w->Leader = "a" + std::string(30, 'b');  // 31 bytes into 20
-  plan.Header.ProjLeader = "x工程师工程师工程师工程";  // 1 + 11*2 = 23 bytes into 20: the cut falls mid-character
+  plan.Header.ProjLeader =
+      "x工程师工程师工程师工程";  // 1 + 11*2 = 23 bytes into 20: the cut falls mid-character
   ASSERT_TRUE(plan.SaveToFile(dir / "c.spt", fmPlan));
   TPlan loaded;
   ASSERT_TRUE(loaded.LoadFromFile(dir / "c.spt", fmPlan));
@@ -276,10 +277,11 @@ TEST_P(LegacyFile, OpensWithConversionMessageAndSavesAsCurrentVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LegacyFile,
-                         ::testing::Values(LegacyCase{1, 0}, LegacyCase{1, 5}, LegacyCase{3, 0}, LegacyCase{3, 3},
-                                           LegacyCase{4, 0}, LegacyCase{4, 7}),
+                         ::testing::Values(LegacyCase{1, 0}, LegacyCase{1, 5}, LegacyCase{3, 0},
+                                           LegacyCase{3, 3}, LegacyCase{4, 0}, LegacyCase{4, 7}),
                          [](const auto& info) {
-                           return "v" + std::to_string(info.param.version) + "_gap" + std::to_string(info.param.gap);
+                           return "v" + std::to_string(info.param.version) + "_gap" +
+                                  std::to_string(info.param.gap);
                          });
 
 TEST_F(PlanFile, BlocksWithGapsReadLikeContiguousOnes) {
@@ -328,15 +330,16 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{fmDefaults, 7, false, "系统支持文件Pert.dat版本与软件版本不匹配！"},
         MessageCase{fmParams, 6, false, "设置文件版本比软件版本更新，不能使用！"},
         MessageCase{fmImport, 9, false, "导入文件版本比软件版本更新，不能使用！"},
-        MessageCase{fmDefaults, 4, true, "您的系统文件Pert.dat是老版本软件所创建，请保存为默认设置，来转换成新版本格式！"},
+        MessageCase{fmDefaults, 4, true,
+                    "您的系统文件Pert.dat是老版本软件所创建，请保存为默认设置，来转换成新版本格式！"},
         MessageCase{fmParams, 3, true, "您所打开的设置文件是老版本软件所创建，系统将用新版本格式打开！"},
         MessageCase{fmImport, 2, true, "您所导入的文件是老版本软件所创建，系统将用新版本格式打开！"}));
 
 // --- Damaged and foreign files --------------------------------------------------
 
 TEST_F(PlanFile, ForeignFileIsRefusedSilently) {
-  for (std::string bytes : {std::string("\x0fXYZ00.0000.0005") + std::string(100, '\0'), std::string("abc"),
-                            std::string()}) {
+  for (std::string bytes :
+       {std::string("\x0fXYZ00.0000.0005") + std::string(100, '\0'), std::string("abc"), std::string()}) {
     WriteBytes(dir / "n.spt", bytes);
     TPlan plan;
     EXPECT_FALSE(plan.LoadFromFile(dir / "n.spt", fmPlan));
@@ -406,7 +409,8 @@ TEST_F(PlanFile, HostileCountsAndOffsetsAreRefused) {
       {"node count far beyond the file", blockOffset(13), std::string("\xff\xff", 2)},
       {"section count far beyond the file", blockOffset(17), std::string("\xff\xff", 2)},
       {"outline count far beyond the file", blockOffset(18), std::string("\xff\xff", 2)},
-      {"legend cell count far beyond the file", blockOffset(8) + 1 + 10 + 2 + 2 + 4, std::string("\xff\xff", 2)},
+      {"legend cell count far beyond the file", blockOffset(8) + 1 + 10 + 2 + 2 + 4,
+       std::string("\xff\xff", 2)},
       {"description length beyond the file", good.find(ToGbk("第一行")) - 2, std::string("\xff\xff", 2)},
   };
   for (const Damage& d : cases) {

@@ -13,7 +13,8 @@ using testing::WriteBytes;
 
 TEST(ResFile, RoundTripsRecordsInOrder) {
   TempDir dir;
-  std::vector<TResRecord> records = {{"RG01", "普工", "工日"}, {"JX01", "塔式起重机", "台班"}, {"rg01", "", "m3"}};
+  std::vector<TResRecord> records = {
+      {"RG01", "普工", "工日"}, {"JX01", "塔式起重机", "台班"}, {"rg01", "", "m3"}};
   ASSERT_TRUE(WriteResFile(dir / "res.kys", records));
   std::vector<TResRecord> back;
   ASSERT_TRUE(ReadResFile(dir / "res.kys", back));
@@ -42,7 +43,8 @@ TEST(ResFile, ReadingCases) {
       {"last separator 0", std::string("\1A\1B\1C\0\1D\1E\1F\0", 14), {{"A", "B", "C"}, {"D", "E", "F"}}},
       {"no separator at the end", std::string("\1A\1B\1C", 6), {{"A", "B", "C"}}},
       {"stops after 4", std::string("\1A\1B\1C\4\1D\1E\1F\0", 14), {{"A", "B", "C"}}},
-      {"code longer than 20 stays in step", longCode + std::string("\1N\1U\0\1X\1Y\1Z\4", 12),
+      {"code longer than 20 stays in step",
+       longCode + std::string("\1N\1U\0\1X\1Y\1Z\4", 12),
        {{std::string(20, 'C'), "N", "U"}, {"X", "Y", "Z"}}},
       {"cut short inside a record", std::string("\1A\1B\1C\0\1D\5E", 11), {{"A", "B", "C"}}},
       {"empty file", std::string(), {}},

@@ -15,8 +15,10 @@ std::string Ids(const std::vector<T*>& list) {
 
 std::string PlanDifferences(const TPlan& a, const TPlan& b, bool links) {
   std::ostringstream out;
-  if (!(a.Header == b.Header)) out << "header differs: ProjDays " << a.Header.ProjDays << " vs " << b.Header.ProjDays << "\n";
-  if (a.SpreadList != b.SpreadList) out << "spread list differs:\n  " << a.SpreadList << "\n  " << b.SpreadList << "\n";
+  if (!(a.Header == b.Header))
+    out << "header differs: ProjDays " << a.Header.ProjDays << " vs " << b.Header.ProjDays << "\n";
+  if (a.SpreadList != b.SpreadList)
+    out << "spread list differs:\n  " << a.SpreadList << "\n  " << b.SpreadList << "\n";
   if (a.Nodes.size() != b.Nodes.size() || a.Works.size() != b.Works.size()) {
     out << "list sizes differ\n";
     return out.str();
@@ -26,18 +28,19 @@ std::string PlanDifferences(const TPlan& a, const TPlan& b, bool links) {
     const TNodeRec& y = *b.Nodes[i];
     if (!SameStoredFields(x, y) || x.InComponent != y.InComponent || x.SpreadOffset != y.SpreadOffset ||
         (links && (Ids(x.InWorks) != Ids(y.InWorks) || Ids(x.OutWorks) != Ids(y.OutWorks))))
-      out << "node #" << i << ": id " << x.NodeID << "/" << y.NodeID << " time " << x.NodeTime << "/" << y.NodeTime
-          << " code " << x.NodeCode << "/" << y.NodeCode << " earliest " << x.Earliest << "/" << y.Earliest
-          << " latest " << x.Latest << "/" << y.Latest << " offset " << x.SpreadOffset << "/" << y.SpreadOffset
-          << "\n";
+      out << "node #" << i << ": id " << x.NodeID << "/" << y.NodeID << " time " << x.NodeTime << "/"
+          << y.NodeTime << " code " << x.NodeCode << "/" << y.NodeCode << " earliest " << x.Earliest << "/"
+          << y.Earliest << " latest " << x.Latest << "/" << y.Latest << " offset " << x.SpreadOffset << "/"
+          << y.SpreadOffset << "\n";
   }
   for (std::size_t i = 0; i < a.Works.size(); ++i) {
     const Twork& x = *a.Works[i];
     const Twork& y = *b.Works[i];
     if (!SameStoredFields(x, y) || x.EndNodeTimeCopy != y.EndNodeTimeCopy ||
         (links && (x.PreWorkIds != y.PreWorkIds || x.NextWorkIds != y.NextWorkIds)))
-      out << "work #" << i << ": id " << x.WorkID << "/" << y.WorkID << " start " << x.CalStart << "/" << y.CalStart
-          << " end node time " << x.EndNodeTime << "/" << y.EndNodeTime << " TF " << x.TF << "/" << y.TF << "\n";
+      out << "work #" << i << ": id " << x.WorkID << "/" << y.WorkID << " start " << x.CalStart << "/"
+          << y.CalStart << " end node time " << x.EndNodeTime << "/" << y.EndNodeTime << " TF " << x.TF << "/"
+          << y.TF << "\n";
   }
   return out.str();
 }

@@ -103,9 +103,9 @@ struct GapCase {
   const char* name;
   int works;
   int seeds;
-  int every;    // every how many nodes a gap is opened
-  int days;     // how many days
-  bool vary;    // also rest days, narrow days, view 2, components
+  int every;  // every how many nodes a gap is opened
+  int days;   // how many days
+  bool vary;  // also rest days, narrow days, view 2, components
 };
 
 // Plans with many end gaps to close, one after another or along chains; the

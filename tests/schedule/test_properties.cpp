@@ -46,7 +46,8 @@ void ExpectInvariants(const TPlan& plan, const std::string& what) {
   for (std::size_t i = 1; i < plan.Works.size(); ++i) {
     const Twork& a = *plan.Works[i - 1];
     const Twork& b = *plan.Works[i];
-    ASSERT_TRUE(a.EndNodeCode < b.EndNodeCode || (a.EndNodeCode == b.EndNodeCode && a.StartNodeCode <= b.StartNodeCode));
+    ASSERT_TRUE(a.EndNodeCode < b.EndNodeCode ||
+                (a.EndNodeCode == b.EndNodeCode && a.StartNodeCode <= b.StartNodeCode));
   }
 }
 

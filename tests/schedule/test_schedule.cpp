@@ -77,8 +77,8 @@ TEST(Schedule, SameDayOrder) {
     bool dummyAtoB;
     bool aFirst;
   };
-  for (const Case& c : {Case{1, 2, true, true}, Case{2, 1, true, true}, Case{2, 1, false, false},
-                        Case{1, 2, false, true}}) {
+  for (const Case& c :
+       {Case{1, 2, true, true}, Case{2, 1, true, true}, Case{2, 1, false, false}, Case{1, 2, false, true}}) {
     PlanBuilder b;
     b.Node(9, 0, 1).Node(20, 3, c.rowB).Node(10, 3, c.rowA).Node(30, 6, 1);
     b.Work(1, 9, 10, 3);

@@ -118,11 +118,11 @@ class MainFrame : public ::testing::Test {
   }
   QList<QAction*> DocumentCommands() const {
     Tfm_main& f = *frame;
-    return {f.tb_save,        f.tb_export,       f.tb_Longer,     f.tb_shorter,     f.tb_zoomout,
-            f.tb_zoomrestore, f.tb_zoomin,       f.tb_zoomwhole,  f.tb_time_network, f.tb_time_logic,
-            f.sp_drag,        f.Nfile_close,     f.Nfile_save,    f.Nfile_saveas,   f.Nfile_desc,
-            f.Nview_timelogic, f.Nview_timenet,  f.Nview_zoomin,  f.Nview_zoomout,  f.pertdat1,
-            f.Nset_output,    f.Nset_input,      f.Nwin_cascade,  f.Nwin_tileh,     f.Nwin_tilev};
+    return {f.tb_save,         f.tb_export,     f.tb_Longer,    f.tb_shorter,      f.tb_zoomout,
+            f.tb_zoomrestore,  f.tb_zoomin,     f.tb_zoomwhole, f.tb_time_network, f.tb_time_logic,
+            f.sp_drag,         f.Nfile_close,   f.Nfile_save,   f.Nfile_saveas,    f.Nfile_desc,
+            f.Nview_timelogic, f.Nview_timenet, f.Nview_zoomin, f.Nview_zoomout,   f.pertdat1,
+            f.Nset_output,     f.Nset_input,    f.Nwin_cascade, f.Nwin_tileh,      f.Nwin_tilev};
   }
   void ExpectDocumentCommands(bool enabled) {
     for (QAction* a : DocumentCommands()) EXPECT_EQ(a->isEnabled(), enabled) << a->objectName().toStdString();
@@ -281,10 +281,7 @@ TEST_F(MainFrame, DroppedFilesOpenOnlyTheLastThatExists) {
     QStringList opened;
   };
   const Case cases[] = {
-      {{a, b}, {b}},
-      {{a, b, missing}, {b}},
-      {{missing}, {}},
-      {{dir.path()}, {}},  // a folder is not a plan
+      {{a, b}, {b}}, {{a, b, missing}, {b}}, {{missing}, {}}, {{dir.path()}, {}},  // a folder is not a plan
   };
   for (const Case& c : cases) {
     Drop(c.dropped);
@@ -460,7 +457,8 @@ TEST_F(Calculator, MissingCalculatorIsReportedClearly) {
   qputenv("PATH", bin.path().toUtf8());
   EXPECT_TRUE(FindCalculator().isEmpty());
   frame->tb_calendar->trigger();
-  EXPECT_EQ(prompter->shown, std::vector<std::string>{"没有找到计算器程序，请安装 gnome-calculator 或 galculator。"});
+  EXPECT_EQ(prompter->shown,
+            std::vector<std::string>{"没有找到计算器程序，请安装 gnome-calculator 或 galculator。"});
 }
 
 TEST_F(Calculator, ThePreferredInstalledCalculatorIsStarted) {
