@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <unordered_set>
 #include <cstdio>
 
@@ -13,24 +12,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
-
-#include <jpeglib.h>
 
 #include "base/prompter.h"
 #include "cad/shapefactory.h"
-#include "cad/wmfwriter.h"
 
 namespace varuno {
-
-double PrinterRatio = 1.0;
-
-double SetPrinterRatioFrom(const QPrinter& printer) {
-  const int dpi = std::min(printer.logicalDpiX(), printer.logicalDpiY());
-  PrinterRatio = double(dpi) / ScreenPPI();
-  return PrinterRatio;
-}
 
 namespace {
 
@@ -1366,195 +1352,6 @@ void TMyCAD::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   HideHint();
   if (OnMouseLeave) OnMouseLeave();
-}
-
-// ---------------------------------------------------------------------------
-// export
-
-void TMyCAD::DrawToCanvas(TDrawSurface& target, const QRect& targetRect, double zoom,
-                          const QRect& sourceRect) {
-  QPainter* p = target.Painter();
-  if (!p) return;
-  const double saved = zoom_;
-  zoom_ = zoom;
-  p->save();
-  p->setClipRect(targetRect, Qt::IntersectClip);
-  p->translate(targetRect.topLeft());
-  DrawShapes(target, sourceRect);
-  p->restore();
-  zoom_ = saved;
-}
-
-QImage TMyCAD::RenderToImage() {
-  QImage image(size(), QImage::Format_RGB32);
-  const int dpm = int(Round(ScreenPPI() / 0.0254));
-  image.setDotsPerMeterX(dpm);
-  image.setDotsPerMeterY(dpm);
-  image.fill(Qt::white);
-  QPainter p(&image);
-  TDrawSurface surface(&p);
-  surface.BackgroundColor = clWhite;
-  DrawShapes(surface, rect());
-  return image;
-}
-
-bool TMyCAD::SaveAsBitmap(const std::string& fileName) {
-  return RenderToImage().convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(fileName), "BMP");
-}
-
-namespace {
-
-struct JpegError {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-};
-
-void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-
-}  // namespace
-
-bool TMyCAD::SaveAsJpeg(const std::string& fileName, int quality) {
-  const QImage image = RenderToImage().convertToFormat(QImage::Format_RGB888);
-  std::FILE* file = std::fopen(fileName.c_str(), "wb");
-  if (!file) return false;
-  jpeg_compress_struct info{};
-  JpegError error{};
-  info.err = jpeg_std_error(&error.mgr);
-  error.mgr.error_exit = JpegErrorExit;
-  if (setjmp(error.jump)) {
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
-    std::remove(fileName.c_str());
-    return false;
-  }
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = JDIMENSION(image.width());
-  info.image_height = JDIMENSION(image.height());
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, std::clamp(quality, 0, 100), TRUE);
-  info.density_unit = 1;  // dots per inch
-  info.X_density = info.Y_density = UINT16(ScreenPPI());
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(int(info.next_scanline)));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  const bool ok = std::fclose(file) == 0;
-  return ok;
-}
-
-bool TMyCAD::SaveAsMetafile(const std::string& fileName) {
-  WmfDevice device(size(), ScreenPPI());
-  {
-    QPainter p(&device);
-    TDrawSurface surface(&p);
-    surface.BackgroundColor = clWhite;
-    DrawShapes(surface, rect());
-  }
-  return device.SaveToFile(fileName);
-}
-
-bool TMyCAD::PrintShapes(const int* layerIds, int count, double scale, const std::string& pdfFileName) {
-  QPrinter printer(QPrinter::HighResolution);
-  if (QPrinterInfo::availablePrinters().isEmpty()) {
-    if (pdfFileName.empty()) return false;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdfFileName));
-  }
-  SetPrinterRatioFrom(printer);
-  return PrintShapesTo(printer, layerIds, count, scale);
-}
-
-bool TMyCAD::PrintShapesTo(QPrinter& printer, const int* layerIds, int count, double scale) {
-  const double saved = zoom_;
-  zoom_ = scale * PrinterRatio;
-  printer.setPageOrientation(orientation_ == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
-                                                                              : QPageLayout::Portrait);
-  QPainter p;
-  if (!p.begin(&printer)) {
-    zoom_ = saved;
-    return false;
-  }
-  const QRect page = p.viewport();
-  const int W = page.width(), H = page.height();
-  if (PrintBackground) p.fillRect(QRect(0, 0, W, H), ToQColor(background_));
-  if (!bkBitmap_.isNull()) {
-    const QRect area(0, 0, W, H);
-    const bool wasGrid = gridShow_;
-    gridShow_ = false;
-    // The background picture on the printer page, without the page fill.
-    p.save();
-    switch (bkMode_) {
-      case TBkBitmapMode::LeftTop:
-        p.drawImage(QPoint(0, 0), bkBitmap_);
-        break;
-      case TBkBitmapMode::Center:
-        p.drawImage(QPoint((W - bkBitmap_.width()) / 2, (H - bkBitmap_.height()) / 2), bkBitmap_);
-        break;
-      case TBkBitmapMode::Stretch:
-        p.drawImage(area, bkBitmap_);
-        break;
-      case TBkBitmapMode::Tiled:
-        for (int y = 0; y < H; y += bkBitmap_.height())
-          for (int x = 0; x < W; x += bkBitmap_.width()) p.drawImage(QPoint(x, y), bkBitmap_);
-        break;
-    }
-    p.restore();
-    gridShow_ = wasGrid;
-  }
-  auto r = [this](double v) { return int(Round(v * zoom_)); };
-  if (PrintABorder) {
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(QPoint(r(PrintABordertoLeft), r(PrintABordertoTop)),
-                     QPoint(W - r(PrintABordertoRight), H - r(PrintABordertoBottom))));
-  }
-  // Head and foot texts; point sizes already follow the printer's
-  // resolution, so they scale by the print scale alone.
-  auto drawPageText = [&](const std::string& text, const TCADFont& font, TAlignment align, bool head) {
-    if (text.empty()) return;
-    TFont f = font;
-    QFont qf = ToQFont(f);
-    qf.setPointSizeF(std::max(1.0, f.Size * scale));
-    p.setFont(qf);
-    p.setPen(ToQColor(font.Color));
-    const QFontMetrics fm = p.fontMetrics();
-    const QString s = QString::fromStdString(text);
-    const int tw = fm.horizontalAdvance(s), th = fm.height();
-    const int ty = head ? r(PageHeadToTop) : H - th - r(PageFootToBottom);
-    int tx = 0;
-    switch (align) {
-      case TAlignment::taLeftJustify:
-        tx = r(PrintABordertoLeft);
-        break;
-      case TAlignment::taRightJustify:
-        tx = W - tw - r(PrintABordertoRight);
-        break;
-      case TAlignment::taCenter:
-        tx = (W - tw) / 2;
-        break;
-    }
-    p.drawText(QPoint(tx, ty + fm.ascent()), s);
-  };
-  drawPageText(PageHead, PageHeadFont, PageHeadAlignment, true);
-  drawPageText(PageFoot, PageFootFont, PageFootAlignment, false);
-
-  TDrawSurface surface(&p, true);
-  surface.BackgroundColor = background_;
-  if (count < 0 || !layerIds) {
-    DrawShapes(surface, QRect(0, 0, W, H));
-  } else {
-    const std::vector<int> layers(layerIds, layerIds + count);
-    DrawShapesFiltered(surface, QRect(0, 0, W, H), &layers);
-  }
-  p.end();
-  zoom_ = saved;
-  return true;
 }
 
 }  // namespace varuno
