@@ -774,6 +774,9 @@ void TChartFrame::FillLegend() {
       auto* img = dynamic_cast<TImgCellEntry*>(CreateShapeByName(&canvas_, "TImgCellEntry"));
       if (img) {
         img->TextAlign = TTextAlign::TTleftJustify;
+        // Half a cell is narrow: keep the margins small so that the label
+        // and the sample both fit.
+        img->Leftspace = img->Rightspace = 4;
         img->ImgBorderVisible = false;
         img->TextBorderVisible = false;
       }
