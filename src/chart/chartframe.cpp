@@ -157,9 +157,27 @@ TLegendText ExpandLegendText(const std::string& text, int viewMode, const TPlan&
 // --- frame -------------------------------------------------------------------
 
 TChartFrame::TChartFrame(TPlan& plan, TMyCAD& canvas, TNetChart& chart)
-    : plan_(plan), canvas_(canvas), chart_(chart) {}
+    : plan_(plan), canvas_(canvas), chart_(chart) {
+  chart_.OnLayoutDecoration = [this] { SetChart(); };
+}
 
-TChartFrame::~TChartFrame() = default;
+TChartFrame::~TChartFrame() { chart_.OnLayoutDecoration = nullptr; }
+
+QSize TChartFrame::WholeChartSize() {
+  ComputeDecor();
+  chart_.Get4Boundary();
+  const TPlanSettings& set = plan_.Settings;
+  const TChartDecor& d = chart_.Decor;
+  const int w = chart_.DayToX(chart_.GetMaxNodeTime());
+  if (!set.WithRuler) return {w + 60, chart_.GetMaxYpos() + chart_.ChartTop + 100};
+  int h = chart_.ChartTop + (set.ResMode == kResOnly ? 0 : chart_.GetMaxYpos()) +
+          d.BottomRulerRows * d.RulerRowHeight + 100;
+  if ((set.ResMode == kResWith || set.ResMode == kResOnly) && !plan_.ResCharts.empty())
+    h += int(plan_.ResCharts.size()) * set.ResFrameHeight;
+  // The legend below the plan belongs to the chart too.
+  if (d.LegendPlace == 1) h += d.LegendHeight;
+  return {w + (d.LegendPlace == 0 ? d.LegendWidth : 0) + 130, h};
+}
 
 std::vector<TMyShape*> TChartFrame::Shapes() const {
   std::vector<TMyShape*> out;
@@ -245,8 +263,8 @@ void TChartFrame::CreateChart() {
     if (plan_.Settings.WithRuler || plan_.Settings.ViewMode == kViewBar) {
       CreateDecoration();
       chart_.Get4Boundary();
-      SetChart();
     }
+    // The build lays the decoration out (SetChart) before the plan shapes.
     if (plan_.Settings.ViewMode != kViewBar) chart_.BuildNetChart(false);
     canvas_.Invalidate();
   } catch (const std::exception& e) {
@@ -331,7 +349,10 @@ void TChartFrame::SetChart() {
     }
     chart_.Get4Boundary();
     chart_.SetCanvasSize();
-    if (!plan_.Settings.WithRuler && plan_.Settings.ViewMode != kViewBar) return;
+    if (!plan_.Settings.WithRuler && plan_.Settings.ViewMode != kViewBar) {
+      for (TMyShape* s : Shapes()) s->Visible = false;
+      return;
+    }
     ApplyVisibility();
     if (plan_.Settings.ViewMode != kViewBar) LayoutNetworkFrame();
     if (CalendarLine) canvas_.MoveShapesToBack({CalendarLine});
@@ -345,7 +366,10 @@ void TChartFrame::SetChart() {
 void TChartFrame::showRes() {
   try {
     const TPlanSettings& set = plan_.Settings;
-    if (!set.WithRuler && set.ViewMode != kViewBar) return;
+    if (!set.WithRuler && set.ViewMode != kViewBar) {
+      chart_.BuildNetChart(false);
+      return;
+    }
     CreateChart();
   } catch (const std::exception& e) {
     LogError("showRes", e.what());

@@ -6,16 +6,13 @@
 // as a picture, as the program's picture export does (PNG, JPEG, bitmap,
 // Windows metafile) or as a vector picture (SVG, PDF).
 #include <QApplication>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
+#include "chart/chartexport.h"
 #include "chart/chartframe.h"
 #include "chart/netchart.h"
 #include "chartshapes/chartshapes.h"
@@ -25,34 +22,6 @@
 
 namespace varuno::cli {
 namespace {
-
-bool WriteVector(TMyCAD& canvas, const QString& path, bool pdf) {
-  const QRect whole(QPoint(0, 0), canvas.size());
-  if (pdf) {
-    QPdfWriter writer(path);
-    writer.setResolution(96);
-    writer.setPageSize(QPageSize(QSizeF(whole.width(), whole.height()), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p;
-    if (!p.begin(&writer)) return false;
-    // The page is in points; draw at 72/96 so that one model pixel is one
-    // pixel at the writer's 96 dpi.
-    TDrawSurface surface(&p);
-    canvas.DrawToCanvas(surface, whole, canvas.Zoom(), whole);
-    return p.end();
-  }
-  QSvgGenerator svg;
-  svg.setFileName(path);
-  svg.setSize(whole.size());
-  svg.setViewBox(whole);
-  svg.setTitle(QStringLiteral("Varuno"));
-  QPainter p;
-  if (!p.begin(&svg)) return false;
-  p.fillRect(whole, Qt::white);
-  TDrawSurface surface(&p);
-  canvas.DrawToCanvas(surface, whole, canvas.Zoom(), whole);
-  return p.end();
-}
 
 int RunRender(const std::vector<std::string>& args) {
   std::string in, out;
@@ -124,16 +93,14 @@ int RunRender(const std::vector<std::string>& args) {
   const auto t1 = std::chrono::steady_clock::now();
 
   bool ok = false;
-  if (suffix == "png")
-    ok = canvas.RenderToImage().save(outPath, "PNG");
+  if (suffix == "png" || suffix == "svg" || suffix == "pdf")
+    ok = SaveChartPicture(canvas, out, suffix.toStdString());
   else if (suffix == "jpg" || suffix == "jpeg")
     ok = canvas.SaveAsJpeg(out, 80);
   else if (suffix == "bmp")
     ok = canvas.SaveAsBitmap(out);
   else if (suffix == "wmf")
     ok = canvas.SaveAsMetafile(out);
-  else
-    ok = WriteVector(canvas, outPath, suffix == "pdf");
   const auto t2 = std::chrono::steady_clock::now();
   if (!ok) return Fail(out + ": the picture could not be written");
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
