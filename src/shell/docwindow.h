@@ -74,6 +74,12 @@ class Tfm_pert : public QWidget {
   void SetWithRuler(bool on);
   // Frees the decoration, makes it anew and rebuilds the chart.
   void CreateChart();
+  // The title dialog ("网络图标题设置") and the section dialog ("网图分区设置",
+  // for the section given or, with none, the caption width only); both
+  // rebuild the chart when accepted. A double-click on the title or on the
+  // left title column opens them.
+  void EditTitle();
+  void EditSection(TSectionDiv* section);
 
   // --- undo ----------------------------------------------------------------
   bool CanUndo() const;
