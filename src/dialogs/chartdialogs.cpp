@@ -53,6 +53,7 @@ Tfm_SetTitle::Tfm_SetTitle(const TProjectHeader& header, const TPlanSettings& se
   edNetTitle->setText(header.NetTitle.empty() ? QStringLiteral("Varuno网络计划施工图") : Q(header.NetTitle));
   edBarTitle = new QLineEdit(this);
   edBarTitle->setObjectName("edBarTitle");
+  edNetTitle->setMinimumWidth(320);
   edBarTitle->setText(header.BarTitle.empty() ? QStringLiteral("Varuno网络计划横道施工图")
                                               : Q(header.BarTitle));
   cbFrame = new QCheckBox(QStringLiteral("标题是否带框"), this);
