@@ -163,22 +163,6 @@ TChartFrame::TChartFrame(TPlan& plan, TMyCAD& canvas, TNetChart& chart)
 
 TChartFrame::~TChartFrame() { chart_.OnLayoutDecoration = nullptr; }
 
-QSize TChartFrame::WholeChartSize() {
-  ComputeDecor();
-  chart_.Get4Boundary();
-  const TPlanSettings& set = plan_.Settings;
-  const TChartDecor& d = chart_.Decor;
-  const int w = chart_.DayToX(chart_.GetMaxNodeTime());
-  if (!set.WithRuler) return {w + 60, chart_.GetMaxYpos() + chart_.ChartTop + 100};
-  int h = chart_.ChartTop + (set.ResMode == kResOnly ? 0 : chart_.GetMaxYpos()) +
-          d.BottomRulerRows * d.RulerRowHeight + 100;
-  if ((set.ResMode == kResWith || set.ResMode == kResOnly) && !plan_.ResCharts.empty())
-    h += int(plan_.ResCharts.size()) * set.ResFrameHeight;
-  // The legend below the plan belongs to the chart too.
-  if (d.LegendPlace == 1) h += d.LegendHeight;
-  return {w + (d.LegendPlace == 0 ? d.LegendWidth : 0) + 130, h};
-}
-
 std::vector<TMyShape*> TChartFrame::Shapes() const {
   std::vector<TMyShape*> out;
   auto add = [&](TMyShape* s) {
@@ -353,10 +337,21 @@ void TChartFrame::SetChart() {
       for (TMyShape* s : Shapes()) s->Visible = false;
       return;
     }
+    // The legend's cells are made anew, which empties the canvas selection;
+    // what the user had selected of the plan is selected again afterwards,
+    // so that editing keeps its selection across rebuilds. The decoration
+    // itself is never left selected.
+    const std::vector<TMyShape*> selection = canvas_.SelectedList();
+    std::vector<int> keep;
+    const std::vector<TMyShape*> decoration = Shapes();
+    for (TMyShape* s : selection)
+      if (std::find(decoration.begin(), decoration.end(), s) == decoration.end()) keep.push_back(s->ShapeId);
     ApplyVisibility();
     if (plan_.Settings.ViewMode != kViewBar) LayoutNetworkFrame();
     if (CalendarLine) canvas_.MoveShapesToBack({CalendarLine});
     canvas_.ClearSelection();
+    for (int id : keep)
+      if (canvas_.FindShapeById(id)) canvas_.SelectShapeById(id);
     canvas_.Invalidate();
   } catch (const std::exception& e) {
     LogError("SetChart", e.what());

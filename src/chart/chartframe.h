@@ -4,7 +4,6 @@
 // calendar grid, freeze line and progress line, section texts, resource
 // curve bands and the legend with its placeholders filled from the project
 // header. It is built only while the rulers are shown ("含时间标尺(&R)").
-#include <QSize>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,8 +73,6 @@ class TChartFrame {
   void FreeDecoration();
   // Fills the chart's decoration geometry from the settings.
   void ComputeDecor();
-  // Size of the whole chart in model units, for the whole-chart zoom.
-  QSize WholeChartSize();
 
   TKyProjectRuler* TopProjectRuler = nullptr;
   TKyProjectRuler* BottomProjectRuler = nullptr;

@@ -305,6 +305,17 @@ TEST_F(ChartFrame, ResourceBandsCarryTheStoredDemand) {
   EXPECT_FALSE(frame.VanLine->Visible);
 }
 
+TEST_F(ChartFrame, RebuildsKeepTheUsersSelection) {
+  Open(1);
+  TKyWorkLine* line = chart.WorkShapes[3];
+  ASSERT_NE(line, nullptr);
+  canvas.ClearSelection();
+  canvas.SelectShapeById(line->ShapeId);
+  chart.BuildNetChart(true);
+  ASSERT_EQ(canvas.SelectedCount(), 1);
+  EXPECT_EQ(canvas.SelectedShape(), line);
+}
+
 TEST_F(ChartFrame, DecorationFollowsEveryBuild) {
   Open(2);
   const int before = frame.TopProjectRuler->width;
