@@ -159,16 +159,16 @@ def foundation():
     q = n.node(3)
     n.work("管道试压", 2, p, q, row=3)
     n.work("", 0, q, b, kind=1)
-    c = n.chain(1, b, [("养护", 5), ("基础验收", 1)])
+    c = n.chain(1, b, [("养护", 5), ("基础验收", 2)])
     w = n.node(2)
     n.work("防水层施工", 4, b, w, row=2)
     n.work("", 0, w, c, kind=1)
-    d = n.chain(1, c, [("回填土", 4), ("场地平整", 2)])
+    d = n.chain(1, c, [("回填土", 4), ("场地平整", 3)])
     m = n.node(1)
     n.work("基础完成", 0, d, m, row=1, kind=2)
     n.header.update({"ProjLeader": "王建国", "Authorized": "李明", "Construct": "华东建设集团第三工程公司",
                      "Design": "市建筑设计研究院", "Scout": "诚信工程监理公司"})
-    widths = [70, 110]
+    widths = [90, 130]
     rows = [[(1, "工程名称", 1), (2, "{projectName}", 1)],
             [(1, "开工日期", 1), (2, "{StartTime}", 1)],
             [(1, "完工日期", 1), (2, "{EndTime}", 1)],
@@ -180,7 +180,7 @@ def foundation():
     legend = {"NoteWidth": sum(widths), "NoteHeight": 24 * len(rows), "NotePlace": 0,
               "DescLeftSpace": 8, "DescRightSpace": 8, "DescTopSpace": 8, "DescLineSpace": 2,
               "NoteText": "说明：\r1. 时间单位：天。\r2. 红色粗线为关键线路，波形线为自由时差。"}
-    return n.doc(day_width=22, settings={"CalendarLine": 1},
+    return n.doc(day_width=26, settings={"CalendarLine": 1},
                  extra={"legend": legend, "noteCells": legend_cells(widths, 24, rows)})
 
 
