@@ -240,12 +240,15 @@ def residential():
             roof = n.chain(2, cure, [("屋面找平", 3), ("屋面防水", 4), ("屋面保护层", 3)])
 
     # Outside works after the roof; fittings after the plaster.
-    ext_s = n.node(8)
+    # Outside works run on the rows of the pipes and the masonry, free by the
+    # time the roof is done, so that the link down from the roof crosses no
+    # work of the floors.
+    ext_s = n.node(4)
     n.work("", 0, roof, ext_s, kind=1)
-    ext = n.chain(8, ext_s, [("外墙脚手架", 4), ("外墙保温", 10), ("外墙涂料", 8), ("拆除脚手架", 4)])
+    ext = n.chain(4, ext_s, [("外墙脚手架", 4), ("外墙保温", 10), ("外墙涂料", 8), ("拆除脚手架", 4)])
     fit = n.chain(6, prev_plaster, [("门窗安装", 8), ("楼地面", 10), ("水电安装", 9), ("内墙涂料", 7)])
-    out_s = n.node(7)
-    n.work("室外管网", 12, ext_s, out_s, row=7)
+    out_s = n.node(5)
+    n.work("室外管网", 12, ext_s, out_s, row=5)
     end_s = n.node(1)
     n.work("", 0, ext, end_s, kind=1)
     n.work("", 0, fit, end_s, kind=1)
