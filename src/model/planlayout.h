@@ -5,8 +5,8 @@
 // fields from a file, or with a FieldWriter, which writes them, so reading
 // and writing cannot disagree about the order or the kind of a field.
 //
-// Field kinds: U8, U16, I16, U32, I32, F64 (the field's type must match the
-// kind exactly); Flag01, FlagNonZero, FlagIsOne (a bool byte: "0/1" leaves the
+// Field kinds: U8, U16, I16, U32, I32, F64 (the field's type must be the
+// kind's type); Flag01, FlagNonZero, FlagIsOne (a bool byte: "0/1" leaves the
 // field as it was for other values, "nonzero" and "=1" as named); U8UpTo (a
 // byte kept only when it is at most a limit); Short and Long (texts with a
 // u8 or u16 length, at most the given number of bytes kept); Font; DayFlags
@@ -29,12 +29,6 @@ namespace varuno::planlayout {
 
 constexpr int kNewestVersion = 5;
 
-template <class Field, class Kind>
-constexpr void CheckKind() {
-  static_assert(std::is_same_v<std::remove_const_t<Field>, Kind>,
-                "field type does not match its kind on disk");
-}
-
 class FieldReader {
  public:
   static constexpr bool kReading = true;
@@ -42,36 +36,14 @@ class FieldReader {
 
   bool Since(int version) const { return version_ >= version; }
 
-  template <class T>
-  void U8(T& f) {
-    CheckKind<T, uint8_t>();
-    f = in_.U8();
-  }
-  template <class T>
-  void U16(T& f) {
-    CheckKind<T, uint16_t>();
-    f = in_.U16();
-  }
-  template <class T>
-  void I16(T& f) {
-    CheckKind<T, int16_t>();
-    f = in_.I16();
-  }
-  template <class T>
-  void U32(T& f) {
-    CheckKind<T, uint32_t>();
-    f = in_.U32();
-  }
-  template <class T>
-  void I32(T& f) {
-    CheckKind<T, int32_t>();
-    f = in_.I32();
-  }
-  template <class T>
-  void F64(T& f) {
-    CheckKind<T, double>();
-    f = in_.F64();
-  }
+  // Every field binds only to its own type, so a layout that names a field
+  // with a kind of another size or sign does not compile.
+  void U8(uint8_t& f) { f = in_.U8(); }
+  void U16(uint16_t& f) { f = in_.U16(); }
+  void I16(int16_t& f) { f = in_.I16(); }
+  void U32(uint32_t& f) { f = in_.U32(); }
+  void I32(int32_t& f) { f = in_.I32(); }
+  void F64(double& f) { f = in_.F64(); }
   void Flag01(bool& f) { in_.Bool01(f); }
   void FlagNonZero(bool& f) { f = in_.BoolNonZero(); }
   void FlagIsOne(bool& f) { f = in_.BoolIsOne(); }
@@ -134,36 +106,12 @@ class FieldWriter {
 
   bool Since(int version) const { return kNewestVersion >= version; }
 
-  template <class T>
-  void U8(const T& f) {
-    CheckKind<T, uint8_t>();
-    out_.U8(f);
-  }
-  template <class T>
-  void U16(const T& f) {
-    CheckKind<T, uint16_t>();
-    out_.U16(f);
-  }
-  template <class T>
-  void I16(const T& f) {
-    CheckKind<T, int16_t>();
-    out_.I16(f);
-  }
-  template <class T>
-  void U32(const T& f) {
-    CheckKind<T, uint32_t>();
-    out_.U32(f);
-  }
-  template <class T>
-  void I32(const T& f) {
-    CheckKind<T, int32_t>();
-    out_.I32(f);
-  }
-  template <class T>
-  void F64(const T& f) {
-    CheckKind<T, double>();
-    out_.F64(f);
-  }
+  void U8(const uint8_t& f) { out_.U8(f); }
+  void U16(const uint16_t& f) { out_.U16(f); }
+  void I16(const int16_t& f) { out_.I16(f); }
+  void U32(const uint32_t& f) { out_.U32(f); }
+  void I32(const int32_t& f) { out_.I32(f); }
+  void F64(const double& f) { out_.F64(f); }
   void Flag01(bool f) { out_.Bool(f); }
   void FlagNonZero(bool f) { out_.Bool(f); }
   void FlagIsOne(bool f) { out_.Bool(f); }
