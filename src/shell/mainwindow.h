@@ -2,11 +2,13 @@
 // Tfm_main: the main frame. It holds the document windows in an MDI area,
 // the tool bar, the dockable editing bar, the menus and the status bar, and
 // forwards the commands of the tool bar and menus to the active document.
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <array>
 
+#include "model/modes.h"
 #include "shell/menustyle.h"
 
 class QAction;
@@ -85,7 +87,7 @@ class Tfm_main : public QMainWindow {
   void UpdateCommands();
 
   QString VersionText;
-  int EditState = 12;
+  int EditState = kStateDrag;
 
   // --- controls (named as the program calls them) ------------------------------
   QToolBar* Toolbar1 = nullptr;
@@ -131,5 +133,10 @@ class Tfm_main : public QMainWindow {
   QList<QAction*> documentActions_;
   TMenuColors menuColors_;
 };
+
+// The tool bar picture of a command: the desktop icon theme's standard icon
+// where there is one, else the program's own (OwnToolIcon, from data/icons).
+QIcon ToolIcon(const QString& name);
+QIcon OwnToolIcon(const QString& name);
 
 }  // namespace varuno
