@@ -446,8 +446,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Golden{"examples/residential.spt", fmPlan, fmPlan, ""},
                       Golden{"examples/large.spt", fmPlan, fmPlan, ""},
                       // Without works, sections and outline both settings files come out the same.
-                      Golden{"examples/residential.spt", fmPlan, fmDefaults, "residential-settings.dat"},
-                      Golden{"examples/residential.spt", fmPlan, fmParams, "residential-settings.dat"},
+                      // A copy of an earlier residential example, so that the example may change.
+                      Golden{"tests/model/data/residential-source.spt", fmPlan, fmDefaults,
+                             "residential-settings.dat"},
+                      Golden{"tests/model/data/residential-source.spt", fmPlan, fmParams,
+                             "residential-settings.dat"},
                       Golden{"data/pert.dat", fmDefaults, fmDefaults, ""},
                       Golden{"data/pert.dat", fmDefaults, fmParams, ""},
                       Golden{"", fmPlan, fmPlan, "every-field.spt"},
