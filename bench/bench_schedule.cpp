@@ -1,4 +1,4 @@
-// links: varuno_schedule
+// links: varuno_schedule varuno_reference
 // CalcNodeTimes + CalcWorkTimes on generated plans. "Fresh" starts from the
 // plan as generated (gaps to close, late start works); "Recompute" runs on a
 // plan that was already computed, the case of every edit. "Plain" is the
@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "schedule/generate.h"
-#include "schedule/oracle.h"
+#include "reference/oracle.h"
 #include "schedule/schedule.h"
 
 namespace varuno {

@@ -59,7 +59,7 @@ void TNetChart::BuildNetChart(bool recompute) {
     // The list follows the current works and nodes; the offsets applied
     // above stay those the computation left. A computation just made has
     // built the list already.
-    if (ViewMode() == 3 || ViewMode() == 2 || plan_.Works.empty() || plan_.Nodes.empty()) {
+    if (ViewMode() == kViewBar || ViewMode() == kViewNetwork || plan_.Works.empty() || plan_.Nodes.empty()) {
       plan_.SpreadList.clear();
     } else if (!recompute) {
       plan_.SpreadList = BuildSpreadList(plan_);
@@ -89,7 +89,7 @@ void TNetChart::BuildNetChart(bool recompute) {
     // Critical works are drawn over the others.
     std::vector<TMyShape*> front;
     for (auto* line : WorkShapes)
-      if (line && line->Tag == 1) front.push_back(line);
+      if (line && line->Tag == TKyWorkLine::kTagCritical) front.push_back(line);
     canvas_.MoveShapesToFront(front);
 
     if (!EndFlag) {
@@ -172,15 +172,15 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
 
   auto style = [&](int role) { return set.ShowStyles[role]; };
   TLineStyle pen = style(kStyleNormal);
-  line->Tag = 0;
+  line->Tag = TKyWorkLine::kTagOther;
   switch (w.WorkType) {
     case kRealWork:
       if (w.Critical) {
         pen = style(kStyleCritical);
-        line->Tag = 1;
+        line->Tag = TKyWorkLine::kTagCritical;
         line->VWorkIsSolid = set.StaggerStyle == 1 || set.StaggerStyle == 2;
       } else {
-        line->Tag = 2;
+        line->Tag = TKyWorkLine::kTagNonCritical;
         line->VWorkIsSolid = set.StaggerStyle == 1;
       }
       break;
@@ -228,7 +228,7 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
   line->VectorStyle = set.ArrowStyle;
   line->SetVectorOffset(std::max(0, (set.NodeNoCode == 0 ? set.NodeRx1 : set.NodeRx2) - 3));
   line->is_showcode = set.WorkNoCode == 0;
-  line->Visible = ViewMode() != 3 && set.ResMode != 2;
+  line->Visible = ViewMode() != kViewBar && set.ResMode != kResOnly;
 }
 
 void TNetChart::LayoutNode(std::size_t index, bool recompute) {
@@ -266,12 +266,12 @@ void TNetChart::LayoutNode(std::size_t index, bool recompute) {
   arc->BkColor = set.ShowStyles[kStyleBackground].Color;
   arc->kyfont = ShapeFontFromRec(set.ShowFonts[kFontWorkCode]);
   arc->IsShowCode = withCode;
-  arc->Visible = !hidden && ViewMode() != 3 && set.ResMode != 2;
+  arc->Visible = !hidden && ViewMode() != kViewBar && set.ResMode != kResOnly;
   if (arc->Visible && EndFlag) {
     EndFlag->left = arc->Xpos + 5;
     EndFlag->top = arc->Ypos;
     EndFlag->Color = set.ShowStyles[kStyleCritical].Color;
-    EndFlag->Visible = set.ResMode != 2 && set.DrawEndFlag;
+    EndFlag->Visible = set.ResMode != kResOnly && set.DrawEndFlag;
   }
 }
 
@@ -316,20 +316,20 @@ void TNetChart::SetCanvasSize() {
   int a = DayToX(GetMaxNodeTime());
   if (d.LegendPlace == 1) a = std::max(a, d.LegendWidth);
   int width = 0, height = 0;
-  if (ViewMode() != 3) {
+  if (ViewMode() != kViewBar) {
     const int f = !ruler ? 60 : d.LegendPlace == 0 ? d.LegendWidth + 130 : 130;
     width = std::max(ViewportSize.width(), static_cast<int>(std::lround((a + f) * z)));
     const int rows = plan_.Works.empty() ? 10 * LineSpacing() : GetMaxYpos();
     int l = 100;
     if (ruler) {
       l = ChartTop + d.BottomRulerRows * d.RulerRowHeight + 100;
-      if (resMode == 1 || resMode == 2) l += curves;
+      if (resMode == kResWith || resMode == kResOnly) l += curves;
       if (d.LegendPlace == 1)
         l += d.LegendHeight;
       else if (d.LegendPlace == 0)
         l = std::max(l, d.LegendHeight);
     }
-    if (resMode == 2 && l * z > ViewportSize.height()) {
+    if (resMode == kResOnly && l * z > ViewportSize.height()) {
       height = static_cast<int>(std::lround(l * z));
     } else {
       height = std::max(ViewportSize.height(), static_cast<int>(std::lround((rows + l) * z)));
@@ -345,9 +345,9 @@ void TNetChart::SetCanvasSize() {
       o += d.LegendHeight;
     else if (d.LegendPlace == 0)
       o = std::max(o, d.LegendHeight);
-    if (resMode == 1 || resMode == 2) o += curves;
+    if (resMode == kResWith || resMode == kResOnly) o += curves;
     const int rows = std::abs(LineSpacing() - 10) * plan_.Settings.RowsPerPage;
-    if (resMode == 2 && o * z > ViewportSize.height()) {
+    if (resMode == kResOnly && o * z > ViewportSize.height()) {
       height = static_cast<int>(std::lround(o * z));
     } else {
       height = std::max(ViewportSize.height(), static_cast<int>(std::lround((rows + o) * z)));

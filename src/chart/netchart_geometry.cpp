@@ -16,7 +16,7 @@ void TNetChart::RefreshSpread() {
   maxOffsetOnDay_.clear();
   maxNamedOn_.clear();
   spreadDays_.clear();
-  if (plan_.SpreadList.empty() || ViewMode() == 3) return;
+  if (plan_.SpreadList.empty() || ViewMode() == kViewBar) return;
   std::vector<SpreadEntry> entries;
   if (!ParseSpreadList(plan_.SpreadList, entries)) return;
   std::unordered_map<long long, const TNodeRec*> byId;
@@ -61,7 +61,7 @@ int TNetChart::MaxNamedBefore(int day) const {
 int TNetChart::DayToX(int day) {
   if (day < 0) return 600;
   int x = day * DayWidth() + ChartLeft;
-  if (ViewMode() == 3) return x;
+  if (ViewMode() == kViewBar) return x;
   const int last = pairs_.empty() ? 0 : GetMaxNodeTime();
   for (const auto& [d, units] : pairs_) {
     if (d < day || (d == last && day != 0)) x += units * 10;
@@ -74,7 +74,7 @@ int TNetChart::XToDay(int x) {
   const int dw = DayWidth();
   int c = x - ChartLeft;
   if (c <= 0) c = 0;
-  if (ViewMode() != 3) {
+  if (ViewMode() != kViewBar) {
     for (const auto& [d, units] : pairs_) {
       if (d == 0 || units == 0) break;
       if (d * dw < c) {
@@ -116,7 +116,7 @@ int TNetChart::GetMaxVert() const {
 int TNetChart::GetMaxYpos() const {
   const int m = GetMaxVert() + plan_.Settings.ExtraRows;
   const int k = std::max(m, 10);
-  const int p = ViewMode() == 3 ? std::abs(LineSpacing() - 10) : LineSpacing();
+  const int p = ViewMode() == kViewBar ? std::abs(LineSpacing() - 10) : LineSpacing();
   int h = p * (k + 1);
   return std::max(h, Decor.LegendHeight);
 }
@@ -126,7 +126,7 @@ void TNetChart::Get4Boundary() {
   const bool ruler = plan_.Settings.WithRuler;
   const int resMode = plan_.Settings.ResMode;
   const int curves = d.CurveCount * d.CurveBandHeight;
-  if (ViewMode() != 3) {
+  if (ViewMode() != kViewBar) {
     // The left edge is settled first, so that the right edge, which is the x
     // of the last day, is measured from it.
     ChartLeft = ruler ? MarginX + d.LeftTitleWidth + d.RulerLead : MarginX;
@@ -139,10 +139,10 @@ void TNetChart::Get4Boundary() {
     }
     ChartRight = right;
     ChartTop = MarginY + d.TitleHeight + d.TitleGap + d.TopRulerRows * d.RulerRowHeight;
-    if (resMode == 2) {
+    if (resMode == kResOnly) {
       ChartBottom = ChartTop + curves;
     } else {
-      ChartBottom = ChartTop + GetMaxYpos() + (resMode == 1 ? curves : 0);
+      ChartBottom = ChartTop + GetMaxYpos() + (resMode == kResWith ? curves : 0);
     }
     ChartBottom += d.BottomRulerRows * d.RulerRowHeight;
     return;
@@ -152,7 +152,7 @@ void TNetChart::Get4Boundary() {
   ChartRight = ChartLeft >= right ? ChartLeft + 300 : right;
   ChartTop = d.TopRulerRows * d.RulerRowHeight + MarginY + d.TitleHeight + d.TitleGap;
   const int rows = std::abs(LineSpacing() - 10) * plan_.Settings.RowsPerPage;
-  ChartBottom = resMode == 2 ? ChartTop + curves : ChartTop + rows + (resMode == 1 ? curves : 0);
+  ChartBottom = resMode == kResOnly ? ChartTop + curves : ChartTop + rows + (resMode == kResWith ? curves : 0);
   if (d.LegendPlace == 0) ChartBottom = std::max(ChartBottom, ChartTop + d.LegendHeight);
   ChartBottom += d.BottomRulerRows * d.RulerRowHeight;
   if (d.LegendPlace == 1) ChartBottom += d.LegendHeight;

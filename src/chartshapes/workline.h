@@ -70,7 +70,10 @@ class TKyWorkLine : public TMyShape {
   bool asComponentA = false;
   bool asComponentB = false;
   int ComponentRuntime = 0;
-  int Tag = 0;  // free for the builder (1 marks critical works)
+  // What the builder marks on a work line: critical real works are drawn
+  // last so that they stay on top of the others.
+  enum : int { kTagOther = 0, kTagCritical = 1, kTagNonCritical = 2 };
+  int Tag = kTagOther;
 
   // Set while drawing: the name is at least as wide as the usable length.
   bool IsOverWidth() const { return isOverWidth_; }

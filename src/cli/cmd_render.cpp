@@ -76,7 +76,7 @@ int RunRender(const std::vector<std::string>& args) {
   if (in.empty() || out.empty())
     return Fail(
         "usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D]");
-  if (view != 1 && view != 2) return Fail("--view must be 1 or 2");
+  if (!IsNetworkView(view)) return Fail("--view must be 1 or 2");
   if (!(zoom > 0.05 && zoom <= 8)) return Fail("--zoom must lie between 0.05 and 8");
   if (dayWidth < 0 || dayWidth > 26) return Fail("--day-width must lie between 1 and 26");
   const QString outPath = QString::fromStdString(out);

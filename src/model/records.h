@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/modes.h"
+
 namespace varuno {
 
 // Byte limits of the short string fields, in GBK bytes.

@@ -31,7 +31,7 @@ bool MilestoneOnly(const TNodeRec* node) {
 
 std::string BuildSpreadList(TPlan& plan) {
   std::string list;
-  if (plan.Settings.ViewMode == 2) return list;
+  if (plan.Settings.ViewMode == kViewNetwork) return list;
   auto& nodes = plan.Nodes;
   const int count = static_cast<int>(nodes.size());
   const int dayWidth = plan.Settings.DayWidth;

@@ -84,7 +84,7 @@ void Tfm_pert::NewPlan(int number) {
   if (!plan_->LoadFromFile(ProgramFolder() + "pert.dat", fmDefaults)) ShowWarning("初始化文件读取失败");
   plan_->ResetHeader();
   plan_->Settings.AddWorkDialog = true;
-  plan_->Settings.ViewMode = 1;
+  plan_->Settings.ViewMode = kViewLogic;
   canvas_->DayWidth = plan_->Settings.DayWidth;
   chart_->BuildNetChart(false);
   plan_->Modified = false;
@@ -114,7 +114,7 @@ bool Tfm_pert::OpenPlan(const QString& fileName) {
   if (!result.ok() && result.status != ScheduleStatus::Empty) ShowWarning(result.Message());
   // The bar chart is not part of this program yet: such plans open in the
   // time-scaled logic view.
-  if (plan_->Settings.ViewMode != 1 && plan_->Settings.ViewMode != 2) plan_->Settings.ViewMode = 1;
+  if (!IsNetworkView(plan_->Settings.ViewMode)) plan_->Settings.ViewMode = kViewLogic;
   chart_->ViewportSize = scrollBox_->viewport()->size();
   chart_->BuildNetChart(false);
   if (plan_->Settings.WithRuler && plan_->VersionRead(fmPlan).Version <= 1)
@@ -281,10 +281,10 @@ void Tfm_pert::UpdateCaption() {
 int Tfm_pert::ViewMode() const { return plan_->Settings.ViewMode; }
 
 void Tfm_pert::SetViewMode(int mode) {
-  if ((mode != 1 && mode != 2) || mode == ViewMode()) return;
+  if (!IsNetworkView(mode) || mode == ViewMode()) return;
   plan_->Settings.ViewMode = static_cast<uint8_t>(mode);
   // The spread list belongs to the view: view 2 has none.
-  plan_->SpreadList = mode == 2 ? std::string() : BuildSpreadList(*plan_);
+  plan_->SpreadList = mode == kViewNetwork ? std::string() : BuildSpreadList(*plan_);
   chart_->BuildNetChart(false);
   emit StateChanged();
 }
@@ -360,7 +360,7 @@ bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::MouseButtonPress:
-      if (watched == canvas_ && editState_ == 12 &&
+      if (watched == canvas_ && editState_ == kStateDrag &&
           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         panning_ = true;
         panStart_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
@@ -393,7 +393,7 @@ bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
 
 void Tfm_pert::SetEditState(int state) {
   editState_ = state;
-  canvas_->setCursor(state == 12 ? Qt::OpenHandCursor : Qt::ArrowCursor);
+  canvas_->setCursor(state == kStateDrag ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
 void Tfm_pert::DayWidthLonger() {

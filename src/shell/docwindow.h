@@ -117,7 +117,7 @@ class Tfm_pert : public QWidget {
   QString fileName_;
   QString caption_;
   QTimer timeSaveBack;
-  int editState_ = 12;
+  int editState_ = kStateDrag;
   QPoint panStart_;
   bool panning_ = false;
   QString lastAutoSaveError_;

@@ -41,7 +41,7 @@ const char kTitle[] = "Varuno智能网络计划编制与管理软件";
 const char kDefaultHomePage[] = "https://varuno.example.com/";
 
 // The editing states that have a button on the editing bar.
-bool HasEditButton(int state) { return state == 12; }
+bool HasEditButton(int state) { return state == kStateDrag; }
 
 // The tool bar pictures, drawn here so that the program ships no borrowed
 // artwork. Each is a simple line drawing on a 24 × 24 grid.
@@ -352,12 +352,12 @@ void Tfm_main::CreateActions() {
     on(a, [this] { WithDocument([](Tfm_pert& d) { d.ZoomIn(); }); });
   on(tb_zoomrestore, [this] { WithDocument([](Tfm_pert& d) { d.ZoomRestore(); }); });
   on(tb_zoomwhole, [this] { WithDocument([](Tfm_pert& d) { d.ZoomWhole(); }); });
-  for (QAction* a : {tb_time_network, Nview_timelogic}) on(a, [this] { SelectView(1); });
-  for (QAction* a : {tb_time_logic, Nview_timenet}) on(a, [this] { SelectView(2); });
+  for (QAction* a : {tb_time_network, Nview_timelogic}) on(a, [this] { SelectView(kViewLogic); });
+  for (QAction* a : {tb_time_logic, Nview_timenet}) on(a, [this] { SelectView(kViewNetwork); });
   on(pertdat1, [this] { WithDocument([](Tfm_pert& d) { d.SaveDefaults(); }); });
   on(Nset_output, [this] { WithDocument([](Tfm_pert& d) { d.SaveParameters(); }); });
   on(Nset_input, [this] { WithDocument([](Tfm_pert& d) { d.LoadParameters(); }); });
-  on(sp_drag, [this] { SelectEditState(12); });
+  on(sp_drag, [this] { SelectEditState(kStateDrag); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -544,7 +544,7 @@ void Tfm_main::DocumentActivated() {
     StatusPanels[3]->setText(doc->ZoomText());
     // The document's own editing state is selected again through its
     // button; a state without a button on the bar selects dragging.
-    SelectEditState(HasEditButton(doc->EditState()) ? doc->EditState() : 12);
+    SelectEditState(HasEditButton(doc->EditState()) ? doc->EditState() : kStateDrag);
   }
   UpdateCommands();
 }
@@ -561,10 +561,10 @@ void Tfm_main::UpdateCommands() {
   Nedit_redo->setEnabled(redo);
   if (has) {
     const int view = doc->ViewMode();
-    tb_time_network->setChecked(view == 1);
-    tb_time_logic->setChecked(view == 2);
-    Nview_timelogic->setChecked(view == 1);
-    Nview_timenet->setChecked(view == 2);
+    tb_time_network->setChecked(view == kViewLogic);
+    tb_time_logic->setChecked(view == kViewNetwork);
+    Nview_timelogic->setChecked(view == kViewLogic);
+    Nview_timenet->setChecked(view == kViewNetwork);
   } else {
     StatusPanels[3]->clear();
     sp_drag->setChecked(false);

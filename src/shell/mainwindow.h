@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 
+#include "model/modes.h"
 #include "shell/menustyle.h"
 
 class QAction;
@@ -85,7 +86,7 @@ class Tfm_main : public QMainWindow {
   void UpdateCommands();
 
   QString VersionText;
-  int EditState = 12;
+  int EditState = kStateDrag;
 
   // --- controls (named as the program calls them) ------------------------------
   QToolBar* Toolbar1 = nullptr;

@@ -4,7 +4,7 @@
 
 #include "plantools.h"
 #include "schedule/generate.h"
-#include "schedule/oracle.h"
+#include "reference/oracle.h"
 #include "schedule/schedule.h"
 #include "schedule/shiftchain.h"
 

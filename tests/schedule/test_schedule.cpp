@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "plantools.h"
-#include "schedule/oracle.h"
+#include "reference/oracle.h"
 #include "schedule/schedule.h"
 
 namespace varuno {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "plantools.h"
-#include "schedule/oracle.h"
+#include "reference/oracle.h"
 #include "schedule/schedule.h"
 
 namespace varuno {

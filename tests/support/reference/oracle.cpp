@@ -1,4 +1,4 @@
-#include "schedule/oracle.h"
+#include "reference/oracle.h"
 
 #include <algorithm>
 
