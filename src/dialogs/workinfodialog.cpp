@@ -950,9 +950,13 @@ void Tfm_work_info::Store() {
 }
 
 void Tfm_work_info::btnOkClick() {
-  if (!Validate()) return;
-  RefreshCalEnd();
-  if (infoMode_ != kInfoExamine) Store();
+  // Examining writes nothing, so there is nothing to check either: a stored
+  // value the checks would refuse must not keep a read-only dialog open.
+  if (infoMode_ != kInfoExamine) {
+    if (!Validate()) return;
+    RefreshCalEnd();
+    Store();
+  }
   accepted_ = true;
   accept();
 }

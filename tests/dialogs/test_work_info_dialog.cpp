@@ -153,7 +153,9 @@ TEST_F(WorkInfoDialog, ModesDecideTabsRateAndWhatIsWritten) {
     EXPECT_EQ(d.StringGrid2->rowCount(), 1) << "an empty list keeps one empty row";
     EXPECT_EQ(d.StringGrid1->horizontalHeaderItem(0)->text(), "    编码");
     d.ed_workid->setText("99");
+    d.Edt_WorkLoad->setText("not a number");  // nothing is checked when nothing is written
     Click(d.btnOk);
+    EXPECT_TRUE(prompter->shown.empty());
     EXPECT_TRUE(d.Accepted());
     EXPECT_TRUE(SameStoredFields(d.Result(), in.work)) << "examining writes nothing";
   }
