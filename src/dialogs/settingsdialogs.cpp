@@ -703,10 +703,6 @@ TFm_TraverseAttribute::TFm_TraverseAttribute(const TPlanSettings& settings, QWid
       const int row = i % 7, col = (i / 7) * 2;
       g->addWidget(columnChecks[i], row, col);
       g->addWidget(columnWidths[i], row, col + 1);
-      connect(columnChecks[i], &QCheckBox::clicked, this, [this, i](bool on) {
-        s_.BarColumns[i].Show = on;
-        if (on && columnWidths[i]->text().isEmpty()) columnWidths[i]->setText(QStringLiteral("50"));
-      });
     }
   }
   edBarHeight = NumberBox(this, "edBarHeight", 3);
@@ -726,6 +722,9 @@ TFm_TraverseAttribute::TFm_TraverseAttribute(const TPlanSettings& settings, QWid
   for (int i = 0; i < kBarColumnCount; ++i) {
     columnChecks[i]->setChecked(s_.BarColumns[i].Show);
     if (s_.BarColumns[i].Show) columnWidths[i]->setText(QString::number(s_.BarColumns[i].Width));
+    connect(columnChecks[i], &QCheckBox::toggled, this, [this, i](bool on) {
+      if (on && columnWidths[i]->text().isEmpty()) columnWidths[i]->setText(QStringLiteral("50"));
+    });
   }
   edBarHeight->setText(QString::number(s_.BarHeight));
   edKeyBarHeight->setText(QString::number(s_.KeyBarHeight));
@@ -770,23 +769,22 @@ void TFm_TraverseAttribute::OkClick() {
   }
   if (!check(edBarHeight, 1, 100, s_.BarHeight)) return;
   if (!check(edKeyBarHeight, 1, 100, s_.KeyBarHeight)) return;
-  // A box that is not a number passed its check as 50; the old value stays.
-  s_.RowsPerPage = uint8_t(NumberOr(edRowsPerPage, s_.RowsPerPage));
+  // A box that is not a number passed its check as 50 and is stored so.
+  s_.RowsPerPage = uint8_t(NumberOr(edRowsPerPage, 50));
   s_.ShowSeparator = cbSeparator->isChecked();
   s_.WorkMark = cbWorkMark->isChecked();
   s_.EndMark = cbEndMark->isChecked();
   s_.ShowLinks = cbShowLinks->isChecked();
   // The number column width is held in one byte: larger accepted values are
   // kept at 255 rather than wrapping.
-  s_.NumberWidth = uint8_t(std::min<long long>(NumberOr(edNumberWidth, s_.NumberWidth), 255));
+  s_.NumberWidth = uint8_t(std::min<long long>(NumberOr(edNumberWidth, 50), 255));
   s_.TimeShow = uint8_t(std::max(0, rgTimeShow->checkedId()));
   for (int i = 0; i < kBarColumnCount; ++i) {
     s_.BarColumns[i].Show = columnChecks[i]->isChecked();
-    if (s_.BarColumns[i].Show)
-      s_.BarColumns[i].Width = uint16_t(NumberOr(columnWidths[i], s_.BarColumns[i].Width));
+    if (s_.BarColumns[i].Show) s_.BarColumns[i].Width = uint16_t(NumberOr(columnWidths[i], 50));
   }
-  s_.BarHeight = int16_t(NumberOr(edBarHeight, s_.BarHeight));
-  s_.KeyBarHeight = int16_t(NumberOr(edKeyBarHeight, s_.KeyBarHeight));
+  s_.BarHeight = int16_t(NumberOr(edBarHeight, 50));
+  s_.KeyBarHeight = int16_t(NumberOr(edKeyBarHeight, 50));
   s_.ShowAuxWorks = cbShowAux->isChecked();
   s_.ShowSuspendWorks = cbShowSuspend->isChecked();
   accept();

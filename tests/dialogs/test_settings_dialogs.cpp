@@ -400,13 +400,16 @@ TEST_F(SettingsDialogs, BarChartColumns) {
   EXPECT_FALSE(d.rbNoPages->isEnabled());
   Click(d.columnChecks[kColName]);
   EXPECT_EQ(d.columnWidths[kColName]->text(), "50");
+  d.columnChecks[kColEnd]->setChecked(false);
+  d.columnChecks[kColEnd]->setChecked(true);
+  EXPECT_EQ(d.columnWidths[kColEnd]->text(), "80") << "a width already there stays";
   d.columnWidths[kColQuantity]->setText("9999");  // unticked: neither checked nor stored
-  d.edRowsPerPage->clear();  // not a number: passes the check as 50 and keeps the old value
+  d.edRowsPerPage->clear();                       // not a number: counts as 50
   Click(d.btnOk);
   ASSERT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(d.Settings().BarColumns[kColName], (TBarColumn{true, 50}));
   EXPECT_EQ(d.Settings().BarColumns[kColQuantity], (TBarColumn{false, 99}));
-  EXPECT_EQ(d.Settings().RowsPerPage, s.RowsPerPage);
+  EXPECT_EQ(d.Settings().RowsPerPage, 50);
 }
 
 // --- "显示比例" ---------------------------------------------------------------
