@@ -1,6 +1,8 @@
 #include "dialogs/workinfodialog.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -93,6 +95,45 @@ QLineEdit* DateBox(QWidget* parent, const char* name) {
   box->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
   box->setMaxLength(10);
   return box;
+}
+
+QIcon CalendarIcon() {
+  QPixmap pix(16, 16);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setPen(QColor(60, 60, 60));
+  p.setBrush(Qt::white);
+  p.drawRect(1, 2, 13, 12);
+  p.fillRect(2, 3, 12, 3, QColor(200, 40, 40));
+  for (int y = 8; y <= 12; y += 3)
+    for (int x = 3; x <= 12; x += 3) p.fillRect(x, y, 2, 2, QColor(60, 60, 60));
+  return QIcon(pix);
+}
+
+// A small calendar that drops down from a date box and writes the chosen
+// date into it; typing the date stays possible.
+void AttachDatePopup(QLineEdit* box, std::function<QDate()> fallback) {
+  QAction* action = box->addAction(CalendarIcon(), QLineEdit::TrailingPosition);
+  action->setToolTip(QStringLiteral("选择日期"));
+  QObject::connect(action, &QAction::triggered, box, [box, fallback] {
+    if (box->isReadOnly() || !box->isEnabled()) return;
+    auto* popup = new QCalendarWidget(box);
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFirstDayOfWeek(Qt::Sunday);
+    popup->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    QDate shown;
+    if (auto d = ParseDate(S(box->text().trimmed()))) shown = QDate(d->year, d->month, d->day);
+    if (!shown.isValid()) shown = fallback();
+    if (shown.isValid()) popup->setSelectedDate(shown);
+    QObject::connect(popup, &QCalendarWidget::clicked, box, [box, popup](const QDate& date) {
+      box->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+      emit box->textEdited(box->text());
+      popup->close();
+    });
+    popup->move(box->mapToGlobal(QPoint(0, box->height())));
+    popup->show();
+  });
 }
 
 QIcon PatternIcon(int pattern) {
@@ -241,6 +282,14 @@ void Tfm_work_info::BuildControls() {
   edForceEndTime = DateBox(tsInfo, "edForceEndTime");
   ed_calstarttime = DateBox(tsInfo, "ed_calstarttime");
   ed_calendtime = DateBox(tsInfo, "ed_calendtime");
+  for (QLineEdit* box : {ed_planstarttime, ed_planendtime, ed_realstarttime, ed_realendtime, edForceStartTime,
+                         edForceEndTime}) {
+    AttachDatePopup(box, [this]() -> QDate {
+      if (!startSerial_) return QDate();
+      const Date d = DateFromSerial(*startSerial_ + work_.CalStart);
+      return QDate(d.year, d.month, d.day);
+    });
+  }
   for (QLineEdit* box : {ed_calstarttime, ed_calendtime}) {
     // Read-only boxes look like disabled ones: button-face background.
     box->setReadOnly(true);

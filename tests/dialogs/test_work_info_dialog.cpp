@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -329,6 +331,23 @@ TEST_F(WorkInfoDialog, DurationDrivesTheComputedEnd) {
   EXPECT_EQ(d.ed_calendtime->text(), "2026-03-05");
   EXPECT_EQ(d.Result().RunTime, 3);
   EXPECT_EQ(d.Result().CalEnd, 6);
+}
+
+TEST_F(WorkInfoDialog, DatesCanBePickedFromACalendar) {
+  Tfm_work_info d;
+  d.Load(Input());
+  d.show();
+  d.ed_realstarttime->clear();
+  ASSERT_EQ(d.ed_realstarttime->actions().size(), 1);
+  d.ed_realstarttime->actions()[0]->trigger();
+  auto* popup = d.ed_realstarttime->findChild<QCalendarWidget*>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->selectedDate(), QDate(2026, 3, 3)) << "an empty box opens at the work's start";
+  emit popup->clicked(QDate(2026, 3, 10));
+  EXPECT_EQ(d.ed_realstarttime->text(), "2026-03-10");
+  Click(d.btnOk);
+  ASSERT_TRUE(d.Accepted());
+  EXPECT_EQ(d.Result().RealStart, 9);
 }
 
 TEST_F(WorkInfoDialog, ChoosingADummyOrMilestoneZeroesTheDuration) {
