@@ -720,10 +720,15 @@ void Tfm_work_info::Load(const TWorkInfoInput& in) {
   }
 
   // 4. Rate.
-  if (infoMode_ == kInfoModify || infoMode_ == kInfoModifyWithTimes)
-    ed_rate->setText(QString::number(work_.Rate, 'g', QLocale::FloatingPointShortest));
-  else
-    ed_rate->setText(QStringLiteral("-1"));
+  {
+    const QString rate = infoMode_ == kInfoModify || infoMode_ == kInfoModifyWithTimes
+                             ? QString::number(work_.Rate, 'g', QLocale::FloatingPointShortest)
+                             : QStringLiteral("-1");
+    // Typing stops at six characters, but a stored rate with more digits is
+    // shown whole so that accepting the dialog does not change it.
+    ed_rate->setMaxLength(std::max<int>(6, rate.size()));
+    ed_rate->setText(rate);
+  }
 
   // 5. Information and style.
   ed_leader->setText(Q(work_.Leader));

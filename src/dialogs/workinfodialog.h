@@ -97,6 +97,8 @@ class Tfm_work_info : public QDialog {
   // focuses its box. Nothing is written.
   bool Validate();
   // The edited copy; meaningful after acceptance (before, the loaded work).
+  // Code that drives the dialog without showing it fills the controls and
+  // calls btnOkClick(), exactly what the "确认" button does.
   Twork Result() const { return work_; }
   bool Accepted() const { return accepted_; }
   int InfoMode() const { return infoMode_; }

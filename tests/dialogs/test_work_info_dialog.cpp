@@ -178,6 +178,7 @@ TEST_F(WorkInfoDialog, AcceptWithoutEditsRoundTrips) {
     in.work.UseBarColor = true;
     in.work.BarColor = Rgb(1, 2, 3);
     in.work.BarPattern = 4;
+    in.work.Rate = 100.0 / 3;  // more digits than the box takes when typing
     Tfm_work_info d;
     d.Load(in);
     Click(d.btnOk);
