@@ -180,8 +180,16 @@ def foundation():
     legend = {"NoteWidth": sum(widths), "NoteHeight": 24 * len(rows), "NotePlace": 0,
               "DescLeftSpace": 8, "DescRightSpace": 8, "DescTopSpace": 8, "DescLineSpace": 2,
               "NoteText": "说明：\r1. 时间单位：天。\r2. 红色粗线为关键线路，波形线为自由时差。"}
+    # Captions in the left title column: the main line with the waterproofing
+    # under it (a dividing line below), and the drainage crew.
+    sections = [
+        {"SectionID": 1, "SectionName": "基础主体", "TextDistance": 10, "ShowLine": True, "VertPos": 1,
+         "NameWidth": 70, "SectionHeight": 110},
+        {"SectionID": 2, "SectionName": "排水工程", "TextDistance": 10, "ShowLine": False, "VertPos": 3,
+         "NameWidth": 70, "SectionHeight": 88},
+    ]
     return n.doc(day_width=26, settings={"CalendarLine": 1},
-                 extra={"legend": legend, "noteCells": legend_cells(widths, 24, rows)})
+                 extra={"legend": legend, "noteCells": legend_cells(widths, 24, rows), "sections": sections})
 
 
 def residential():
