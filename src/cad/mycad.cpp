@@ -513,6 +513,7 @@ void TMyCAD::RaiseShapeAdded(TMyShape* shape) {
 // painting
 
 void TMyCAD::Invalidate() {
+  geometryDirty_ = true;
   valid_ = QRegion();
   update();
 }
@@ -885,7 +886,18 @@ void TMyCAD::mouseReleaseEvent(QMouseEvent* event) {
   if (OnMouseUp) OnMouseUp(TMouseButton::mbLeft, ShiftOf(event), x, y);
 }
 
-TMyShape* TMyCAD::ShapeAt(TPointF screenPoint) const { return TopmostHit(screenPoint); }
+TMyShape* TMyCAD::ShapeAt(TPointF screenPoint) {
+  UpdateGeometry();
+  return TopmostHit(screenPoint);
+}
+
+void TMyCAD::UpdateGeometry() {
+  if (!geometryDirty_) return;
+  geometryDirty_ = false;
+  LayoutCmbShapes();
+  for (TMyShape* s : shapeList_)
+    if (s->Visible) s->Recalculate();
+}
 
 void TMyCAD::RefreshHover() {
   if (hotShape_) TrackHover(lastMouse_);

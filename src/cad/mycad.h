@@ -265,8 +265,12 @@ class TMyCAD : public QWidget {
   TNotifyEvent OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
 
   // --- owners' tools ------------------------------------------------------
-  // The topmost visible shape under a screen point, if any.
-  TMyShape* ShapeAt(TPointF screenPoint) const;
+  // The topmost visible shape under a screen point, if any. Shapes changed
+  // since the last paint have their points worked out first.
+  TMyShape* ShapeAt(TPointF screenPoint);
+  // Works out the points of every shape after the shapes were changed
+  // (painting does it too); cheap when nothing changed.
+  void UpdateGeometry();
   // After the shapes were rebuilt: the hot shape is found again under the
   // last mouse position (it may now be another object).
   void RefreshHover();
@@ -366,6 +370,7 @@ class TMyCAD : public QWidget {
   const TTool* Tool() const;
   std::vector<std::unique_ptr<TTool>> tools_;
   TCanvasOverlay* overlay_ = nullptr;
+  bool geometryDirty_ = true;
   TPointF lastMouse_;
 
   // Mouse operation.

@@ -84,9 +84,11 @@ void MakeRoomAfter(TPlan& plan, uint16_t nodeId) {
       if (!from) continue;
       for (const auto& w : plan.Works) {
         if (w->StartNode != id) continue;
+        // A work never starts before its start node.
+        if (w->CalStart < from->NodeTime) w->CalStart = from->NodeTime;
         TNodeRec* to = byId.count(w->EndNode) ? byId[w->EndNode] : nullptr;
         if (!to) continue;
-        const int need = int(from->NodeTime) + w->RunTime;
+        const int need = int(w->CalStart) + w->RunTime;
         if (to->NodeTime < need) {
           PushNodesLater(plan, to->NodeID, need - to->NodeTime);
           moved = true;

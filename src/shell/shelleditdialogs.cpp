@@ -6,13 +6,27 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#if __has_include("dialogs/workinfodialog.h")
+#include "dialogs/workinfodialog.h"
+#define VARUNO_HAS_WORK_DIALOG 1
+#endif
+
 namespace varuno {
 
 bool TShellEditDialogs::WorkInfo(const TWorkDialogRequest& request, Twork* out) {
-  // Until the work information dialog is part of the program, a new work
-  // takes the values it was prepared with.
+#ifdef VARUNO_HAS_WORK_DIALOG
+  TWorkInfoInput in;
+  in.work = request.work;
+  in.StartDate = request.StartDate;
+  in.InfoMode = request.InfoMode;
+  in.DefaultDuration = request.DefaultDuration;
+  return RunWorkInfoDialog(parent_, in, out);
+#else
+  // Without the work information dialog a new work takes the values it was
+  // prepared with.
   *out = request.work;
   return true;
+#endif
 }
 
 int TShellEditDialogs::StateStandard(const std::vector<std::pair<int, std::string>>& works) {
