@@ -77,6 +77,7 @@ Tfm_pert::Tfm_pert(QWidget* parent) : QWidget(parent), plan_(std::make_unique<TP
     scrollBox_->horizontalScrollBar()->setValue(scrollBox_->horizontalScrollBar()->value() + dx);
     scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() + dy);
   };
+  ApplyCanvasSettings();
   SetEditState(kStateDrag);
   connect(&timeSaveBack, &QTimer::timeout, this, [this] { timeSaveBackTimer(); });
   scrollBox_->viewport()->installEventFilter(this);
@@ -449,6 +450,46 @@ void Tfm_pert::SetEditState(int state) {
   canvas_->setCursor(editState_ == kStateDrag ? Qt::OpenHandCursor : Qt::CrossCursor);
 }
 
+// What the document's canvas differs in from a bare canvas: inches in its
+// measurements, a landscape working page, no snapping and no hints (the
+// editing states place works by days and rows), no turning or sizing of the
+// plan's shapes, a filled background and no frame when printed.
+void Tfm_pert::ApplyCanvasSettings() {
+  TMyCAD& c = *canvas_;
+  c.SetTheUNIT(TUnits::inch);
+  c.SetPageWidth(324);
+  c.SetPageHeight(176);
+  c.SetGridType(TGridType::gLine);
+  c.SetGridWidth(10);
+  c.SetGridHeight(20);
+  c.Snap = false;
+  c.SetSnapPixels(0);
+  c.SnapShape = false;
+  c.SnapShapePixels = 0;
+  c.SelectRegionShow = false;
+  c.HintShow = false;
+  c.SetBkBitmapMode(TBkBitmapMode::Stretch);
+  c.Pen.Color = clRed;
+  c.ResizeEnable = false;
+  c.RotateEnable = false;
+  c.PrintBackground = true;
+  c.PrintABorder = false;
+}
+
+// While a work is drawn near the edge of the visible area the view follows:
+// within 5 pixels of the left or top edge one step back, within 20 pixels of
+// the right or bottom edge one step on.
+void Tfm_pert::AutoScroll(QPoint canvasPixel) {
+  const QPoint v = canvas_->mapTo(scrollBox_->viewport(), canvasPixel);
+  const QSize size = scrollBox_->viewport()->size();
+  QScrollBar* h = scrollBox_->horizontalScrollBar();
+  QScrollBar* vb = scrollBox_->verticalScrollBar();
+  if (v.x() < 5) h->setValue(h->value() - h->singleStep());
+  if (v.y() < 5) vb->setValue(vb->value() - vb->singleStep());
+  if (v.x() > size.width() - 20) h->setValue(h->value() + h->singleStep());
+  if (v.y() > size.height() - 20) vb->setValue(vb->value() + vb->singleStep());
+}
+
 void Tfm_pert::SetEditDialogs(TEditDialogs* dialogs) {
   editor_->SetDialogs(dialogs ? dialogs : ownDialogs_.get());
 }
@@ -471,6 +512,23 @@ bool Tfm_pert::CanvasMouse(QEvent* event) {
   return Guarded("MyCAD1Mouse", true, [&] {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
+        if (p.alt && !state_->Pressed()) {
+          // Alt + click zooms about the pointer and starts nothing.
+          if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) {
+            const bool in = e->button() == Qt::LeftButton;
+            const double f = Zoom() * (in ? 1.25 : 0.8);
+            if (in ? f < kMaxZoom - kEps : f > kMinZoom + kEps) {
+              SetZoom(f);
+              QScrollBar* h = scrollBox_->horizontalScrollBar();
+              QScrollBar* v = scrollBox_->verticalScrollBar();
+              const int dx = in ? p.screen.x() / 4 : -p.screen.x() / 5;
+              const int dy = in ? p.screen.y() / 4 : -p.screen.y() / 5;
+              h->setValue(h->value() + dx);
+              v->setValue(v->value() + dy);
+            }
+          }
+          return true;
+        }
         if (e->button() != Qt::LeftButton) return true;
         state_->Press(p);
         return true;
@@ -485,6 +543,7 @@ bool Tfm_pert::CanvasMouse(QEvent* event) {
       case QEvent::MouseMove: {
         emit PointerStatus(PositionText(p.x, p.y), DayText(p.x), StateText());
         if (!(e->buttons() & Qt::LeftButton)) return false;
+        if (editState_ != kStateDrag && state_->Pressed()) AutoScroll(p.screen);
         state_->Move(p);
         return true;
       }

@@ -130,6 +130,8 @@ class Tfm_pert : public QWidget {
   bool SavePlanTo(const QString& fileName);
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool CanvasMouse(QEvent* event);
+  void ApplyCanvasSettings();
+  void AutoScroll(QPoint canvasPixel);
   void SetZoom(double factor);
   // The parameter file dialog; an empty name when cancelled.
   QString AskParameterFile(bool save);

@@ -127,7 +127,7 @@ void Tfm_main::CreateActions() {
   }
   // Editing bar: one button per editing state, of one group.
   sp_drag = doc(make("sp_drag", "拖动", "drag", "拖动和滚动"));
-  sp_add = doc(make("sp_add", "添加", "", "添加工作"));
+  sp_add = doc(make("sp_add", "添加", "add", "添加工作"));
   editBarGroup_ = new QActionGroup(this);
   for (QAction* a : {sp_drag, sp_add}) {
     a->setCheckable(true);
