@@ -6,9 +6,10 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#if __has_include("dialogs/workinfodialog.h")
+// The build says whether the work information dialog is part of the program
+// (a definition on the command line, so that a compiler cache sees it).
+#ifdef VARUNO_HAS_WORK_DIALOG
 #include "dialogs/workinfodialog.h"
-#define VARUNO_HAS_WORK_DIALOG 1
 #endif
 
 namespace varuno {
