@@ -68,6 +68,27 @@ void BM_AddOneWork(benchmark::State& state) {
 }
 BENCHMARK(BM_AddOneWork)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The parts of one change on 10,000 works, for comparison: the computation,
+// the rebuild of the chart and the paint of one screen.
+void BM_DoorParts(benchmark::State& state) {
+  Doc doc(10000);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        ComputeSchedule(doc.plan);
+        break;
+      case 1:
+        doc.chart.BuildNetChart(false);
+        break;
+      default:
+        doc.canvas.Invalidate();
+        doc.PaintScreen();
+        break;
+    }
+  }
+}
+BENCHMARK(BM_DoorParts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // One move of the pointer while a work is drawn: routing, the node under the
 // pointer, and the overlay drawn over the cached picture.
 void BM_RubberBandMove(benchmark::State& state) {

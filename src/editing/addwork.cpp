@@ -115,6 +115,33 @@ int RowFromY(TNetChart& chart, const TPlan& plan, int y) {
   return std::max(1, row);
 }
 
+// Whether the line of a work would lie over the line of another work on its
+// row: their spans (between the x of their nodes, with the few pixels of
+// arrow head and node the lines take) meet, and they are not joined end to
+// start. A section band on the row counts as taken too. Worked out from the
+// plan, so that no rebuild of the chart is needed to ask.
+bool LiesOverAnother(const TPlan& plan, TNetChart& chart, uint16_t workId) {
+  const Twork* w = plan.FindWork(workId);
+  if (!w) return false;
+  for (const auto& s : plan.Sections)
+    if (s->VertPos == w->VertPos) return true;
+  std::unordered_map<uint16_t, int> dayOf;
+  for (const auto& n : plan.Nodes) dayOf.emplace(n->NodeID, n->NodeTime);
+  auto day = [&](uint16_t id) {
+    const auto it = dayOf.find(id);
+    return it == dayOf.end() ? 0 : it->second;
+  };
+  const int x1 = chart.DayToX(day(w->StartNode)), x2 = chart.DayToX(day(w->EndNode));
+  for (const auto& o : plan.Works) {
+    if (o.get() == w || o->VertPos != w->VertPos) continue;
+    if (o->StartNode == w->EndNode || o->EndNode == w->StartNode) continue;  // neighbours
+    const int a = chart.DayToX(day(o->StartNode)), b = chart.DayToX(day(o->EndNode)) + 8;
+    if (IsBetween(x1, a, b) || IsBetween(x2, a, b) || IsBetween(a, x1, x2) || IsBetween(b, x1, x2))
+      return true;
+  }
+  return false;
+}
+
 int ComponentCode(const Twork& w) { return 2 * (w.AsComponentA ? 1 : 0) + (w.AsComponentB ? 1 : 0); }
 
 bool DoReattach(TPlan& plan, uint16_t workId, int side, uint16_t nodeId) {
@@ -334,12 +361,10 @@ uint16_t DoAdd(TEditor& ed, TAddRequest r) {
     }
   }
 
-  // Computed and drawn, so that the new line can be checked against the
-  // others; one that lies over another gets a row of its own.
-  if (!ed.Recompute()) return 0;
-  chart.BuildNetChart(false);
-  if (!r.SuppressRowInsertion && chart.WorkOverlap(w.WorkID)) chart.AddLine(w.WorkID);
-  if (dummyId && chart.WorkOverlap(dummyId)) {
+  // A line that lies over another line of its row gets a row of its own
+  // (the rows below move down one).
+  if (!r.SuppressRowInsertion && LiesOverAnother(plan, chart, w.WorkID)) chart.AddLine(w.WorkID);
+  if (dummyId && LiesOverAnother(plan, chart, dummyId)) {
     chart.AddLine(dummyId);
     if (Twork* d = plan.FindWork(dummyId)) {
       d->VertPos1 = d->VertPos;
