@@ -914,6 +914,11 @@ void TMyCAD::SetSelection(const std::vector<TMyShape*>& shapes) {
   update();
 }
 
+void TMyCAD::DisownShape(TMyShape* shape) {
+  if (!shape || shape->owner_ != this || shape->inCanvas_) return;
+  components_.erase(std::remove(components_.begin(), components_.end(), shape), components_.end());
+}
+
 void TMyCAD::SetOverlay(TCanvasOverlay* overlay) {
   overlay_ = overlay;
   UpdateOverlay();

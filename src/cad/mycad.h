@@ -282,6 +282,10 @@ class TMyCAD : public QWidget {
   TCanvasOverlay* Overlay() const { return overlay_; }
   // Repaints the part of the control the feedback covered and covers now.
   void UpdateOverlay();
+  // A shape made on this canvas that its maker keeps for itself (feedback
+  // drawn in an overlay): the canvas no longer frees it, not even when it is
+  // emptied. The maker deletes it while the canvas still exists.
+  void DisownShape(TMyShape* shape);
 
   // Counts shape passes, for tests and measurements of the cache.
   int ShapePassCount() const { return shapePasses_; }

@@ -43,6 +43,17 @@ class TDragState : public TEditingState {
 
 // --- adding works -----------------------------------------------------------------
 
+// A feedback shape the state keeps for itself: made on the canvas (for its
+// zoom and surface) but never freed by it.
+template <class T>
+T* Own(TMyCAD& canvas, const char* className) {
+  TMyShape* s = CreateShapeClass(&canvas, className);
+  canvas.DisownShape(s);
+  if (auto* t = dynamic_cast<T*>(s)) return t;
+  delete s;
+  return nullptr;
+}
+
 TNodeArc* NodeAt(TEditor& ed, QPoint screen) {
   return dynamic_cast<TNodeArc*>(ed.Canvas().ShapeAt({double(screen.x()), double(screen.y())}));
 }
@@ -155,7 +166,7 @@ class TAddState : public TEditingState {
     if (!pressed_ || !moved_) return;
     TMyCAD& canvas = ed_.Canvas();
     const double z = canvas.Zoom();
-    if (!track_) track_.reset(dynamic_cast<TKyTrackLine*>(CreateShapeClass(&canvas, "TkyTrackLine")));
+    if (!track_) track_.reset(Own<TKyTrackLine>(canvas, "TkyTrackLine"));
     if (track_) {
       for (int i = 0; i < 4; ++i) track_->TrackPoints[i] = {route_[i].x(), route_[i].y()};
       track_->Recalculate();
@@ -170,7 +181,7 @@ class TAddState : public TEditingState {
     };
     mark(static_cast<uint16_t>(startNode_));
     mark(static_cast<uint16_t>(targetNode_));
-    if (!hint_) hint_.reset(dynamic_cast<TKyHintChart*>(CreateShapeClass(&canvas, "TkyHintChart")));
+    if (!hint_) hint_.reset(Own<TKyHintChart>(canvas, "TkyHintChart"));
     if (hint_) {
       TNetChart& chart = ed_.Chart();
       int s = chart.XToDay(press_.x()), e = chart.XToDay(current_.x());

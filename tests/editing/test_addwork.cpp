@@ -244,6 +244,10 @@ TEST_F(AddWorkTest, TheHistoryIsTenStepsDeep) {
     ASSERT_TRUE(DblClickAdd(doc.editor, doc.chart.ChartLeft + 10, doc.RowY(1 + 2 * i), nullptr));
     states.push_back(doc.Bytes());
   }
+  // A refusal on a full history drops nothing from it.
+  doc.dialogs.Cancel();
+  EXPECT_FALSE(DblClickAdd(doc.editor, doc.chart.ChartLeft + 10, doc.RowY(30), nullptr));
+  EXPECT_EQ(Undos(), 10);
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(doc.editor.Undo());
   EXPECT_FALSE(doc.editor.Undo());
   EXPECT_TRUE(doc.Bytes() == states[1]);  // the state after the first edit
