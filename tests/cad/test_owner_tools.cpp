@@ -22,8 +22,8 @@ class Marker : public TCanvasOverlay {
   void PaintOverlay(TDrawSurface& surface) override {
     if (!shown) return;
     ++paints;
-    surface.Pen = {clLime, TPenStyle::psSolid, 1, TPenMode::pmCopy};
-    surface.Brush = {clLime, TBrushStyle::bsSolid};
+    surface.Pen = TPen{TColor(0x00FF00), TPenStyle::psSolid, 1, TPenMode::pmCopy};
+    surface.Brush = TBrush{TColor(0x00FF00), TBrushStyle::bsSolid};
     surface.Rectangle(at.left(), at.top(), at.right() + 1, at.bottom() + 1);
   }
   QRect OverlayRect() const override { return shown ? at.adjusted(-1, -1, 1, 1) : QRect(); }
