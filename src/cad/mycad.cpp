@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include "base/prompter.h"
+#include "cad/mycad_tools.h"
 #include "cad/shapefactory.h"
 
 namespace varuno {
@@ -29,62 +30,6 @@ constexpr PageEntry kPages[] = {
     {TPageStyle::A3, 297, 420},  {TPageStyle::A4, 206, 293}, {TPageStyle::A5, 148, 210},
     {TPageStyle::B3, 353, 500},  {TPageStyle::B4, 257, 364}, {TPageStyle::B5, 182, 257},
 };
-
-bool SameClass(const TMyShape* s, const char* name) {
-  return QString::fromStdString(s->ClassName()).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-const char* ToolClassName(TDrawTool tool) {
-  switch (tool) {
-    case TDrawTool::SpCmbShape:
-      return "TMyCombineShape";
-    case TDrawTool::SpSector:
-      return "TMySector";
-    case TDrawTool::SpPolyLine:
-      return "TMyPolyLine";
-    case TDrawTool::SpLine:
-      return "TMyLine";
-    case TDrawTool::SpRuleLine:
-      return "TMyRuleLine";
-    case TDrawTool::SpWaveLine:
-      return "TMyWaveLine";
-    case TDrawTool::SpRectangle:
-      return "TMyRectangle";
-    case TDrawTool::SpEllipse:
-      return "TMyEllipse";
-    case TDrawTool::SpWallLine:
-      return "TMyWallLine";
-    case TDrawTool::SpText:
-      return "TMyText";
-    case TDrawTool::SpArc:
-      return "TMyArc";
-    case TDrawTool::SpImage:
-      return "TMyImage";
-    case TDrawTool::SpPolyBezier:
-      return "TMyPolyBezier";
-    case TDrawTool::SpPolygon:
-      return "TMyPolygon";
-    case TDrawTool::SpFreeDraw:
-      return "TMyFreeDraw";
-    default:
-      return nullptr;  // plan-shape tools create nothing
-  }
-}
-
-bool IsMultiClickTool(TDrawTool t) {
-  return t == TDrawTool::SpPolyLine || t == TDrawTool::SpPolygon || t == TDrawTool::SpPolyBezier ||
-         t == TDrawTool::SpFreeDraw;
-}
-
-bool IsBoxTool(TDrawTool t) {
-  return t == TDrawTool::SpRectangle || t == TDrawTool::SpEllipse || t == TDrawTool::SpText ||
-         t == TDrawTool::SpImage || t == TDrawTool::SpCmbShape;
-}
-
-QRect NormalRect(TPointF a, TPointF b) {
-  return QRect(QPoint(int(Round(std::min(a.X, b.X))), int(Round(std::min(a.Y, b.Y)))),
-               QPoint(int(Round(std::max(a.X, b.X))), int(Round(std::max(a.Y, b.Y)))));
-}
 
 TPointF ToPointF(const QPointF& p) { return {p.x(), p.y()}; }
 
@@ -568,6 +513,7 @@ void TMyCAD::RaiseShapeAdded(TMyShape* shape) {
 // painting
 
 void TMyCAD::Invalidate() {
+  geometryDirty_ = true;
   valid_ = QRegion();
   update();
 }
@@ -734,110 +680,14 @@ TPointF TMyCAD::ApplyDragMode(TPointF p) const {
 
 void TMyCAD::DrawOverlay(QPainter& p) {
   (void)p;
-  auto feedback = [this] {
-    controlCanvas_.Pen = feedbackPen_;
-    controlCanvas_.Brush.Style = TBrushStyle::bsClear;
-  };
-  if (opState_ == osLinking && hotLinkShape_ && hotLinkPoint_ >= 0 &&
-      hotLinkPoint_ < int(hotLinkShape_->LinkPoints.size())) {
-    const TPointF lp = hotLinkShape_->LinkPoints[std::size_t(hotLinkPoint_)];
-    const double x = Round(lp.X * zoom_), y = Round(lp.Y * zoom_);
-    feedback();
-    controlCanvas_.Rectangle(x - 6, y - 6, x + 7, y + 7);
-  }
-  // A shape of several clicks shows its outline between the clicks too.
-  if (!pressed_ && !(opState_ == osCreating && newShape_)) return;
-  switch (opState_) {
-    case osSelecting:
-      if (regionSelecting_) {
-        feedback();
-        controlCanvas_.Pen.Style = TPenStyle::psDot;
-        controlCanvas_.Pen.Width = 1;
-        const QRect band = NormalRect(pressPoint_, currentPoint_);
-        controlCanvas_.Rectangle(band.left(), band.top(), band.right() + 1, band.bottom() + 1);
-      }
-      break;
-    case osDragging:
-      for (TMyShape* head : selectedList_) {
-        if (head->Locked) continue;
-        for (TMyShape* m : GroupMembers(head)) {
-          feedback();
-          m->Dragging(pressPoint_, ApplyDragMode(currentPoint_));
-        }
-      }
-      break;
-    case osRotating:
-      for (TMyShape* head : selectedList_) {
-        if (SameClass(head, "TKyWorkLine")) break;
-        if (head->Locked) continue;
-        for (TMyShape* m : GroupMembers(head)) {
-          feedback();
-          m->Rotating(pressPoint_, currentPoint_);
-        }
-      }
-      break;
-    case osSizing:
-      for (TMyShape* head : selectedList_) {
-        if (head->Locked) continue;
-        feedback();
-        head->Sizing(pressPoint_, currentPoint_);
-      }
-      break;
-    case osCreating:
-      if (newShape_) {
-        feedback();
-        newShape_->Drawing(pressPoint_, currentPoint_);
-      }
-      break;
-    case osLinking: {
-      feedback();
-      QPolygonF path;
-      for (const TPointF& q : link_.Path) path << QPointF(q.X, q.Y);
-      if (path.size() >= 2) controlCanvas_.Polyline(path);
-      break;
-    }
-    case osClosed:
-      break;
-  }
+  if (TTool* tool = Tool()) tool->Overlay();
+  if (overlay_) overlay_->PaintOverlay(controlCanvas_);
 }
 
 QRect TMyCAD::OverlayBounds() const {
   QRect b;
-  if (opState_ == osLinking && hotLinkShape_ && hotLinkPoint_ >= 0 &&
-      hotLinkPoint_ < int(hotLinkShape_->LinkPoints.size())) {
-    const TPointF lp = hotLinkShape_->LinkPoints[std::size_t(hotLinkPoint_)];
-    b = QRect(int(lp.X * zoom_) - 8, int(lp.Y * zoom_) - 8, 17, 17);
-  }
-  if (!pressed_ && !(opState_ == osCreating && newShape_)) return b;
-  const int pad = 2 + feedbackPen_.Width;
-  switch (opState_) {
-    case osSelecting:
-      if (regionSelecting_) b |= NormalRect(pressPoint_, currentPoint_).adjusted(-pad, -pad, pad, pad);
-      break;
-    case osDragging: {
-      const TPointF to = ApplyDragMode(currentPoint_);
-      b |= dragExtent_.translated(int(Round(to.X - pressPoint_.X)), int(Round(to.Y - pressPoint_.Y)));
-      break;
-    }
-    case osRotating:
-    case osSizing:
-      b |= dragExtent_;
-      break;
-    case osCreating:
-      if (newShape_) {
-        QRect r = NormalRect(pressPoint_, currentPoint_);
-        if (!newShape_->Points.empty()) r |= newShape_->ScreenExtent().toAlignedRect();
-        const int m = int(newShape_->DrawMargin() * zoom_) + pad;
-        b |= r.adjusted(-m, -m, m, m);
-      }
-      break;
-    case osLinking:
-      for (const TPointF& q : link_.Path)
-        b |= QRect(int(q.X) - pad, int(q.Y) - pad, 2 * pad + 1, 2 * pad + 1);
-      break;
-    case osClosed:
-      break;
-  }
+  if (const TTool* tool = Tool()) b = tool->Bounds();
+  if (overlay_) b |= overlay_->OverlayRect();
   return b;
 }
 
@@ -945,39 +795,12 @@ TPointF TMyCAD::SnapToGrid(TPointF p) const {
   return {snap(p.X, gridWidth_), snap(p.Y, gridHeight_)};
 }
 
-void TMyCAD::ConstrainCreatePoint(TPointF& p, Qt::KeyboardModifiers mods) const {
-  if (!newShape_) return;
-  const double dx = p.X - pressPoint_.X, dy = p.Y - pressPoint_.Y;
-  const bool ctrl = mods & Qt::ControlModifier;
-  if (SameClass(newShape_, "TKyWorkLine") || SameClass(newShape_, "TKyFreezeline") ||
-      (ctrl && (SameClass(newShape_, "TMyLine") || SameClass(newShape_, "TMyRuleLine")))) {
-    if (std::abs(dx) >= std::abs(dy))
-      p.Y = pressPoint_.Y;
-    else
-      p.X = pressPoint_.X;
-  } else if (ctrl && IsBoxTool(shapeTool_)) {
-    const double side = std::max(std::abs(dx), std::abs(dy));
-    p.X = pressPoint_.X + (dx < 0 ? -side : side);
-    p.Y = pressPoint_.Y + (dy < 0 ? -side : side);
-  }
-}
-
 void TMyCAD::mousePressEvent(QMouseEvent* event) {
   const TPointF p = ToPointF(event->position());
   const int x = int(Round(p.X)), y = int(Round(p.Y));
   if (event->button() != Qt::LeftButton) {
-    // A right click finishes a shape made of several clicks.
-    if (event->button() == Qt::RightButton && opState_ == osCreating && newShape_ &&
-        IsMultiClickTool(shapeTool_)) {
-      TMyShape* s = newShape_;
-      if (shapeTool_ == TDrawTool::SpPolygon && !s->Points.empty()) s->Points.push_back(s->Points.front());
-      if (shapeTool_ == TDrawTool::SpPolyBezier) {
-        while (s->Points.size() < 4 || (s->Points.size() - 1) % 3 != 0) s->Points.push_back(s->Points.back());
-      }
-      if (s->Points.size() >= 2) FinishNewShape(s);
-      pressed_ = false;
-      UpdateOverlay();
-    }
+    if (event->button() == Qt::RightButton && opState_ == osCreating)
+      if (TTool* tool = Tool(); tool && tool->RightPress()) UpdateOverlay();
     if (OnMouseDown) OnMouseDown(ButtonOf(event->button()), ShiftOf(event), x, y);
     return;
   }
@@ -987,98 +810,7 @@ void TMyCAD::mousePressEvent(QMouseEvent* event) {
   feedbackPen_ = TPen{TColor((std::uint64_t(Pen.Color) + clWhite) / 2), TPenStyle::psSolid,
                       std::max(1, Pen.Width), TPenMode::pmXor};
   pressPoint_ = currentPoint_ = p;
-
-  switch (opState_) {
-    case osLinking:
-      link_ = {};
-      if (hotLinkShape_ && hotLinkPoint_ >= 0 && hotLinkPoint_ < int(hotLinkShape_->LinkPoints.size())) {
-        link_.StartShape = hotLinkShape_;
-        link_.StartIndex = hotLinkPoint_;
-        const TPointF lp = hotLinkShape_->LinkPoints[std::size_t(hotLinkPoint_)];
-        link_.StartPoint = {lp.X * zoom_, lp.Y * zoom_};
-      } else {
-        link_.StartPoint = p;
-      }
-      link_.Path = {link_.StartPoint};
-      pressed_ = true;
-      break;
-    case osCreating: {
-      const TPointF q = Snap ? SnapToGrid(p) : p;
-      pressPoint_ = currentPoint_ = q;
-      if (!newShape_) {
-        if (const char* cls = ToolClassName(shapeTool_)) newShape_ = CreateShapeClass(this, cls);
-        if (newShape_) newShape_->AddPoint(q);
-      } else if (shapeTool_ != TDrawTool::SpFreeDraw) {
-        newShape_->AddPoint(q);  // further clicks of a multi-click shape
-      }
-      pressed_ = true;
-      break;
-    }
-    case osSelecting:
-      pressed_ = true;
-      if (HitsSelection(p)) {
-        opState_ = osDragging;
-        QRect ext;
-        for (TMyShape* head : selectedList_)
-          for (TMyShape* m : GroupMembers(head)) {
-            const int mm = int(m->DrawMargin() * zoom_) + 4;
-            ext |= m->ScreenExtent().toAlignedRect().adjusted(-mm, -mm, mm, mm);
-          }
-        dragExtent_ = ext;
-        break;
-      }
-      {
-        TMyShape* hit = nullptr;
-        for (auto it = shapeList_.rbegin(); it != shapeList_.rend() && !hit; ++it) {
-          TMyShape* s = *it;
-          if (s->PrevId >= 0 || IsSelected(s) || !s->Visible) continue;
-          if (s->HitTest(p)) hit = s;
-        }
-        if (hit) {
-          RaiseShapeSelected(hit);
-          SelectQuietly(hit);
-        } else {
-          ClearSelection();
-          regionSelecting_ = SelectRegionShow;
-        }
-      }
-      break;
-    case osRotating: {
-      pressed_ = true;
-      QRect ext;
-      for (TMyShape* head : selectedList_) {
-        if (head->Locked) continue;
-        const std::vector<TMyShape*> members = GroupMembers(head);
-        TPointF lo{1e300, 1e300}, hi{-1e300, -1e300};
-        for (TMyShape* m : members) {
-          if (m->Points.empty()) continue;
-          const TPointF a = m->MinCorner(), b = m->MaxCorner();
-          lo = {std::min(lo.X, a.X), std::min(lo.Y, a.Y)};
-          hi = {std::max(hi.X, b.X), std::max(hi.Y, b.Y)};
-        }
-        if (lo.X > hi.X) continue;
-        const TPointF c{(lo.X + hi.X) / 2, (lo.Y + hi.Y) / 2};
-        for (TMyShape* m : members) {
-          m->RotateCentre = c;
-          m->RotateDelta = 0;
-        }
-        // Whatever the angle, the turned group stays in this circle.
-        const double r = std::hypot(hi.X - lo.X, hi.Y - lo.Y) / 2 * zoom_ + head->DrawMargin() * zoom_ + 4;
-        ext |= QRect(int(c.X * zoom_ - r), int(c.Y * zoom_ - r), int(2 * r) + 1, int(2 * r) + 1);
-      }
-      dragExtent_ = ext;
-      break;
-    }
-    case osSizing:
-      pressed_ = true;
-      dragExtent_ = rect();
-      break;
-    case osDragging:  // a release went missing; start over as selecting
-      opState_ = osSelecting;
-      break;
-    case osClosed:
-      break;
-  }
+  if (TTool* tool = Tool()) tool->Press(p, *event);
   if (OnMouseDown) OnMouseDown(TMouseButton::mbLeft, ShiftOf(event), x, y);
 }
 
@@ -1092,6 +824,7 @@ void TMyCAD::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TMyCAD::mouseMoveEvent(QMouseEvent* event) {
   TPointF p = ToPointF(event->position());
+  lastMouse_ = p;
   if (OnMouseMove) OnMouseMove(ShiftOf(event), int(Round(p.X)), int(Round(p.Y)));
   if (opState_ == osClosed) return;
   if (opState_ == osCreating && Snap) p = SnapToGrid(p);
@@ -1099,78 +832,18 @@ void TMyCAD::mouseMoveEvent(QMouseEvent* event) {
     const TPointF xy = ToXY(p);
     labelXY_->setText(QStringLiteral("(%1,%2)").arg(int(Round(xy.X))).arg(int(Round(xy.Y))));
   }
-
-  if (opState_ == osLinking) {
-    TMyShape* found = nullptr;
-    int index = -1;
-    for (auto it = shapeList_.rbegin(); it != shapeList_.rend(); ++it)
-      for (std::size_t k = 0; k < (*it)->LinkPoints.size(); ++k) {
-        const TPointF lp = (*it)->LinkPoints[k];
-        if (std::abs(lp.X * zoom_ - p.X) <= 6 && std::abs(lp.Y * zoom_ - p.Y) <= 6) {
-          found = *it;
-          index = int(k);
-        }
-      }
-    if (found != hotLinkShape_ || index != hotLinkPoint_) {
-      hotLinkShape_ = found;
-      hotLinkPoint_ = index;
-      UpdateOverlay();
-    }
-  }
-
+  TTool* tool = Tool();
+  if (tool) tool->Hover(p);
   if (opState_ == osSelecting || pressed_) TrackHover(p);
   if (!pressed_) {
     currentPoint_ = p;
     if (opState_ == osCreating && newShape_) UpdateOverlay();
     return;
   }
-
-  switch (opState_) {
-    case osLinking:
-      currentPoint_ = p;
-      link_.Path = {link_.StartPoint, {p.X, link_.StartPoint.Y}, p};
-      break;
-    case osCreating:
-      if (newShape_) {
-        ConstrainCreatePoint(p, event->modifiers());
-        currentPoint_ = p;
-        if (shapeTool_ == TDrawTool::SpFreeDraw) newShape_->AddPoint(p);
-        if (labelValue_)
-          labelValue_->setText(QString::fromStdString(newShape_->GetMeasureText(pressPoint_, p)));
-      }
-      currentPoint_ = p;
-      break;
-    case osDragging:
-      currentPoint_ = p;
-      for (TMyShape* head : selectedList_)
-        if (!head->Locked && OnShapeMouseDragging)
-          OnShapeMouseDragging(head->ShapeId, head->LayerId, head, ToXY(pressPoint_), ToXY(currentPoint_));
-      break;
-    case osRotating: {
-      currentPoint_ = p;
-      for (TMyShape* head : selectedList_) {
-        if (SameClass(head, "TKyWorkLine")) break;  // work lines are never turned
-        if (head->Locked) continue;
-        for (TMyShape* m : GroupMembers(head)) {
-          const double cx = m->RotateCentre.X * zoom_, cy = m->RotateCentre.Y * zoom_;
-          m->RotateDelta =
-              std::atan2(p.Y - cy, p.X - cx) - std::atan2(pressPoint_.Y - cy, pressPoint_.X - cx);
-        }
-        if (OnShapeMouseRotating)
-          OnShapeMouseRotating(head->ShapeId, head->LayerId, head, ToXY(pressPoint_), ToXY(currentPoint_));
-      }
-      break;
-    }
-    case osSizing:
-      currentPoint_ = p;
-      for (TMyShape* head : selectedList_)
-        if (!head->Locked && OnShapeMouseResizing)
-          OnShapeMouseResizing(head->ShapeId, head->LayerId, head, ToXY(pressPoint_), ToXY(currentPoint_));
-      break;
-    default:
-      currentPoint_ = p;
-      break;
-  }
+  if (tool)
+    tool->Move(p, *event);
+  else
+    currentPoint_ = p;
   UpdateOverlay();
 }
 
@@ -1205,142 +878,50 @@ void TMyCAD::mouseReleaseEvent(QMouseEvent* event) {
   currentPoint_ = p;
   const bool wasPressed = pressed_;
   pressed_ = false;
-
-  switch (opState_) {
-    case osLinking:
-      if (!wasPressed) break;
-      if (hotLinkShape_ && hotLinkPoint_ >= 0 && hotLinkPoint_ < int(hotLinkShape_->LinkPoints.size())) {
-        link_.EndShape = hotLinkShape_;
-        link_.EndIndex = hotLinkPoint_;
-        const TPointF lp = hotLinkShape_->LinkPoints[std::size_t(hotLinkPoint_)];
-        link_.EndPoint = {lp.X * zoom_, lp.Y * zoom_};
-      } else {
-        link_.EndPoint = p;
-      }
-      link_.Path = {link_.StartPoint, {link_.EndPoint.X, link_.StartPoint.Y}, link_.EndPoint};
-      if (TMyShape* line = CreateShapeClass(this, "TMyLinkLineShape")) {
-        line->BindLink(link_);
-        line->ShapeId = nextShapeId_;
-        line->LayerId = currentLayerId_;
-        selectedList_.clear();
-        line->SetName("Shape" + std::to_string(line->ShapeId));
-        line->Locked = false;
-        AddShape(line);
-        SelectQuietly(line);
-        RaiseShapeAdded(line);
-      }
-      break;
-    case osCreating: {
-      if (!wasPressed || !newShape_) break;
-      ConstrainCreatePoint(p, event->modifiers());
-      TMyShape* s = newShape_;
-      if (IsMultiClickTool(shapeTool_)) break;  // finished by a right click
-      if (shapeTool_ == TDrawTool::SpArc || shapeTool_ == TDrawTool::SpSector) {
-        if (s->PointCount() == 1) s->AddPoint(p);
-        const int needed = shapeTool_ == TDrawTool::SpArc ? 4 : 3;
-        if (s->PointCount() < needed) break;
-      } else if (IsBoxTool(shapeTool_)) {
-        s->ClearPoints();
-        s->AddPoint(pressPoint_);
-        s->AddPoint({p.X, pressPoint_.Y});
-        s->AddPoint(p);
-        s->AddPoint({pressPoint_.X, p.Y});
-      } else {
-        s->AddPoint(p);
-      }
-      if (shapeTool_ == TDrawTool::SpText || shapeTool_ == TDrawTool::spKyText) {
-        std::string text;
-        if (TextInput) TextInput(text);
-        s->Info = text;
-        s->Font = Font;
-        if (shapeTool_ == TDrawTool::spKyText) s->Caption = text;
-      }
-      FinishNewShape(s);
-      break;
-    }
-    case osSelecting:
-      if (wasPressed && selectedList_.empty() && SelectRegionShow) {
-        const QRectF band(NormalRect(pressPoint_, p));
-        std::unordered_set<TMyShape*> taken;
-        for (TMyShape* s : shapeList_) {
-          if (!s->Visible || !IsLayerVisible(s->LayerId)) continue;
-          if (!s->LiesInRegion(band)) continue;
-          TMyShape* head = GroupHead(s);
-          if (taken.insert(head).second) selectedList_.push_back(head);
-        }
-        update();
-      }
-      break;
-    case osDragging: {
-      opState_ = osSelecting;
-      TPointF to = ApplyDragMode(p);
-      if (SnapShape) {
-        // A point of a dragged shape that comes near a point of
-        // another shape on the same layer pulls the move onto it.
-        std::vector<TMyShape*> moving;
-        for (TMyShape* head : selectedList_)
-          if (!head->Locked)
-            for (TMyShape* m : GroupMembers(head)) moving.push_back(m);
-        const double dx = to.X - pressPoint_.X, dy = to.Y - pressPoint_.Y;
-        bool found = false;
-        TPointF pull;
-        for (TMyShape* m : moving)
-          for (int i = 0; i < m->PointCount(); ++i) {
-            const TPointF a = m->ScreenPoint(i);
-            const TPointF moved{a.X + dx, a.Y + dy};
-            for (TMyShape* o : shapeList_) {
-              if (o->LayerId != m->LayerId || o->PrevId >= 0 || !o->Visible) continue;
-              if (std::find(moving.begin(), moving.end(), o) != moving.end()) continue;
-              for (int j = 0; j < o->PointCount(); ++j) {
-                const TPointF b = o->ScreenPoint(j);
-                if (std::abs(b.X - moved.X) <= SnapShapePixels &&
-                    std::abs(b.Y - moved.Y) <= SnapShapePixels) {
-                  pull = {b.X - moved.X, b.Y - moved.Y};
-                  found = true;
-                }
-              }
-            }
-          }
-        if (found) {
-          to = ApplyDragMode({to.X + pull.X, to.Y + pull.Y});
-          if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            QCursor::setPos(mapToGlobal(QPoint(int(Round(to.X)), int(Round(to.Y)))));
-        }
-      }
-      for (TMyShape* head : selectedList_) {
-        if (head->Locked) continue;
-        for (TMyShape* m : GroupMembers(head)) m->MoveBy(pressPoint_, to);
-      }
-      Invalidate();
-      break;
-    }
-    case osRotating:
-      if (!wasPressed) break;
-      opState_ = osSelecting;
-      for (TMyShape* head : selectedList_) {
-        if (SameClass(head, "TKyWorkLine")) break;
-        if (head->Locked) continue;
-        for (TMyShape* m : GroupMembers(head)) {
-          m->EndRotate(pressPoint_, p);
-          m->RotateDelta = 0;
-        }
-      }
-      Invalidate();
-      break;
-    case osSizing:
-      opState_ = osSelecting;
-      for (TMyShape* head : selectedList_)
-        if (!head->Locked) head->ResizeChangeValue(pressPoint_, p);
-      Invalidate();
-      break;
-    case osClosed:
-      break;
-  }
+  if (TTool* tool = Tool()) tool->Release(p, *event, wasPressed);
   regionSelecting_ = false;
   UpdateOverlay();
   HintShow = savedHintShow_;
   if (wasPressed && OnClick) OnClick();
   if (OnMouseUp) OnMouseUp(TMouseButton::mbLeft, ShiftOf(event), x, y);
+}
+
+TMyShape* TMyCAD::ShapeAt(TPointF screenPoint) {
+  UpdateGeometry();
+  return TopmostHit(screenPoint);
+}
+
+void TMyCAD::UpdateGeometry() {
+  if (!geometryDirty_) return;
+  geometryDirty_ = false;
+  LayoutCmbShapes();
+  for (TMyShape* s : shapeList_)
+    if (s->Visible) s->Recalculate();
+}
+
+void TMyCAD::RefreshHover() {
+  if (hotShape_) TrackHover(lastMouse_);
+}
+
+void TMyCAD::SetSelection(const std::vector<TMyShape*>& shapes) {
+  selectedList_.clear();
+  std::unordered_set<TMyShape*> taken;
+  for (TMyShape* s : shapes) {
+    if (!s || !s->inCanvas_) continue;
+    TMyShape* head = GroupHead(s);
+    if (taken.insert(head).second) selectedList_.push_back(head);
+  }
+  update();
+}
+
+void TMyCAD::DisownShape(TMyShape* shape) {
+  if (!shape || shape->owner_ != this || shape->inCanvas_) return;
+  components_.erase(std::remove(components_.begin(), components_.end(), shape), components_.end());
+}
+
+void TMyCAD::SetOverlay(TCanvasOverlay* overlay) {
+  overlay_ = overlay;
+  UpdateOverlay();
 }
 
 void TMyCAD::enterEvent(QEnterEvent* event) {

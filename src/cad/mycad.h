@@ -68,6 +68,18 @@ using TNotifyEvent = std::function<void()>;
 using TMouseEvent = std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TShiftState Shift, int X, int Y)>;
 
+// Feedback an owner draws over the canvas (an editing state's rubber band
+// and markers): painted on the control surface after the cached picture,
+// so that showing it never re-runs the shapes' drawing.
+class TCanvasOverlay {
+ public:
+  virtual ~TCanvasOverlay() = default;
+  // Draws on the control surface, in screen pixels of the canvas.
+  virtual void PaintOverlay(TDrawSurface& surface) = 0;
+  // The screen rectangle the feedback covers now (empty: nothing shown).
+  virtual QRect OverlayRect() const = 0;
+};
+
 class TMyCAD : public QWidget {
   Q_OBJECT
  public:
@@ -252,6 +264,29 @@ class TMyCAD : public QWidget {
   TMouseMoveEvent OnMouseMove;
   TNotifyEvent OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
 
+  // --- owners' tools ------------------------------------------------------
+  // The topmost visible shape under a screen point, if any. Shapes changed
+  // since the last paint have their points worked out first.
+  TMyShape* ShapeAt(TPointF screenPoint);
+  // Works out the points of every shape after the shapes were changed
+  // (painting does it too); cheap when nothing changed.
+  void UpdateGeometry();
+  // After the shapes were rebuilt: the hot shape is found again under the
+  // last mouse position (it may now be another object).
+  void RefreshHover();
+  // Selects exactly the given shapes (their group heads), raising nothing.
+  void SetSelection(const std::vector<TMyShape*>& shapes);
+  // The owner's feedback drawn over the picture; none with nullptr. The
+  // owner calls UpdateOverlay() whenever the feedback changes.
+  void SetOverlay(TCanvasOverlay* overlay);
+  TCanvasOverlay* Overlay() const { return overlay_; }
+  // Repaints the part of the control the feedback covered and covers now.
+  void UpdateOverlay();
+  // A shape made on this canvas that its maker keeps for itself (feedback
+  // drawn in an overlay): the canvas no longer frees it, not even when it is
+  // emptied. The maker deletes it while the canvas still exists.
+  void DisownShape(TMyShape* shape);
+
   // Counts shape passes, for tests and measurements of the cache.
   int ShapePassCount() const { return shapePasses_; }
   // The hint window, while shown.
@@ -293,9 +328,7 @@ class TMyCAD : public QWidget {
   void RenderArea(const QRect& area);
   void DrawOverlay(QPainter& p);
   QRect OverlayBounds() const;
-  void UpdateOverlay();
   void DrawShapesFiltered(TDrawSurface& target, const QRect& clip, const std::vector<int>* layers);
-  void ConstrainCreatePoint(TPointF& p, Qt::KeyboardModifiers mods) const;
   TPointF SnapToGrid(TPointF p) const;
   static TShiftState ShiftOf(const QMouseEvent* e);
 
@@ -328,6 +361,21 @@ class TMyCAD : public QWidget {
   TMyShape* hotShape_ = nullptr;
   TMyShape* newShape_ = nullptr;
   bool destroying_ = false;
+
+  // The canvas's own tools, one per operation state (mycad_tools.cpp).
+  class TTool;
+  class TSelectTool;
+  class TDragTool;
+  class TRotateTool;
+  class TSizeTool;
+  class TCreateTool;
+  class TLinkTool;
+  TTool* Tool();
+  const TTool* Tool() const;
+  std::vector<std::unique_ptr<TTool>> tools_;
+  TCanvasOverlay* overlay_ = nullptr;
+  bool geometryDirty_ = true;
+  TPointF lastMouse_;
 
   // Mouse operation.
   bool pressed_ = false;

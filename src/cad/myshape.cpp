@@ -1,5 +1,8 @@
 #include "cad/myshape.h"
 
+#include <cctype>
+#include <string_view>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -339,6 +342,26 @@ TPointF MemberPoint(const std::string& text, int index) {
   const float x = ToFloat(text.substr(xStart + 1, comma - xStart - 1));
   const float y = ToFloat(text.substr(comma + 1, yEnd - comma - 1));
   return {double(x), double(y)};
+}
+
+namespace {
+bool IsClass(const TMyShape& s, std::string_view name) {
+  const std::string own = s.ClassName();
+  if (own.size() != name.size()) return false;
+  for (std::size_t i = 0; i < own.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(own[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+      return false;
+  return true;
+}
+}  // namespace
+
+bool TMyShape::IsWorkLine() const { return IsClass(*this, "TKyWorkLine"); }
+
+bool TMyShape::CanRotate() const { return !IsWorkLine(); }
+
+bool TMyShape::CreatesAxisParallel(bool ctrlHeld) const {
+  if (IsWorkLine() || IsClass(*this, "TKyFreezeline")) return true;
+  return ctrlHeld && (IsClass(*this, "TMyLine") || IsClass(*this, "TMyRuleLine"));
 }
 
 }  // namespace varuno

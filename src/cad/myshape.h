@@ -129,6 +129,18 @@ class TMyShape {
   virtual void CreateGroupMembers() {}
   virtual void LayoutGroupMembers() {}
 
+  // --- questions the canvas and the editing states ask ----------------
+  // A shape class answers for itself by overriding these. The base answers
+  // for the plan and generic classes it knows by name, so that a class
+  // whose header is not at hand still answers right.
+  // Whether the shape is a work line of the network views.
+  virtual bool IsWorkLine() const;
+  // Whether the rotating tool may turn the shape (work lines never turn).
+  virtual bool CanRotate() const;
+  // Whether a shape being created keeps its second point on the axis of the
+  // first (always, or only while Ctrl is held).
+  virtual bool CreatesAxisParallel(bool ctrlHeld) const;
+
   // --- points -------------------------------------------------------
   void AddPoint(TPointF screenPoint);
   void SetPoint(int index, TPointF screenPoint);

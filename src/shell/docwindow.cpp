@@ -20,9 +20,12 @@
 #include "chart/chartexport.h"
 #include "chart/chartframe.h"
 #include "chart/netchart.h"
+#include "editing/editor.h"
+#include "editing/editstates.h"
 #include "schedule/schedule.h"
 #include "shell/dialoghooks.h"
 #include "shell/filedialogs.h"
+#include "shell/shelleditdialogs.h"
 
 namespace varuno {
 namespace {
@@ -69,6 +72,16 @@ Tfm_pert::Tfm_pert(QWidget* parent) : QWidget(parent), plan_(std::make_unique<TP
     scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() + dy);
   };
   plan_->OnStacksChanged = [this] { emit StateChanged(); };
+  ownDialogs_ = std::make_unique<TShellEditDialogs>(this);
+  editor_ = std::make_unique<TEditor>(*plan_, *chart_, ownDialogs_.get());
+  editor_->RebuildChart = [this] { RebuildChart(); };
+  editor_->Changed = [this] { emit StateChanged(); };
+  editor_->ScrollBy = [this](int dx, int dy) {
+    scrollBox_->horizontalScrollBar()->setValue(scrollBox_->horizontalScrollBar()->value() + dx);
+    scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() + dy);
+  };
+  ApplyCanvasSettings();
+  SetEditState(kStateDrag);
   connect(&timeSaveBack, &QTimer::timeout, this, [this] { timeSaveBackTimer(); });
   scrollBox_->viewport()->installEventFilter(this);
   canvas_->installEventFilter(this);
@@ -76,7 +89,11 @@ Tfm_pert::Tfm_pert(QWidget* parent) : QWidget(parent), plan_(std::make_unique<TP
 }
 
 Tfm_pert::~Tfm_pert() {
-  // The chart refers to shapes of the canvas; it goes first.
+  // The state draws on the canvas and the chart refers to its shapes: they
+  // go first.
+  canvas_->SetOverlay(nullptr);
+  state_.reset();
+  editor_.reset();
   frame_.reset();
   chart_.reset();
 }
@@ -431,30 +448,10 @@ bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::MouseButtonPress:
-      if (watched == canvas_ && editState_ == kStateDrag &&
-          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        panning_ = true;
-        panStart_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        canvas_->setCursor(Qt::ClosedHandCursor);
-        return true;
-      }
-      break;
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-      if (watched == canvas_ && panning_) {
-        const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        const QPoint d = now - panStart_;
-        panStart_ = now;
-        scrollBox_->horizontalScrollBar()->setValue(scrollBox_->horizontalScrollBar()->value() - d.x());
-        scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() - d.y());
-        return true;
-      }
-      break;
     case QEvent::MouseButtonRelease:
-      if (watched == canvas_ && panning_) {
-        panning_ = false;
-        canvas_->setCursor(Qt::OpenHandCursor);
-        return true;
-      }
+      if (watched == canvas_) return CanvasMouse(event);
       break;
     default:
       break;
@@ -463,8 +460,131 @@ bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfm_pert::SetEditState(int state) {
-  editState_ = state;
-  canvas_->setCursor(state == kStateDrag ? Qt::OpenHandCursor : Qt::ArrowCursor);
+  if (state_) state_->Cancel();
+  canvas_->SetOverlay(nullptr);
+  state_ = MakeEditState(EditStateAvailable(state) ? state : kStateDrag, *editor_);
+  editState_ = state_->Id();
+  canvas_->SetOverlay(state_.get());
+  canvas_->setCursor(editState_ == kStateDrag ? Qt::OpenHandCursor : Qt::CrossCursor);
+}
+
+// What the document's canvas differs in from a bare canvas: inches in its
+// measurements, a landscape working page, no snapping and no hints (the
+// editing states place works by days and rows), no turning or sizing of the
+// plan's shapes, a filled background and no frame when printed.
+void Tfm_pert::ApplyCanvasSettings() {
+  TMyCAD& c = *canvas_;
+  c.SetTheUNIT(TUnits::inch);
+  c.SetPageWidth(324);
+  c.SetPageHeight(176);
+  c.SetGridType(TGridType::gLine);
+  c.SetGridWidth(10);
+  c.SetGridHeight(20);
+  c.Snap = false;
+  c.SetSnapPixels(0);
+  c.SnapShape = false;
+  c.SnapShapePixels = 0;
+  c.SelectRegionShow = false;
+  c.HintShow = false;
+  c.SetBkBitmapMode(TBkBitmapMode::Stretch);
+  c.Pen.Color = clRed;
+  c.ResizeEnable = false;
+  c.RotateEnable = false;
+  c.PrintBackground = true;
+  c.PrintABorder = false;
+}
+
+// While a work is drawn near the edge of the visible area the view follows:
+// within 5 pixels of the left or top edge one step back, within 20 pixels of
+// the right or bottom edge one step on.
+void Tfm_pert::AutoScroll(QPoint canvasPixel) {
+  const QPoint v = canvas_->mapTo(scrollBox_->viewport(), canvasPixel);
+  const QSize size = scrollBox_->viewport()->size();
+  QScrollBar* h = scrollBox_->horizontalScrollBar();
+  QScrollBar* vb = scrollBox_->verticalScrollBar();
+  if (v.x() < 5) h->setValue(h->value() - h->singleStep());
+  if (v.y() < 5) vb->setValue(vb->value() - vb->singleStep());
+  if (v.x() > size.width() - 20) h->setValue(h->value() + h->singleStep());
+  if (v.y() > size.height() - 20) vb->setValue(vb->value() + vb->singleStep());
+}
+
+void Tfm_pert::SetEditDialogs(TEditDialogs* dialogs) {
+  editor_->SetDialogs(dialogs ? dialogs : ownDialogs_.get());
+}
+
+// The canvas's mouse events go to the current editing state. A press, a
+// release and a double click are the state's alone (the canvas's own
+// selecting tool stays out of the plan chart); a move is shown in the status
+// bar and passed on to the canvas for its hover marks.
+bool Tfm_pert::CanvasMouse(QEvent* event) {
+  auto* e = static_cast<QMouseEvent*>(event);
+  TPointer p;
+  p.screen = e->position().toPoint();
+  const double z = std::max(0.01, canvas_->Zoom());
+  p.x = int(std::lround(e->position().x() / z));
+  p.y = int(std::lround(e->position().y() / z));
+  p.global = e->globalPosition().toPoint();
+  p.shift = e->modifiers() & Qt::ShiftModifier;
+  p.ctrl = e->modifiers() & Qt::ControlModifier;
+  p.alt = e->modifiers() & Qt::AltModifier;
+  return Guarded("MyCAD1Mouse", true, [&] {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (p.alt && !state_->Pressed()) {
+          // Alt + click zooms about the pointer and starts nothing.
+          if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) {
+            const bool in = e->button() == Qt::LeftButton;
+            const double f = Zoom() * (in ? 1.25 : 0.8);
+            if (in ? f < kMaxZoom - kEps : f > kMinZoom + kEps) {
+              SetZoom(f);
+              QScrollBar* h = scrollBox_->horizontalScrollBar();
+              QScrollBar* v = scrollBox_->verticalScrollBar();
+              const int dx = in ? p.screen.x() / 4 : -p.screen.x() / 5;
+              const int dy = in ? p.screen.y() / 4 : -p.screen.y() / 5;
+              h->setValue(h->value() + dx);
+              v->setValue(v->value() + dy);
+            }
+          }
+          return true;
+        }
+        if (e->button() != Qt::LeftButton) return true;
+        state_->Press(p);
+        return true;
+      case QEvent::MouseButtonDblClick:
+        if (e->button() != Qt::LeftButton) return true;
+        state_->DoubleClick(p);
+        return true;
+      case QEvent::MouseButtonRelease:
+        if (e->button() != Qt::LeftButton) return true;
+        state_->Release(p);
+        return true;
+      case QEvent::MouseMove: {
+        emit PointerStatus(PositionText(p.x, p.y), DayText(p.x), StateText());
+        if (!(e->buttons() & Qt::LeftButton)) return false;
+        if (editState_ != kStateDrag && state_->Pressed()) AutoScroll(p.screen);
+        state_->Move(p);
+        return true;
+      }
+      default:
+        return false;
+    }
+  });
+}
+
+QString Tfm_pert::PositionText(int x, int y) const { return QString("   X: %1   Y:%2").arg(x).arg(y); }
+
+QString Tfm_pert::DayText(int x) {
+  const int day = chart_->XToDay(x);
+  QString date;
+  if (auto start = ParseDate(plan_->Header.StartDate)) date = Q(FormatDate(AddDays(*start, day)));
+  return date + QString(" 第 %1 天").arg(day);
+}
+
+QString Tfm_pert::StateText() const {
+  // The view by its own name, then the state.
+  const QString view =
+      ViewMode() == kViewNetwork ? QStringLiteral("时标网络图") : QStringLiteral("时标逻辑图");
+  return QStringLiteral("当前状态 ：") + view + Q(EditStateText(editState_));
 }
 
 void Tfm_pert::DayWidthLonger() {
@@ -489,6 +609,10 @@ void Tfm_pert::DayWidthShorter() {
 
 void Tfm_pert::Rebuild(bool recompute) {
   if (recompute) ComputeSchedule(*plan_);
+  editor_->Rebuild();
+}
+
+void Tfm_pert::RebuildChart() {
   chart_->ViewportSize = scrollBox_->viewport()->size();
   chart_->BuildNetChart(false);
   canvas_->Invalidate();
@@ -499,19 +623,8 @@ void Tfm_pert::Rebuild(bool recompute) {
 bool Tfm_pert::CanUndo() const { return plan_->StackCount(TPlan::Stack::Undo) > 0; }
 bool Tfm_pert::CanRedo() const { return plan_->StackCount(TPlan::Stack::Redo) > 0; }
 
-void Tfm_pert::Undo() { StepHistory(TPlan::Stack::Undo, TPlan::Stack::Redo); }
-void Tfm_pert::Redo() { StepHistory(TPlan::Stack::Redo, TPlan::Stack::Undo); }
-
-void Tfm_pert::StepHistory(TPlan::Stack from, TPlan::Stack to) {
-  if (plan_->StackCount(from) == 0) return;
-  // The current state goes onto the other stack, the snapshot becomes the
-  // plan, and the chart is made anew from it.
-  plan_->PushSnapshot(to);
-  plan_->PopSnapshot(from);
-  chart_->RemovePlanShapes();
-  chart_->BuildNetChart(true);  // computes the restored plan and draws it anew
-  emit StateChanged();
-}
+void Tfm_pert::Undo() { editor_->Undo(); }
+void Tfm_pert::Redo() { editor_->Redo(); }
 
 // --- settings files -------------------------------------------------------------------
 

@@ -16,6 +16,9 @@ namespace varuno {
 class TMyCAD;
 class TNetChart;
 class TChartFrame;
+class TEditor;
+class TEditingState;
+class TEditDialogs;
 
 class Tfm_pert : public QWidget {
   Q_OBJECT
@@ -96,13 +99,29 @@ class Tfm_pert : public QWidget {
   void SaveParameters();  // "保存参数设置"
   void LoadParameters();  // "打开参数设置"
 
-  // The editing state chosen on the editing bar; 12 drags the chart to
-  // scroll it.
+  // The editing state chosen on the editing bar (kStateAdd, kStateDrag...).
+  // The canvas's press, move, release and double click go to its object.
   int EditState() const { return editState_; }
   void SetEditState(int state);
+  TEditingState* CurrentState() const { return state_.get(); }
+  // The plan operations of this document (the one door for changes).
+  TEditor& Editor() { return *editor_; }
+  // The dialogs the editing operations open; tests put a script here.
+  // Without one the program's own dialogs are used.
+  void SetEditDialogs(TEditDialogs* dialogs);
 
-  // Rebuilds the chart of the current view and repaints.
+  // Rebuilds the chart of the current view and repaints, the selection kept
+  // by work and node IDs.
   void Rebuild(bool recompute);
+  // The chart of the current view from the computed plan: the one place the
+  // plan shapes (and what is laid round them) are built.
+  void RebuildChart();
+
+  // The texts of the status bar for the pointer at canvas point (x, y):
+  // position, the day under it, and the view with the state's text.
+  QString PositionText(int x, int y) const;
+  QString DayText(int x);
+  QString StateText() const;
   // Applies the timed-save settings to the timer.
   void ApplyAutoSave();
   QTimer& SaveTimer() { return timeSaveBack; }
@@ -114,6 +133,9 @@ class Tfm_pert : public QWidget {
   void StateChanged();
   // The zoom text of the status bar changed.
   void ZoomChanged(const QString& text);
+  // The pointer moved over the canvas: the first three panels of the
+  // status bar.
+  void PointerStatus(const QString& position, const QString& day, const QString& state);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -124,8 +146,10 @@ class Tfm_pert : public QWidget {
   void AfterZoom();
   bool SavePlanTo(const QString& fileName);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool CanvasMouse(QEvent* event);
+  void ApplyCanvasSettings();
+  void AutoScroll(QPoint canvasPixel);
   void SetZoom(double factor);
-  void StepHistory(TPlan::Stack from, TPlan::Stack to);
   // The parameter file dialog; an empty name when cancelled.
   QString AskParameterFile(bool save);
 
@@ -138,8 +162,9 @@ class Tfm_pert : public QWidget {
   QString caption_;
   QTimer timeSaveBack;
   int editState_ = kStateDrag;
-  QPoint panStart_;
-  bool panning_ = false;
+  std::unique_ptr<TEditDialogs> ownDialogs_;
+  std::unique_ptr<TEditor> editor_;
+  std::unique_ptr<TEditingState> state_;
   QString lastAutoSaveError_;
 };
 

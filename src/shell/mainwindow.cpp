@@ -31,6 +31,7 @@
 #include "base/prompter.h"
 #include "shell/aboutbox.h"
 #include "shell/calculator.h"
+#include "editing/editstates.h"
 #include "shell/docwindow.h"
 #include "shell/filedialogs.h"
 
@@ -43,8 +44,9 @@ namespace {
 const char kTitle[] = "Varuno智能网络计划编制与管理软件";
 const char kDefaultHomePage[] = "https://varuno.example.com/";
 
-// The editing states that have a button on the editing bar.
-bool HasEditButton(int state) { return state == kStateDrag; }
+// The editing states that have a button on the editing bar: those whose
+// operations exist.
+bool HasEditButton(int state) { return EditStateAvailable(state); }
 
 }  // namespace
 
@@ -135,9 +137,14 @@ void Tfm_main::CreateActions() {
     a->setCheckable(true);
     viewGroup_->addAction(a);
   }
-  // Editing bar: the drag-and-scroll state.
+  // Editing bar: one button per editing state, of one group.
   sp_drag = doc(make("sp_drag", "拖动", "drag", "拖动和滚动"));
-  sp_drag->setCheckable(true);
+  sp_add = doc(make("sp_add", "添加", "add", "添加工作"));
+  editBarGroup_ = new QActionGroup(this);
+  for (QAction* a : {sp_drag, sp_add}) {
+    a->setCheckable(true);
+    editBarGroup_->addAction(a);
+  }
 
   // Menus.
   Nfile_new = make("Nfile_new", "新建(&N)", "new");
@@ -154,6 +161,16 @@ void Tfm_main::CreateActions() {
   Nedit_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   Nedit_redo = make("Nedit_redo", "恢复取消的操作", "redo");
   Nedit_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  // The editing states: radio items, the plain letter as shortcut.
+  Nedit_add = doc(make("Nedit_add", "添加工作状态(&A)"));
+  Nedit_add->setShortcut(QKeySequence(Qt::Key_A));
+  Nedit_drag = doc(make("Nedit_drag", "抓图滚屏状态(&Q)"));
+  Nedit_drag->setShortcut(QKeySequence(Qt::Key_Z));
+  editMenuGroup_ = new QActionGroup(this);
+  for (QAction* a : {Nedit_add, Nedit_drag}) {
+    a->setCheckable(true);
+    editMenuGroup_->addAction(a);
+  }
   Nview_timelogic = doc(make("Nview_timelogic", "时标逻辑图(&T)", "view1"));
   Nview_timenet = doc(make("Nview_timenet", "时标网络图(&L)", "view2"));
   auto* menuViews = new QActionGroup(this);
@@ -218,7 +235,8 @@ void Tfm_main::CreateActions() {
   on(pertdat1, [this] { WithDocument([](Tfm_pert& d) { d.SaveDefaults(); }); });
   on(Nset_output, [this] { WithDocument([](Tfm_pert& d) { d.SaveParameters(); }); });
   on(Nset_input, [this] { WithDocument([](Tfm_pert& d) { d.LoadParameters(); }); });
-  on(sp_drag, [this] { SelectEditState(kStateDrag); });
+  for (QAction* a : {sp_drag, Nedit_drag}) on(a, [this] { SelectEditState(kStateDrag); });
+  for (QAction* a : {sp_add, Nedit_add}) on(a, [this] { SelectEditState(kStateAdd); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -236,6 +254,8 @@ void Tfm_main::CreateMenus() {
   QMenu* edit = bar->addMenu("&E编辑");
   edit->setObjectName("Nedit");
   edit->addActions({Nedit_undo, Nedit_redo});
+  edit->addSeparator();
+  edit->addActions({Nedit_add, Nedit_drag});
 
   QMenu* view = bar->addMenu("&V显示");
   view->setObjectName("Nview");
@@ -289,7 +309,7 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setFloatable(true);
   pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
   pn_chartedit->setIconSize(QSize(24, 24));
-  pn_chartedit->addAction(sp_drag);
+  pn_chartedit->addActions({sp_drag, sp_add});
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -358,6 +378,14 @@ QMdiSubWindow* Tfm_main::AddDocument(Tfm_pert* doc) {
   connect(doc, &Tfm_pert::ZoomChanged, this, [this, doc](const QString& text) {
     if (doc == ActiveDocument()) StatusPanels[3]->setText(text);
   });
+  connect(doc, &Tfm_pert::PointerStatus, this,
+          [this, doc](const QString& position, const QString& day, const QString& state) {
+            if (doc != ActiveDocument()) return;
+            StatusPanels[0]->setText(position);
+            StatusPanels[1]->setText(day);
+            StatusPanels[2]->setText(state);
+            StatusPanels[4]->setText(QStringLiteral("总工期：%1 天").arg(doc->Plan().Header.ProjDays));
+          });
   connect(sub, &QObject::destroyed, this, [this] {
     // The area drops the window from its list after this signal.
     QTimer::singleShot(0, this, &Tfm_main::UpdateCommands);
@@ -384,6 +412,8 @@ Tfm_pert* Tfm_main::NewDocument() {
   auto* doc = new Tfm_pert;
   AddDocument(doc);
   doc->NewPlan(Documents().size());
+  // A new plan is drawn at once: the add state.
+  SelectEditState(kStateAdd);
   UpdateCommands();
   return doc;
 }
@@ -400,6 +430,7 @@ Tfm_pert* Tfm_main::OpenPlanFile(const QString& fileName) {
     UpdateCommands();
     return nullptr;
   }
+  SelectEditState(kStateAdd);
   UpdateCommands();
   return doc;
 }
@@ -442,7 +473,11 @@ void Tfm_main::UpdateCommands() {
     tb_frame->setChecked(false);
     Nview_ruler->setChecked(false);
     StatusPanels[3]->clear();
-    sp_drag->setChecked(false);
+    for (QActionGroup* g : {editBarGroup_, editMenuGroup_}) {
+      g->setExclusive(false);
+      for (QAction* a : g->actions()) a->setChecked(false);
+      g->setExclusive(true);
+    }
     // The buttons of a group cannot all be unchecked without leaving it.
     viewGroup_->setExclusive(false);
     tb_time_network->setChecked(false);
@@ -458,9 +493,14 @@ void Tfm_main::SelectView(int mode) {
 }
 
 void Tfm_main::SelectEditState(int state) {
+  if (!HasEditButton(state)) state = kStateDrag;
   EditState = state;
-  sp_drag->setChecked(state == 12);
+  sp_drag->setChecked(state == kStateDrag);
+  Nedit_drag->setChecked(state == kStateDrag);
+  sp_add->setChecked(state == kStateAdd);
+  Nedit_add->setChecked(state == kStateAdd);
   if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
+  if (Tfm_pert* doc = ActiveDocument()) StatusPanels[2]->setText(doc->StateText());
 }
 
 // --- start and drops ---------------------------------------------------------------

@@ -97,9 +97,9 @@ class Tfm_main : public QMainWindow {
   QAction *tb_new, *tb_open, *tb_save, *tb_export, *tbtnUndo, *tbtnRedo, *tb_Longer, *tb_shorter, *tb_zoomout,
       *tb_zoomrestore, *tb_zoomin, *tb_zoomwhole, *tb_calendar, *tb_time_network, *tb_time_logic, *tb_home,
       *tb_help, *tb_frame, *tb_notres, *tb_res, *tb_resonly;
-  QAction* sp_drag;
+  QAction *sp_drag, *sp_add;
   QAction *Nfile_new, *Nfile_open, *Nfile_close, *Nfile_save, *Nfile_saveas, *Nfile_desc, *Nfile_exit;
-  QAction *Nedit_undo, *Nedit_redo;
+  QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag;
   QAction *Nview_timelogic, *Nview_timenet, *Nview_zoomin, *Nview_zoomout, *Nview_chartedit, *Nview_menustyle,
       *Nview_ruler;
   QAction *pertdat1, *Nset_output, *Nset_input;
@@ -121,7 +121,13 @@ class Tfm_main : public QMainWindow {
   QMdiSubWindow* AddDocument(Tfm_pert* doc);
   void DocumentActivated();
   void SelectView(int mode);
+
+ public:
+  // Selects an editing state in the active document and checks its menu
+  // item and speed button (a state not offered selects dragging).
   void SelectEditState(int state);
+
+ private:
   void EditBarDocked(Qt::ToolBarArea area);
   void EditBarFloating(bool floating);
   void ShowEditBar(bool visible);
@@ -131,6 +137,8 @@ class Tfm_main : public QMainWindow {
 
   QMdiArea* mdiArea_ = nullptr;
   QActionGroup* viewGroup_ = nullptr;
+  QActionGroup* editBarGroup_ = nullptr;
+  QActionGroup* editMenuGroup_ = nullptr;
   QList<QAction*> documentActions_;
   TMenuColors menuColors_;
 };

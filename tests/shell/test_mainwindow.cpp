@@ -230,11 +230,22 @@ TEST_F(MainFrame, ViewButtonsSwitchTheDocumentsView) {
 
 TEST_F(MainFrame, DragButtonSelectsDraggingInTheActiveDocument) {
   Tfm_pert* doc = frame->NewDocument();
-  EXPECT_TRUE(frame->sp_drag->isChecked());
-  doc->SetEditState(5);
+  // A new plan opens in the add state, ready to draw.
+  EXPECT_TRUE(frame->sp_add->isChecked());
+  EXPECT_TRUE(frame->Nedit_add->isChecked());
+  EXPECT_EQ(doc->EditState(), kStateAdd);
   frame->sp_drag->trigger();
-  EXPECT_EQ(doc->EditState(), 12);
+  EXPECT_EQ(doc->EditState(), kStateDrag);
+  EXPECT_TRUE(frame->Nedit_drag->isChecked());
+  frame->sp_drag->trigger();
+  EXPECT_EQ(doc->EditState(), kStateDrag);
   EXPECT_TRUE(frame->sp_drag->isChecked()) << "pressing the pressed button keeps the state";
+  // A state without operations yet selects dragging.
+  doc->SetEditState(kStateExport);
+  EXPECT_EQ(doc->EditState(), kStateDrag);
+  frame->Nedit_add->trigger();
+  EXPECT_EQ(doc->EditState(), kStateAdd);
+  EXPECT_TRUE(frame->sp_add->isChecked());
 }
 
 // --- opening plans ---------------------------------------------------------------

@@ -1,0 +1,43 @@
+#pragma once
+// The dialogs the editing operations need, behind an interface: the editing
+// layer never opens a window. The program answers with the real dialogs, a
+// test with a script ("the user accepted the work dialog with these values").
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/records.h"
+
+namespace varuno {
+
+// What the work information dialog is opened with.
+struct TWorkDialogRequest {
+  Twork work;                    // the prepared record (defaults of a new work, or a copy)
+  std::string StartDate;         // the project start date, against which days count
+  int InfoMode = 1;              // 1 add, 2 modify, 3 examine, 4 modify with times
+  bool DefaultDuration = false;  // propose 10 days
+};
+
+class TEditDialogs {
+ public:
+  virtual ~TEditDialogs() = default;
+  // The work information dialog. True when the user accepted; `out` then
+  // holds the edited record.
+  virtual bool WorkInfo(const TWorkDialogRequest& request, Twork* out) = 0;
+  // "国标模式添加虚工作": the works joining the same two nodes as (WorkID,
+  // "WorkID-WorkName"). Returns the chosen WorkID, -1 for "不添加".
+  virtual int StateStandard(const std::vector<std::pair<int, std::string>>& works) = 0;
+};
+
+// Accepts every dialog unchanged and never adds a dummy work: what a plan
+// edited without windows (the command-line tool, benchmarks) uses.
+class TAcceptingDialogs : public TEditDialogs {
+ public:
+  bool WorkInfo(const TWorkDialogRequest& request, Twork* out) override {
+    *out = request.work;
+    return true;
+  }
+  int StateStandard(const std::vector<std::pair<int, std::string>>&) override { return -1; }
+};
+
+}  // namespace varuno

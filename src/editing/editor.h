@@ -1,0 +1,83 @@
+#pragma once
+// TEditor: what the editing states and operations of one document work on
+// (the plan, its chart, the dialogs) and the one door every change of the
+// plan goes through.
+//
+// Apply(name, change): keeps a copy of the works, nodes and sections, runs
+// the change, recomputes the schedule, and only then takes the undo snapshot
+// (of the state before the change), clears the redo stack, rebuilds the
+// chart and marks the plan modified. When the change refuses (returns false),
+// throws, or the computation fails, the copy is put back and the chart
+// rebuilt from it: plan, undo stack and redo stack are as they were.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editing/editdialogs.h"
+#include "model/plan.h"
+
+namespace varuno {
+
+class TNetChart;
+class TMyCAD;
+
+class TEditor {
+ public:
+  TEditor(TPlan& plan, TNetChart& chart, TEditDialogs* dialogs = nullptr);
+  ~TEditor();
+
+  TPlan& Plan() { return plan_; }
+  TNetChart& Chart() { return chart_; }
+  TMyCAD& Canvas();
+  TEditDialogs& Dialogs();
+  void SetDialogs(TEditDialogs* dialogs) { dialogs_ = dialogs; }
+
+  // Rebuilds the chart of the current view from the computed plan. The
+  // document window sets its own (which also lays out the decorations); by
+  // default the network layout is rebuilt and the canvas repainted. Either
+  // way the selection follows works and nodes by their IDs.
+  std::function<void()> RebuildChart;
+  // Called after every change that went through the door (and after undo
+  // and redo): the window refreshes its commands and status.
+  std::function<void()> Changed;
+  // Scrolls the view by pixels (the drag state pans with it).
+  std::function<void(int dx, int dy)> ScrollBy;
+
+  // The door. `name` is the operation's name for the error log.
+  bool Apply(const std::string& name, const std::function<bool()>& change);
+  // True while a change runs inside the door.
+  bool InChange() const { return depth_ > 0; }
+
+  // Rebuild with the selection kept by WorkID / NodeID.
+  void Rebuild();
+  // Undo and redo: the snapshot becomes the plan, which is computed and
+  // drawn anew. False when the stack is empty.
+  bool Undo();
+  bool Redo();
+
+  // A computation inside a change (operations that need computed times
+  // between their steps). False when the plan cannot be computed.
+  bool Recompute();
+
+ private:
+  bool Step(TPlan::Stack from, TPlan::Stack to);
+
+  TPlan& plan_;
+  TNetChart& chart_;
+  TEditDialogs* dialogs_ = nullptr;
+  std::unique_ptr<TEditDialogs> fallbackDialogs_;
+  int depth_ = 0;
+};
+
+// What a selection stands for, by ID, so that it can be found again after
+// the shapes were rebuilt or reordered.
+struct TSelectionIds {
+  std::vector<int> WorkIds;
+  std::vector<int> NodeIds;
+  std::vector<int> OtherShapeIds;
+};
+TSelectionIds SelectionIds(TMyCAD& canvas);
+void RestoreSelection(TNetChart& chart, const TSelectionIds& ids);
+
+}  // namespace varuno
