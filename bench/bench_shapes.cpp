@@ -1,0 +1,41 @@
+// links: varuno_schedule
+// The whole computation (CalcNodeTimes + CalcWorkTimes) on fresh generated
+// plans of every shape (see schedule/generate.h) at 1,000, 10,000 and
+// 50,000 works; "rounds" counts the rounds the computation reports.
+#include <benchmark/benchmark.h>
+
+#include "schedule/generate.h"
+#include "schedule/schedule.h"
+
+namespace varuno {
+namespace {
+
+void Shape(benchmark::State& state) {
+  const auto shape = static_cast<PlanShape>(state.range(0));
+  TPlan source;
+  GeneratePlan(source, static_cast<int>(state.range(1)), 2024, shape);
+  TPlan plan;
+  int rounds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CopyPlan(source, plan);
+    state.ResumeTiming();
+    ScheduleResult r = ComputeSchedule(plan);
+    rounds = r.rounds;
+    benchmark::DoNotOptimize(plan.Header.ProjDays);
+  }
+  state.counters["rounds"] = rounds;
+  state.SetLabel(PlanShapeNames()[state.range(0)]);
+}
+
+void Shapes(benchmark::internal::Benchmark* b) {
+  for (int shape = 0; shape < static_cast<int>(PlanShapeNames().size()); ++shape)
+    for (int works : {1000, 10000, 50000}) b->Args({shape, works});
+}
+
+BENCHMARK(Shape)->Apply(Shapes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+
+}  // namespace
+}  // namespace varuno
+
+BENCHMARK_MAIN();
