@@ -247,7 +247,7 @@ int CountDifferences(const TPlan& a, const TPlan& b) {
     const Twork& x = *a.Works[i];
     const Twork& y = *b.Works[i];
     if (!SameStoredFields(x, y) || x.EndNodeTimeCopy != y.EndNodeTimeCopy ||
-        ids(x.PreWorks) != ids(y.PreWorks) || ids(x.NextWorks) != ids(y.NextWorks) ||
+        ids(x.PreWorks.list()) != ids(y.PreWorks.list()) || ids(x.NextWorks.list()) != ids(y.NextWorks.list()) ||
         x.PreWorkIds.size() != y.PreWorkIds.size() || x.NextWorkIds.size() != y.NextWorkIds.size())
       ++d;
   }

@@ -22,17 +22,12 @@ void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool 
   const TNodeRec* e = w.EndNodeRef;
   w.PreWorks.clear();
   w.NextWorks.clear();
-  if (s) w.PreWorks = s->InWorks;
-  if (e) w.NextWorks = e->OutWorks;
-  if (idTexts) {
-    StepFillIdTexts(w);
-  } else {
-    // Only the lengths count until StepFillIdTexts runs; resizing keeps the
-    // strings already there instead of destroying and rebuilding them on
-    // every round.
-    w.PreWorkIds.resize(w.PreWorks.size());
-    w.NextWorkIds.resize(w.NextWorks.size());
-  }
+  if (s) w.PreWorks.View(s->InWorks);
+  if (e) w.NextWorks.View(e->OutWorks);
+  // The texts are made when read, so following the lists costs nothing
+  // either way.
+  (void)idTexts;
+  StepFillIdTexts(w);
   if (!s || !e) return;
 
   w.StartNodeCode = s->NodeCode;
@@ -91,10 +86,8 @@ void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool 
 }
 
 void StepFillIdTexts(Twork& w) {
-  w.PreWorkIds.clear();
-  w.NextWorkIds.clear();
-  for (const Twork* p : w.PreWorks) w.PreWorkIds.push_back(std::to_string(p->WorkID));
-  for (const Twork* n : w.NextWorks) w.NextWorkIds.push_back(std::to_string(n->WorkID));
+  w.PreWorkIds.Follow(w.PreWorks);
+  w.NextWorkIds.Follow(w.NextWorks);
 }
 
 void StepOneWorkPlan(TPlan& plan) {

@@ -14,9 +14,8 @@ void StepSetEndDates(TProjectHeader& header);
 // Rebuilds the work's neighbour lists from its nodes, copies the node times
 // and codes and computes its start, finish, floats and the critical mark.
 // Works with a missing node only get their lists rebuilt.
-// With `idTexts` false the id lists get the right length but their texts are
-// left as they were (enough for the passes that only ask whether a work has
-// predecessors); StepFillIdTexts fills them in later.
+// The neighbour lists are views of the node lists and their id texts are
+// made when read, so `idTexts` no longer changes anything.
 void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool idTexts = true);
 void StepFillIdTexts(Twork& w);
 // The fixed values of a plan that has exactly one work.
