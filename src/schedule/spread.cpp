@@ -62,23 +62,140 @@ std::string BuildSpreadList(TPlan& plan) {
   };
   auto has = [&](const TNodeRec* q) { return present.count((uint64_t(q->NodeTime) << 16) | q->NodeID) != 0; };
 
+  // The same-day path test (PathExistsIndexed, answer for answer) with its
+  // marks in arrays by node ID: every node the search meets is byId of some
+  // ID. Without a loop the answers do not depend on the path the search
+  // came along, so they are kept for all searches towards one node.
+  const bool acyclic = FindLoopWorks(plan).empty();
+  std::vector<uint32_t> memoStamp(65536, 0), pathStamp(65536, 0);
+  std::vector<char> memoValue(65536, 0);
+  uint32_t epoch = 0;
+  struct Frame {
+    const TNodeRec* node;
+    std::size_t next;
+    bool result;
+  };
+  std::vector<Frame> frames;
+  auto pathExists = [&](const TNodeRec* from, const TNodeRec* target, int bound) {
+    if (!from) return false;
+    if (from->NodeID == target->NodeID) return true;
+    // A node is looked at when the search steps onto it: the target, a
+    // known answer or a node on the path answer at once.
+    bool answer = false;
+    auto enter = [&](const TNodeRec* x) -> bool {  // true: pushed
+      if (x == nullptr) {
+        answer = false;
+        return false;
+      }
+      if (x->NodeID == target->NodeID) {
+        answer = true;
+        return false;
+      }
+      if (memoStamp[x->NodeID] == epoch) {
+        answer = memoValue[x->NodeID] != 0;
+        return false;
+      }
+      if (pathStamp[x->NodeID] == epoch) {
+        answer = false;
+        return false;
+      }
+      pathStamp[x->NodeID] = epoch;
+      frames.push_back({x, 0, false});
+      return true;
+    };
+    auto decide = [&](bool r) {
+      const TNodeRec* x = frames.back().node;
+      pathStamp[x->NodeID] = 0;
+      memoStamp[x->NodeID] = epoch;
+      memoValue[x->NodeID] = r ? 1 : 0;
+      frames.pop_back();
+      if (frames.empty())
+        answer = r;
+      else
+        frames.back().result = r;  // the caller's result is this node's answer
+    };
+    frames.clear();
+    if (!enter(from)) return answer;
+    while (!frames.empty()) {
+      const std::size_t top = frames.size() - 1;
+      const auto& outs = frames[top].node->OutWorks;
+      if (frames[top].next >= outs.size()) {
+        decide(frames[top].result);
+        continue;
+      }
+      const Twork* w = outs[frames[top].next++];
+      if (int(w->EndNodeTime) > bound) {
+        decide(false);
+      } else if (w->EndNode == target->NodeID || frames[top].result) {
+        decide(true);
+      } else if (!enter(byId[w->EndNode])) {
+        frames[top].result = answer;
+      }
+    }
+    return answer;
+  };
+
+  // What a node can react to, so that most pairs are passed over at once:
+  // the rows its works run over, a dummy among its in-works, and (by node
+  // ID) the nodes its in-works start from.
+  std::vector<int> rowLo(count, 1 << 30), rowHi(count, -(1 << 30));
+  std::vector<char> dummyIn(count, 0);
+  std::vector<std::vector<int>> endsFrom(65536);
+  for (int j = 0; j < count; ++j) {
+    const TNodeRec* q = nodes[j].get();
+    for (const Twork* w : q->OutWorks) {
+      rowLo[j] = std::min({rowLo[j], int(w->VertPos), int(w->VertPos1)});
+      rowHi[j] = std::max({rowHi[j], int(w->VertPos), int(w->VertPos1)});
+    }
+    for (const Twork* w : q->InWorks) {
+      rowLo[j] = std::min({rowLo[j], int(w->VertPos2), int(w->VertPos)});
+      rowHi[j] = std::max({rowHi[j], int(w->VertPos2), int(w->VertPos)});
+      if (w->WorkType == kDummyWork) dummyIn[j] = 1;
+      if (endsFrom[w->StartNode].empty() || endsFrom[w->StartNode].back() != j)
+        endsFrom[w->StartNode].push_back(j);
+    }
+  }
+  std::vector<int> fromP(count, -1);
+
+  // The nodes not yet marked, in list order: a node once marked is passed
+  // over by every later node, so it leaves the list (a skip list with path
+  // halving). Milestone-only nodes are never looked at.
+  std::vector<int> skip(count + 1);
+  for (int j = 0; j <= count; ++j) skip[j] = j;
+  auto alive = [&](int j) {
+    while (skip[j] != j) {
+      skip[j] = skip[skip[j]];
+      j = skip[j];
+    }
+    return j;
+  };
+  for (int j = 0; j < count; ++j)
+    if (milestoneOnly[j]) skip[j] = j + 1;
+  // With the list in day order (as the computation leaves it) the close
+  // nodes are one stretch of the list.
+  bool dayOrder = true;
+  for (int i = 1; i < count && dayOrder; ++i)
+    if (nodes[i]->NodeTime < nodes[i - 1]->NodeTime) dayOrder = false;
+
   std::vector<int> near;
   for (int i = 0; i < count; ++i) {
     if (milestoneOnly[i]) continue;
     TNodeRec* p = nodes[i].get();
     const int tp = p->NodeTime;
-    auto lo = std::lower_bound(byTime.begin(), byTime.end(), tp,
-                               [&](int k, int t) { return int(nodes[k]->NodeTime) < t; });
-    auto hi = std::upper_bound(lo, byTime.end(), tp + maxDelta,
-                               [&](int t, int k) { return t < int(nodes[k]->NodeTime); });
-    near.assign(lo, hi);
-    std::sort(near.begin(), near.end());
-    for (int j : near) {
-      if (j == i || milestoneOnly[j]) continue;
+    const int row = p->VertPos;
+    for (int j : endsFrom[p->NodeID]) fromP[j] = i;
+    if (acyclic) ++epoch;
+    auto visit = [&](int j) {
+      if (j == i || milestoneOnly[j]) return;
       TNodeRec* q = nodes[j].get();
-      if (q->Visited) continue;
+      if (q->Visited) return;
       const bool sameDay = q->NodeTime == tp;
-      if (sameDay && PathExistsIndexed(byId, byId[q->NodeID], tp, p)) continue;
+      // Nothing below can happen to q unless one of these holds.
+      if (!(sameDay && dummyIn[j]) && (row < rowLo[j] || row > rowHi[j]) && fromP[j] != i) return;
+      if (sameDay) {
+        if (!acyclic) ++epoch;
+        if (pathExists(byId[q->NodeID], p, tp)) return;
+      }
 
       if (sameDay) {
         for (const Twork* w : q->InWorks) {
@@ -112,6 +229,26 @@ std::string BuildSpreadList(TPlan& plan) {
           }
         }
       }
+      if (q->Visited) skip[j] = j + 1;
+    };
+    if (dayOrder) {
+      const int lo =
+          static_cast<int>(std::lower_bound(byTime.begin(), byTime.end(), tp,
+                                            [&](int k, int t) { return int(nodes[k]->NodeTime) < t; }) -
+                           byTime.begin());
+      const int hi =
+          static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp + maxDelta,
+                                            [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
+                           byTime.begin());
+      for (int j = alive(lo); j < hi; j = alive(j + 1)) visit(j);
+    } else {
+      auto lo = std::lower_bound(byTime.begin(), byTime.end(), tp,
+                                 [&](int k, int t) { return int(nodes[k]->NodeTime) < t; });
+      auto hi = std::upper_bound(lo, byTime.end(), tp + maxDelta,
+                                 [&](int t, int k) { return t < int(nodes[k]->NodeTime); });
+      near.assign(lo, hi);
+      std::sort(near.begin(), near.end());
+      for (int j : near) visit(j);
     }
   }
   return list;
