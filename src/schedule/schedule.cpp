@@ -275,6 +275,69 @@ uint64_t WorkHashTerm(int place, const Twork& w) {
   return Mix64(a + Mix64(b ^ 0x776f726bull));
 }
 
+// Per-node values read by many works in one pass (the largest CalEnd into a
+// start node, the smallest CalStart out of an end node, the slack of a
+// node's in-works), worked out once per node and pass. Valid only while the
+// values they are made of do not change within the pass (see WorkParams).
+class NodeCache {
+ public:
+  void Begin(std::size_t nodes) {
+    if (preStamp_.size() < nodes + 1) {
+      preStamp_.assign(nodes + 1, 0);
+      nextStamp_.assign(nodes + 1, 0);
+      slackStamp_.assign(nodes + 1, 0);
+      pre_.resize(nodes + 1);
+      next_.resize(nodes + 1);
+      slack_.resize(nodes + 1);
+    }
+    ++pass_;
+  }
+  NeighbourTimes Times(const Twork& w) {
+    NeighbourTimes t;
+    const int sc = w.StartNodeRef->NodeCode, ec = w.EndNodeRef->NodeCode;
+    if (preStamp_[sc] != pass_) {
+      preStamp_[sc] = pass_;
+      pre_[sc] = PreMaxCalEnd(w.StartNodeRef);
+    }
+    if (nextStamp_[ec] != pass_) {
+      nextStamp_[ec] = pass_;
+      next_[ec] = NextMinCalStart(w.EndNodeRef);
+    }
+    t.preMaxCalEnd = pre_[sc];
+    t.nextMinCalStart = next_[ec];
+    return t;
+  }
+  int EndGap(const Twork& w) {
+    if (!w.EndNodeRef) return StepEndGap(w);
+    const int ec = w.EndNodeRef->NodeCode;
+    if (slackStamp_[ec] != pass_) {
+      slackStamp_[ec] = pass_;
+      slack_[ec] = SlackAt(w.EndNodeRef);
+    }
+    return StepEndGapWith(w, slack_[ec]);
+  }
+
+ private:
+  uint32_t pass_ = 0;
+  std::vector<uint32_t> preStamp_, nextStamp_, slackStamp_;
+  std::vector<int> pre_, next_;
+  std::vector<OtherSlack> slack_;
+};
+
+// True when every work has both nodes, node IDs are unique and every work
+// leads from a node of a smaller code to one of a larger code: then, in
+// the work order, all in-works of a node come before all its out-works.
+bool CodesLeadForward(const TPlan& plan, bool uniqueIds) {
+  if (!uniqueIds) return false;
+  const int n = static_cast<int>(plan.Nodes.size());
+  for (const auto& w : plan.Works) {
+    if (!w->StartNodeRef || !w->EndNodeRef) return false;
+    const int sc = w->StartNodeRef->NodeCode, ec = w->EndNodeRef->NodeCode;
+    if (sc < 1 || ec > n || sc >= ec) return false;
+  }
+  return true;
+}
+
 class Engine {
  public:
   explicit Engine(TPlan& plan) : plan_(plan), rest_(plan.Header, plan.Calendar) {
@@ -364,6 +427,7 @@ class Engine {
   std::vector<uint16_t> wStart_, wEnd_, wRun_, wForce_, postCalEnd_, preCalStart_;
   std::vector<char> preEmpty_, hasNext_, wMark_;
   std::vector<int> endGap_;  // StepEndGap of every work
+  NodeCache cache_;
   std::vector<int> wOrder_, posW_, oldPosW_, newOrder_;
   std::vector<int> inBeg_, inIdx_, outBeg_, outIdx_;  // works by end / start node
   std::vector<TNodeRec*> nodeById_;
@@ -780,7 +844,18 @@ bool Engine::WorkParams() {
   StepSetEndDates(h);
 
   // 3. Every work.
-  for (auto& wp : works) StepWorkParams(*wp, h.ProjDays, nodes.back().get(), false);
+  // The in-works of a work's start node come before it and the out-works of
+  // its end node after it: what it reads of them is the same for every work
+  // at those nodes, and is read once per node.
+  if (CodesLeadForward(plan_, uniqueIds_)) {
+    cache_.Begin(nodes.size());
+    for (auto& wp : works) {
+      const NeighbourTimes t = cache_.Times(*wp);
+      StepWorkParamsWith(*wp, h.ProjDays, nodes.back().get(), &t, false);
+    }
+  } else {
+    for (auto& wp : works) StepWorkParams(*wp, h.ProjDays, nodes.back().get(), false);
+  }
 
   // 4. A plan of one work.
   if (works.size() == 1) StepOneWorkPlan(plan_);
@@ -927,6 +1002,7 @@ void Engine::Track() {
   posW_.resize(m);
   startWorks_.clear();
   constrained_.clear();
+  cache_.Begin(n);
   for (int i = 0; i < m; ++i) {
     Twork* w = works[i].get();
     wk_[i] = w;
@@ -938,7 +1014,7 @@ void Engine::Track() {
     preCalStart_[i] = w->CalStart;
     preEmpty_[i] = w->PreWorkIds.empty();
     hasNext_[i] = !w->NextWorks.empty();
-    endGap_[i] = StepEndGap(*w);
+    endGap_[i] = cache_.EndGap(*w);
     wOrder_[i] = i;
     posW_[i] = i;
     if (!SettledConstraints(*w, plan_.Header.ProjDays)) constrained_.push_back(i);
@@ -1264,12 +1340,14 @@ bool Engine::FastRecompute() {
   constrained_.clear();
   const uint16_t projDays = plan_.Header.ProjDays;
   lastDirty_.clear();
+  cache_.Begin(n);
   while (!queue.empty()) {
     const int w = wOrder_[queue.top()];
     queue.pop();
     Twork* wp = wk_[w];
     preCalStart_[w] = wp->CalStart;
-    StepWorkParams(*wp, projDays, lastNode_, false);
+    const NeighbourTimes t = cache_.Times(*wp);
+    StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
     wForce_[w] = wp->ForceStart;
     if (!SettledConstraints(*wp, projDays)) constrained_.push_back(w);
     lastDirty_.push_back(w);
@@ -1290,7 +1368,9 @@ bool Engine::FastRecompute() {
     const int eid = wEnd_[w];
     if (nMark_[eid]) continue;
     nMark_[eid] = 1;
-    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k) endGap_[inIdx_[k]] = StepEndGap(*wk_[inIdx_[k]]);
+    const OtherSlack slack = SlackAt(nodeById_[eid]);
+    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k)
+      endGap_[inIdx_[k]] = StepEndGapWith(*wk_[inIdx_[k]], slack);
   }
   for (int w : dirty_) nMark_[wEnd_[w]] = 0;
   for (int id : codeNodes_) {
@@ -1386,10 +1466,13 @@ bool Engine::MoveStartNodes() {
 bool Engine::PullFinalNode() { return StepPullFinalNode(plan_); }
 
 bool Engine::CloseEndGapsPass(bool withSuccessorsOnly) {
+  // Nothing changes until a gap is found: a node's slack is read once.
+  const bool cached = CodesLeadForward(plan_, uniqueIds_);
+  if (cached) cache_.Begin(plan_.Nodes.size());
   for (auto& wp : plan_.Works) {
     Twork* w = wp.get();
     if (withSuccessorsOnly && w->NextWorks.empty()) continue;
-    int c = StepEndGap(*w);
+    int c = cached ? cache_.EndGap(*w) : StepEndGap(*w);
     if (c > 0) {
       for (auto& nd : plan_.Nodes) nd->Visited = false;
       maybeVisited_.clear();

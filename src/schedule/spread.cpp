@@ -64,12 +64,37 @@ std::string BuildSpreadList(TPlan& plan) {
 
   // The same-day path test (PathExistsIndexed, answer for answer) with its
   // marks in arrays by node ID: every node the search meets is byId of some
-  // ID. Without a loop the answers do not depend on the path the search
-  // came along, so they are kept for all searches towards one node.
-  const bool acyclic = FindLoopWorks(plan).empty();
+  // ID. A search from a node that cannot reach a loop never meets a node on
+  // its own path, so its answers do not depend on the way it came: they are
+  // kept for every search towards the same node (the shared mark). Searches
+  // from nodes that can reach a loop start afresh each time (and may use
+  // the shared answers, which lie beyond any loop).
+  std::vector<char> reachesLoop(65536, 0);
+  {
+    std::vector<uint16_t> stack;
+    std::vector<char> onLoop(65536, 0);
+    for (uint16_t id : FindLoopWorks(plan)) onLoop[id] = 1;
+    for (const auto& w : plan.Works)
+      if (onLoop[w->WorkID])
+        for (uint16_t x : {w->StartNode, w->EndNode})
+          if (!reachesLoop[x]) {
+            reachesLoop[x] = 1;
+            stack.push_back(x);
+          }
+    while (!stack.empty()) {
+      const uint16_t x = stack.back();
+      stack.pop_back();
+      if (!byId[x]) continue;
+      for (const Twork* w : byId[x]->InWorks)
+        if (!reachesLoop[w->StartNode]) {
+          reachesLoop[w->StartNode] = 1;
+          stack.push_back(w->StartNode);
+        }
+    }
+  }
   std::vector<uint32_t> memoStamp(65536, 0), pathStamp(65536, 0);
   std::vector<char> memoValue(65536, 0);
-  uint32_t epoch = 0;
+  uint32_t counter = 0, epoch = 0, shared = 0;
   struct Frame {
     const TNodeRec* node;
     std::size_t next;
@@ -91,7 +116,7 @@ std::string BuildSpreadList(TPlan& plan) {
         answer = true;
         return false;
       }
-      if (memoStamp[x->NodeID] == epoch) {
+      if (memoStamp[x->NodeID] == epoch || memoStamp[x->NodeID] == shared) {
         answer = memoValue[x->NodeID] != 0;
         return false;
       }
@@ -106,7 +131,7 @@ std::string BuildSpreadList(TPlan& plan) {
     auto decide = [&](bool r) {
       const TNodeRec* x = frames.back().node;
       pathStamp[x->NodeID] = 0;
-      memoStamp[x->NodeID] = epoch;
+      memoStamp[x->NodeID] = reachesLoop[x->NodeID] ? epoch : shared;
       memoValue[x->NodeID] = r ? 1 : 0;
       frames.pop_back();
       if (frames.empty())
@@ -184,7 +209,7 @@ std::string BuildSpreadList(TPlan& plan) {
     const int tp = p->NodeTime;
     const int row = p->VertPos;
     for (int j : endsFrom[p->NodeID]) fromP[j] = i;
-    if (acyclic) ++epoch;
+    shared = ++counter;
     auto visit = [&](int j) {
       if (j == i || milestoneOnly[j]) return;
       TNodeRec* q = nodes[j].get();
@@ -193,7 +218,7 @@ std::string BuildSpreadList(TPlan& plan) {
       // Nothing below can happen to q unless one of these holds.
       if (!(sameDay && dummyIn[j]) && (row < rowLo[j] || row > rowHi[j]) && fromP[j] != i) return;
       if (sameDay) {
-        if (!acyclic) ++epoch;
+        epoch = reachesLoop[q->NodeID] ? ++counter : shared;
         if (pathExists(byId[q->NodeID], p, tp)) return;
       }
 
