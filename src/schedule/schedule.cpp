@@ -324,12 +324,18 @@ class NodeCache {
   std::vector<OtherSlack> slack_;
 };
 
-// True when every work has both nodes, node IDs are unique and every work
-// leads from a node of a smaller code to one of a larger code: then, in
+// True when every work has both nodes, node IDs are unique, the codes are
+// the places in the list and every work leads from a node of a smaller code
+// to one of a larger code: then, in
 // the work order, all in-works of a node come before all its out-works.
-bool CodesLeadForward(const TPlan& plan, bool uniqueIds) {
-  if (!uniqueIds) return false;
+bool CodesLeadForward(const TPlan& plan) {
   const int n = static_cast<int>(plan.Nodes.size());
+  std::vector<char> seen(65536, 0);
+  for (int i = 0; i < n; ++i) {
+    const TNodeRec* nd = plan.Nodes[i].get();
+    if (seen[nd->NodeID] || nd->NodeCode != i + 1) return false;
+    seen[nd->NodeID] = 1;
+  }
   for (const auto& w : plan.Works) {
     if (!w->StartNodeRef || !w->EndNodeRef) return false;
     const int sc = w->StartNodeRef->NodeCode, ec = w->EndNodeRef->NodeCode;
@@ -383,6 +389,8 @@ class Engine {
   void Order(const std::vector<TNodeRec*>* moved = nullptr);
   bool NumberAndAdjust();
   void PushCone(TNodeRec* node, int days);
+  bool allMarksClear_ = false;        // PushCone: only lastCone_ is marked
+  std::vector<TNodeRec*> lastCone_;
   void IndexWorksById();
   void ForwardPass();
   void BackwardPass();
@@ -684,6 +692,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
 bool Engine::NumberAndAdjust() {
   auto& nodes = plan_.Nodes;
   bool pushed = false;
+  allMarksClear_ = false;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     TNodeRec* node = nodes[i].get();
     node->NodeCode = static_cast<int16_t>(i + 1);
@@ -719,8 +728,17 @@ bool Engine::NumberAndAdjust() {
 // Moves a node and everything after it later by `days`, keeping every span;
 // nothing moves when some node would pass day 65535.
 void Engine::PushCone(TNodeRec* start, int days) {
-  for (auto& nd : plan_.Nodes) nd->Visited = false;
-  std::vector<TNodeRec*> cone{start}, stack{start};
+  // Every node's mark is cleared first. Only the cone marks nodes, so after
+  // the first push of a pass clearing the last cone's marks does the same.
+  if (!allMarksClear_) {
+    for (auto& nd : plan_.Nodes) nd->Visited = false;
+    allMarksClear_ = true;
+  } else {
+    for (TNodeRec* x : lastCone_) x->Visited = false;
+  }
+  std::vector<TNodeRec*>& cone = lastCone_;
+  cone.assign(1, start);
+  std::vector<TNodeRec*> stack{start};
   start->Visited = true;
   int latest = start->NodeTime;
   while (!stack.empty()) {
@@ -847,7 +865,7 @@ bool Engine::WorkParams() {
   // The in-works of a work's start node come before it and the out-works of
   // its end node after it: what it reads of them is the same for every work
   // at those nodes, and is read once per node.
-  if (CodesLeadForward(plan_, uniqueIds_)) {
+  if (CodesLeadForward(plan_)) {
     cache_.Begin(nodes.size());
     for (auto& wp : works) {
       const NeighbourTimes t = cache_.Times(*wp);
@@ -1467,7 +1485,7 @@ bool Engine::PullFinalNode() { return StepPullFinalNode(plan_); }
 
 bool Engine::CloseEndGapsPass(bool withSuccessorsOnly) {
   // Nothing changes until a gap is found: a node's slack is read once.
-  const bool cached = CodesLeadForward(plan_, uniqueIds_);
+  const bool cached = CodesLeadForward(plan_);
   if (cached) cache_.Begin(plan_.Nodes.size());
   for (auto& wp : plan_.Works) {
     Twork* w = wp.get();
