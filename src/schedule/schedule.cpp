@@ -247,8 +247,9 @@ int CountDifferences(const TPlan& a, const TPlan& b) {
     const Twork& x = *a.Works[i];
     const Twork& y = *b.Works[i];
     if (!SameStoredFields(x, y) || x.EndNodeTimeCopy != y.EndNodeTimeCopy ||
-        ids(x.PreWorks.list()) != ids(y.PreWorks.list()) || ids(x.NextWorks.list()) != ids(y.NextWorks.list()) ||
-        x.PreWorkIds.size() != y.PreWorkIds.size() || x.NextWorkIds.size() != y.NextWorkIds.size())
+        ids(x.PreWorks.list()) != ids(y.PreWorks.list()) ||
+        ids(x.NextWorks.list()) != ids(y.NextWorks.list()) || x.PreWorkIds.size() != y.PreWorkIds.size() ||
+        x.NextWorkIds.size() != y.NextWorkIds.size())
       ++d;
   }
   return d;
@@ -389,7 +390,7 @@ class Engine {
   void Order(const std::vector<TNodeRec*>* moved = nullptr);
   bool NumberAndAdjust();
   void PushCone(TNodeRec* node, int days);
-  bool allMarksClear_ = false;        // PushCone: only lastCone_ is marked
+  bool allMarksClear_ = false;  // PushCone: only lastCone_ is marked
   std::vector<TNodeRec*> lastCone_;
   void IndexWorksById();
   void ForwardPass();

@@ -27,6 +27,67 @@ bool MilestoneOnly(const TNodeRec* node) {
   return true;
 }
 
+// The nodes of the list still to look at, with what they can react to:
+// a node reacts to a node in its row span, and (on its own day) a node with
+// a dummy ending at it reacts to every node.
+class ReactTree {
+ public:
+  ReactTree(const std::vector<int>& lo, const std::vector<int>& hi, const std::vector<char>& dummy,
+            const std::vector<char>& gone)
+      : n_(static_cast<int>(lo.size())) {
+    size_ = 1;
+    while (size_ < n_) size_ *= 2;
+    lo_.assign(2 * size_, kNone);
+    hi_.assign(2 * size_, -kNone);
+    dummy_.assign(2 * size_, 0);
+    for (int j = 0; j < n_; ++j)
+      if (!gone[j]) {
+        lo_[size_ + j] = lo[j];
+        hi_[size_ + j] = hi[j];
+        dummy_[size_ + j] = dummy[j];
+      }
+    for (int v = size_ - 1; v >= 1; --v) Pull(v);
+  }
+  void Remove(int j) {
+    int v = size_ + j;
+    lo_[v] = kNone;
+    hi_[v] = -kNone;
+    dummy_[v] = 0;
+    for (v /= 2; v >= 1; v /= 2) Pull(v);
+  }
+  // Appends, in list order, the nodes of [a, b) whose row span holds `row`
+  // or (in [a, dayEnd)) that have a dummy ending at them.
+  void Find(int a, int b, int dayEnd, int row, std::vector<int>& out) const {
+    if (a < b) Find(1, 0, size_, a, b, dayEnd, row, out);
+  }
+
+ private:
+  static constexpr int kNone = 1 << 30;
+  void Pull(int v) {
+    lo_[v] = std::min(lo_[2 * v], lo_[2 * v + 1]);
+    hi_[v] = std::max(hi_[2 * v], hi_[2 * v + 1]);
+    dummy_[v] = dummy_[2 * v] | dummy_[2 * v + 1];
+  }
+  void Find(int v, int l, int r, int a, int b, int dayEnd, int row, std::vector<int>& out) const {
+    if (r <= a || b <= l) return;
+    const bool rows = lo_[v] <= row && row <= hi_[v];
+    const bool dummies = dummy_[v] && l < dayEnd;
+    if (!rows && !dummies) return;
+    if (r - l == 1) {
+      const int j = l;
+      if ((row >= lo_[v] && row <= hi_[v]) || (dummy_[v] && j < dayEnd)) out.push_back(j);
+      return;
+    }
+    const int m = (l + r) / 2;
+    Find(2 * v, l, m, a, b, dayEnd, row, out);
+    Find(2 * v + 1, m, r, a, b, dayEnd, row, out);
+  }
+
+  int n_ = 0, size_ = 1;
+  std::vector<int> lo_, hi_;
+  std::vector<char> dummy_;
+};
+
 }  // namespace
 
 std::string BuildSpreadList(TPlan& plan) {
@@ -182,20 +243,12 @@ std::string BuildSpreadList(TPlan& plan) {
   }
   std::vector<int> fromP(count, -1);
 
-  // The nodes not yet marked, in list order: a node once marked is passed
-  // over by every later node, so it leaves the list (a skip list with path
-  // halving). Milestone-only nodes are never looked at.
-  std::vector<int> skip(count + 1);
-  for (int j = 0; j <= count; ++j) skip[j] = j;
-  auto alive = [&](int j) {
-    while (skip[j] != j) {
-      skip[j] = skip[skip[j]];
-      j = skip[j];
-    }
-    return j;
-  };
-  for (int j = 0; j < count; ++j)
-    if (milestoneOnly[j]) skip[j] = j + 1;
+  // The nodes not yet marked, by place in the list, in a tree that knows
+  // for every stretch of the list the rows its nodes react to and whether a
+  // dummy ends at one of them: a node once marked is passed over by every
+  // later node, so it leaves the tree. Milestone-only nodes are never in it.
+  ReactTree tree(rowLo, rowHi, dummyIn, milestoneOnly);
+  std::vector<int> candidates;
   // With the list in day order (as the computation leaves it) the close
   // nodes are one stretch of the list.
   bool dayOrder = true;
@@ -254,18 +307,40 @@ std::string BuildSpreadList(TPlan& plan) {
           }
         }
       }
-      if (q->Visited) skip[j] = j + 1;
     };
     if (dayOrder) {
       const int lo =
           static_cast<int>(std::lower_bound(byTime.begin(), byTime.end(), tp,
                                             [&](int k, int t) { return int(nodes[k]->NodeTime) < t; }) -
                            byTime.begin());
+      const int dayEnd =
+          static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp,
+                                            [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
+                           byTime.begin());
       const int hi =
           static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp + maxDelta,
                                             [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
                            byTime.begin());
-      for (int j = alive(lo); j < hi; j = alive(j + 1)) visit(j);
+      // The unmarked nodes of [lo, hi) that can react to p, in list order:
+      // those found in the tree, merged with those p's works lead to.
+      candidates.clear();
+      tree.Find(lo, hi, dayEnd, row, candidates);
+      auto from = endsFrom[p->NodeID].begin(), fromEnd = endsFrom[p->NodeID].end();
+      std::size_t k = 0;
+      for (;;) {
+        while (from != fromEnd && (*from < lo || *from >= hi)) ++from;
+        int j;
+        if (k < candidates.size() && (from == fromEnd || candidates[k] <= *from)) {
+          j = candidates[k++];
+          if (from != fromEnd && *from == j) ++from;
+        } else if (from != fromEnd) {
+          j = *from++;
+        } else {
+          break;
+        }
+        visit(j);
+        if (nodes[j]->Visited) tree.Remove(j);
+      }
     } else {
       auto lo = std::lower_bound(byTime.begin(), byTime.end(), tp,
                                  [&](int k, int t) { return int(nodes[k]->NodeTime) < t; });
