@@ -4,6 +4,9 @@
 // 50,000 works; "rounds" counts the rounds the computation reports.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 #include "schedule/generate.h"
 #include "schedule/schedule.h"
 
@@ -34,6 +37,25 @@ void Shapes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Shape)->Apply(Shapes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+
+// Loading a hub plan from its file (reading and linking): half the works
+// lead into one node, half leave it.
+void LoadHub(benchmark::State& state) {
+  TPlan source;
+  GeneratePlan(source, static_cast<int>(state.range(0)), 2024, PlanShape::Hub);
+  const std::string path = "/tmp/varuno_bench_hub_" + std::to_string(state.range(0)) + ".spt";
+  if (!source.SaveToFile(path, fmPlan)) {
+    state.SkipWithError("cannot write the plan file");
+    return;
+  }
+  for (auto _ : state) {
+    TPlan plan;
+    if (!plan.LoadFromFile(path, fmPlan)) state.SkipWithError("cannot read the plan file");
+    benchmark::DoNotOptimize(plan.Works.size());
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(LoadHub)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varuno
