@@ -1466,6 +1466,7 @@ bool Engine::FastCloseEndGaps() {
 void Engine::WalkGap(Twork& w, int c) {
   ShiftChain chain;
   chain.visited = &maybeVisited_;
+  chain.listsInWorksOrder = listsInWorksOrder_;
   ShiftChainWalk(plan_, w, -c, chain);
 }
 
