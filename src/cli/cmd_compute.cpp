@@ -72,8 +72,7 @@ int RunCompute(const std::vector<std::string>& args) {
   if (table) {
     PrintTable(plan);
   } else {
-    std::string json = PlanToJson(plan);
-    std::fwrite(json.data(), 1, json.size(), stdout);
+    WritePlanJson(plan, [](std::string_view part) { std::fwrite(part.data(), 1, part.size(), stdout); });
   }
   if (!output.empty() && !plan.SaveToFile(output, fmPlan)) return Fail(output + ": " + plan.LastError());
   // 2: computed, but the user should look at the warning.

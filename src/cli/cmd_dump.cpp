@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "cli/planio.h"
+#include "model/planjson.h"
 
 namespace varuno::cli {
 namespace {
@@ -14,8 +15,9 @@ int RunDump(const std::vector<std::string>& args) {
   int version = 0;
   std::string error;
   if (!LoadAny(args[0], plan, kind, version, error)) return Fail(error);
-  std::string json = PlanToJson(plan, kind, version);
-  std::fwrite(json.data(), 1, json.size(), stdout);
+  // Streamed record by record: a large plan's document is never held whole.
+  WritePlanJson(
+      plan, [](std::string_view part) { std::fwrite(part.data(), 1, part.size(), stdout); }, kind, version);
   return 0;
 }
 

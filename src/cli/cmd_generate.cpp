@@ -1,5 +1,6 @@
-// varuno-cli generate --works N [--seed S] [--compute] -o FILE.spt: writes a
-// generated sample plan of N works; the same N and seed give the same plan.
+// varuno-cli generate --works N [--seed S] [--shape NAME] [--compute] -o FILE.spt:
+// writes a generated plan of N works; the same shape, N and seed give the
+// same plan.
 #include <cstdio>
 #include <string>
 
@@ -21,9 +22,17 @@ bool ParseNumber(const std::string& text, long long lo, long long hi, long long&
   }
 }
 
+std::string ShapeList() {
+  std::string list;
+  for (const std::string& name : PlanShapeNames()) list += (list.empty() ? "" : "|") + name;
+  return list;
+}
+
 int RunGenerate(const std::vector<std::string>& args) {
-  const char* usage = "usage: varuno-cli generate --works N [--seed S] [--compute] -o FILE.spt";
+  const std::string usage =
+      "usage: varuno-cli generate --works N [--seed S] [--shape " + ShapeList() + "] [--compute] -o FILE.spt";
   long long works = -1, seed = 1;
+  PlanShape shape = PlanShape::Default;
   bool compute = false;
   std::string output;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -32,6 +41,8 @@ int RunGenerate(const std::vector<std::string>& args) {
     } else if (args[i] == "--seed" && i + 1 < args.size()) {
       if (!ParseNumber(args[++i], 0, 4294967295LL, seed))
         return Fail("--seed takes a number from 0 to 4294967295");
+    } else if (args[i] == "--shape" && i + 1 < args.size()) {
+      if (!ParsePlanShape(args[++i], shape)) return Fail("--shape takes one of " + ShapeList());
     } else if (args[i] == "--compute") {
       compute = true;
     } else if (args[i] == "-o" && i + 1 < args.size()) {
@@ -42,7 +53,7 @@ int RunGenerate(const std::vector<std::string>& args) {
   }
   if (works < 0 || output.empty()) return Fail(usage);
   TPlan plan;
-  GeneratePlan(plan, static_cast<int>(works), static_cast<uint32_t>(seed));
+  GeneratePlan(plan, static_cast<int>(works), static_cast<uint32_t>(seed), shape);
   if (compute) ComputeSchedule(plan);
   if (!plan.SaveToFile(output, fmPlan)) return Fail(output + ": " + plan.LastError());
   return 0;
@@ -50,8 +61,9 @@ int RunGenerate(const std::vector<std::string>& args) {
 
 CliCommandRegistrar registrar(
     {"generate",
-     "generate --works N [--seed S] [--compute] -o FILE.spt  write a sample plan of N works "
-     "(same N and seed, same plan); --compute stores it computed",
+     "generate --works N [--seed S] [--shape NAME] [--compute] -o FILE.spt  write a sample plan of N "
+     "works (same shape, N and seed, same plan); shapes: default, gaps, chain, wide, restdays, dummies, "
+     "loop, hub; --compute stores it computed",
      RunGenerate});
 
 }  // namespace

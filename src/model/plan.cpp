@@ -231,12 +231,10 @@ void LinkPlan(TPlan& plan) {
   for (auto& w : plan.Works) {
     w->PreWorks.clear();
     w->NextWorks.clear();
-    w->PreWorkIds.clear();
-    w->NextWorkIds.clear();
-    if (w->StartNodeRef) w->PreWorks = w->StartNodeRef->InWorks;
-    if (w->EndNodeRef) w->NextWorks = w->EndNodeRef->OutWorks;
-    for (Twork* p : w->PreWorks) w->PreWorkIds.push_back(std::to_string(p->WorkID));
-    for (Twork* n : w->NextWorks) w->NextWorkIds.push_back(std::to_string(n->WorkID));
+    if (w->StartNodeRef) w->PreWorks.View(w->StartNodeRef->InWorks);
+    if (w->EndNodeRef) w->NextWorks.View(w->EndNodeRef->OutWorks);
+    w->PreWorkIds.Follow(w->PreWorks);
+    w->NextWorkIds.Follow(w->NextWorks);
   }
 }
 

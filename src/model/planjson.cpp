@@ -422,6 +422,79 @@ std::string PlanToJson(const TPlan& plan, JsonKind kind, int version) {
   return doc.dump(2) + "\n";
 }
 
+// The document of PlanToJson, byte for byte, written a part at a time: the
+// long lists go out record by record, so no whole document is held.
+void WritePlanJson(const TPlan& plan, const std::function<void(std::string_view)>& out, JsonKind kind,
+                   int version) {
+  TPlan& p = const_cast<TPlan&>(plan);  // the writer only reads
+  // A value dumped at the given depth: every line after the first indented.
+  auto write = [&](const Json& value, int depth) {
+    std::string text = value.dump(2);
+    const std::string pad(2 * depth, ' ');
+    std::size_t from = 0;
+    for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', from)) {
+      out(std::string_view(text).substr(from, nl + 1 - from));
+      out(pad);
+      from = nl + 1;
+    }
+    out(std::string_view(text).substr(from));
+  };
+  bool first = true;
+  auto key = [&](const char* name) {
+    out(first ? "{\n  \"" : ",\n  \"");
+    first = false;
+    out(name);
+    out("\": ");
+  };
+  auto list = [&](const char* name, const auto& records) {
+    key(name);
+    if (records.empty()) {
+      out("[]");
+      return;
+    }
+    out("[\n    ");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (i > 0) out(",\n    ");
+      write(Writer::Convert(*records[i]), 2);
+    }
+    out("\n  ]");
+  };
+  key("kind");
+  write(Json(KindName(kind)), 1);
+  key("version");
+  write(Json(version), 1);
+  Json header = Writer::Convert(p.Header);
+  header["hasPassword"] = !plan.Header.Password.empty();
+  key("header");
+  write(header, 1);
+  key("settings");
+  write(Writer::Convert(p.Settings), 1);
+  Json legend = Writer::Convert(p.Settings.Note);
+  const TChartNote& note = plan.Settings.Note;
+  bool hasLabels = !note.NoteRemark.empty();
+  for (int i = 1; i <= 19; ++i) hasLabels |= !note.NoteLabels[i].empty();
+  if (hasLabels) {
+    legend["NoteRemark"] = note.NoteRemark;
+    Json labels = Json::array();
+    for (int i = 1; i <= 19; ++i) labels.push_back(note.NoteLabels[i]);
+    legend["NoteLabels"] = labels;
+  }
+  key("legend");
+  write(legend, 1);
+  list("noteCells", p.NoteCells);
+  list("resCharts", p.ResCharts);
+  list("works", p.Works);
+  list("nodes", p.Nodes);
+  Json rest = Json::array();
+  for (int i = 0; i < kCalendarDays; ++i)
+    if (plan.Calendar.Days[i] == 1) rest.push_back(FormatDate(AddDays(Date{1990, 1, 1}, i)));
+  key("restDays");
+  write(rest, 1);
+  list("sections", p.Sections);
+  list("outline", p.Outline);
+  out("\n}\n");
+}
+
 bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error) {
   Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded()) {

@@ -12,6 +12,54 @@ int FontHeightForSize(int size) {
   return -static_cast<int>(std::lround(size * 96.0 / 72.0));
 }
 
+void WorkIdTexts::Follow(const WorkRefs& refs) {
+  own_.clear();
+  if (refs.viewed()) {
+    view_ = refs.viewed();
+    count_ = view_->size();
+  } else {
+    view_ = nullptr;
+    count_ = 0;
+    for (const Twork* w : refs) own_.push_back(std::to_string(w->WorkID));
+  }
+}
+
+void WorkIdTexts::resize(std::size_t n) {
+  if (view_)
+    count_ = n;
+  else
+    own_.resize(n);
+}
+
+void WorkIdTexts::push_back(std::string text) {
+  if (view_) {
+    own_ = ToVector();
+    view_ = nullptr;
+    count_ = 0;
+  }
+  own_.push_back(std::move(text));
+}
+
+std::string WorkIdTexts::operator[](std::size_t i) const {
+  if (!view_) return own_[i];
+  // A length set beyond the works viewed gives empty texts.
+  return i < view_->size() ? std::to_string((*view_)[i]->WorkID) : std::string();
+}
+
+bool operator==(const WorkIdTexts& a, const WorkIdTexts& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+bool operator==(const WorkIdTexts& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 void Twork::CopyFrom(const Twork& o) {
   if (this == &o) return;
   // Save the runtime parts, copy everything, put them back.

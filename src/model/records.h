@@ -3,7 +3,9 @@
 // a byte limit in GBK (its file form) that the writer enforces without
 // splitting a character. Day fields are unsigned 16-bit as on file.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,113 @@ inline bool IsZeroDurationKind(uint8_t workType) {
   return workType == kDummyWork || workType == kMilestone || workType == kAuxiliaryWork;
 }
 
+struct Twork;
+
+// The works before or after a work. The computation sets it as a view of the
+// start node's InWorks or the end node's OutWorks (so a hub node's list is
+// held once, not once per work next to it); a work can also be given a list
+// of its own (push_back turns a view into its own copy first). A view is
+// valid while its node lives; the computation and LinkPlan set it again
+// after every edit.
+class WorkRefs {
+ public:
+  using value_type = Twork*;
+  using const_iterator = Twork* const*;
+  using iterator = const_iterator;
+  using size_type = std::size_t;
+
+  void View(const std::vector<Twork*>& list) {
+    view_ = &list;
+    own_.clear();
+  }
+  void clear() {
+    view_ = nullptr;
+    own_.clear();
+  }
+  void push_back(Twork* w) {
+    if (view_) {
+      own_ = *view_;
+      view_ = nullptr;
+    }
+    own_.push_back(w);
+  }
+  const std::vector<Twork*>& list() const { return view_ ? *view_ : own_; }
+  // The node list this is a view of; nullptr for a list of its own.
+  const std::vector<Twork*>* viewed() const { return view_; }
+  const_iterator begin() const { return list().data(); }
+  const_iterator end() const { return list().data() + list().size(); }
+  std::size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  Twork* front() const { return list().front(); }
+  Twork* back() const { return list().back(); }
+  Twork* operator[](std::size_t i) const { return list()[i]; }
+  friend bool operator==(const WorkRefs& a, const WorkRefs& b) { return a.list() == b.list(); }
+  friend bool operator==(const WorkRefs& a, const std::vector<Twork*>& b) { return a.list() == b; }
+
+ private:
+  const std::vector<Twork*>* view_ = nullptr;
+  std::vector<Twork*> own_;
+};
+
+// The WorkID texts of a WorkRefs ("12"), made when read. Follow() takes the
+// list and its length at that moment; the length (what size() and empty()
+// answer) stays until the next Follow, clear or resize, the way a copied
+// list of texts would. Texts can also be given one by one (push_back).
+class WorkIdTexts {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::string;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string;
+    const_iterator(const WorkIdTexts* t, std::size_t i) : t_(t), i_(i) {}
+    std::string operator*() const { return (*t_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator c = *this;
+      ++i_;
+      return c;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+   private:
+    const WorkIdTexts* t_;
+    std::size_t i_;
+  };
+  using iterator = const_iterator;
+  using value_type = std::string;
+  using size_type = std::size_t;
+
+  void Follow(const WorkRefs& refs);
+  void clear() {
+    view_ = nullptr;
+    count_ = 0;
+    own_.clear();
+  }
+  // Keeps the texts there are and sets the length.
+  void resize(std::size_t n);
+  void push_back(std::string text);
+  std::size_t size() const { return view_ ? count_ : own_.size(); }
+  bool empty() const { return size() == 0; }
+  std::string operator[](std::size_t i) const;
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  std::vector<std::string> ToVector() const { return std::vector<std::string>(begin(), end()); }
+  friend bool operator==(const WorkIdTexts& a, const WorkIdTexts& b);
+  friend bool operator==(const WorkIdTexts& a, const std::vector<std::string>& b);
+
+ private:
+  const std::vector<Twork*>* view_ = nullptr;  // texts made from these works
+  std::size_t count_ = 0;                      // length when viewing
+  std::vector<std::string> own_;
+};
+
 struct Twork {
   uint16_t WorkID = 0;
   uint16_t WorkCode = 0;
@@ -121,10 +230,10 @@ struct Twork {
   std::string WorkLoadUnit;
 
   // Runtime only: rebuilt by the computation, never stored, never copied.
-  std::vector<std::string> PreWorkIds;
-  std::vector<std::string> NextWorkIds;
-  std::vector<Twork*> PreWorks;
-  std::vector<Twork*> NextWorks;
+  WorkIdTexts PreWorkIds;
+  WorkIdTexts NextWorkIds;
+  WorkRefs PreWorks;
+  WorkRefs NextWorks;
   int32_t EndNodeTimeCopy = 0;
   TNodeRec* StartNodeRef = nullptr;
   TNodeRec* EndNodeRef = nullptr;

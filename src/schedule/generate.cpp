@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace varuno {
@@ -215,11 +216,270 @@ class Generator {
   std::vector<int> heads_;
 };
 
+// Plans of the other shapes: nodes and works added one by one, node IDs and
+// work IDs counting up from 1.
+class ShapeBuilder {
+ public:
+  ShapeBuilder(TPlan& plan, uint32_t seed) : plan_(plan), rnd_(seed) {}
+
+  Random& rnd() { return rnd_; }
+  int made() const { return made_; }
+
+  TNodeRec* Node(int time, int row) {
+    TNodeRec* n = plan_.AddNode();
+    n->NodeID = static_cast<uint16_t>(plan_.Nodes.size());
+    n->NodeCode = static_cast<int16_t>(n->NodeID);
+    n->NodeTime = static_cast<uint16_t>(std::clamp(time, 0, 65535));
+    n->VertPos = static_cast<uint16_t>(std::clamp(row, 1, 65535));
+    return n;
+  }
+
+  Twork* Work(const TNodeRec* s, const TNodeRec* e, int type, int runTime, int row) {
+    Twork* w = plan_.AddWork();
+    ++made_;
+    w->WorkID = static_cast<uint16_t>(made_);
+    w->WorkCode = w->WorkID;
+    w->WorkName = (type == kDummyWork ? "虚工作" : "工作") + std::to_string(made_);
+    w->WorkType = static_cast<uint8_t>(type);
+    w->RunTime = static_cast<uint16_t>(runTime);
+    w->Rate = -1;
+    w->StartNode = s->NodeID;
+    w->EndNode = e->NodeID;
+    w->StartNodeTime = s->NodeTime;
+    w->EndNodeTime = e->NodeTime;
+    w->CalStart = s->NodeTime;
+    w->CalEnd = static_cast<uint16_t>(w->CalStart + runTime);
+    w->VertPos = static_cast<uint16_t>(std::clamp(row, 1, 65535));
+    w->VertPos1 = s->VertPos;
+    w->VertPos2 = e->VertPos;
+    w->WorkLoad = std::to_string(rnd_.Range(0, 500));
+    w->WorkLoadUnit = "m3";
+    return w;
+  }
+
+ private:
+  TPlan& plan_;
+  Random rnd_;
+  int made_ = 0;
+};
+
+void ResetHeader(TPlan& plan) {
+  plan.ClearWorksAndNodes();
+  plan.SpreadList.clear();
+  plan.Calendar = TRestCalendar{};
+  plan.Header = TProjectHeader{};
+  plan.Header.ProjName = "示例工程";
+  plan.Header.StartDate = "2024-03-01";
+  plan.Header.EndDate = "2024-03-01";
+  plan.Header.CalcEndDate = "2024-03-01";
+}
+
+// One chain; about one node in six (one in sixteen above 30,000 works)
+// stands one to three days later than its work needs. Days stay within the
+// 16-bit range: most works take one day.
+void BuildChain(TPlan& plan, int works, uint32_t seed) {
+  ShapeBuilder b(plan, seed);
+  TNodeRec* at = b.Node(0, 1);
+  while (b.made() < works) {
+    const int roll = b.rnd().Range(0, 99);
+    const int rt = roll < 15 ? 0 : (roll < 90 ? 1 : 2);
+    const int gap = b.rnd().Chance(works <= 30000 ? 170 : 60) ? b.rnd().Range(1, 3) : 0;
+    TNodeRec* next = b.Node(at->NodeTime + rt + gap, 1);
+    b.Work(at, next, rt == 0 ? kDummyWork : kRealWork, rt, 1);
+    at = next;
+  }
+}
+
+// Stages of parallel works: every stage has up to 2,000 works between its
+// two nodes, of different lengths; the stage's end node stands on the
+// longest one, now and then a few days later.
+void BuildWide(TPlan& plan, int works, uint32_t seed) {
+  ShapeBuilder b(plan, seed);
+  TNodeRec* at = b.Node(0, 1);
+  while (b.made() < works) {
+    const int width = std::min(2000, works - b.made());
+    std::vector<int> rts(width);
+    int longest = 0;
+    for (int& rt : rts) {
+      rt = b.rnd().Range(1, 20);
+      longest = std::max(longest, rt);
+    }
+    TNodeRec* next = b.Node(at->NodeTime + longest + (b.rnd().Chance(300) ? 2 : 0), 1);
+    for (int k = 0; k < width; ++k) b.Work(at, next, kRealWork, rts[k], 1 + k);
+    at = next;
+  }
+}
+
+// Clusters of nodes on one day, each joined to earlier nodes of its cluster
+// by zero-day dummies, in rows that disagree with the links; a real work
+// leads from one cluster to the next. With `loop` the first cluster's last
+// node leads back to its first.
+void BuildDummies(TPlan& plan, int works, uint32_t seed, bool loop) {
+  ShapeBuilder b(plan, seed);
+  TNodeRec* at = b.Node(0, 1);
+  bool first = true;
+  while (b.made() < works) {
+    const int room = works - b.made();
+    if (room == 1) {
+      b.Work(at, b.Node(at->NodeTime + 1, 1), kRealWork, 1, 1);
+      break;
+    }
+    // A real work to the cluster's first node, then dummies.
+    const int size = std::min(2000, room - 1);
+    TNodeRec* head = b.Node(at->NodeTime + b.rnd().Range(1, 5), b.rnd().Range(1, 400));
+    b.Work(at, head, kRealWork, head->NodeTime - at->NodeTime, head->VertPos);
+    std::vector<TNodeRec*> cluster{head};
+    int left = size - 1;
+    if (loop && first && left >= 2) --left;  // room for the work back
+    while (left > 0) {
+      // Mostly a new node after a recent one; sometimes a second dummy
+      // between nodes already there (forward only).
+      const int n = static_cast<int>(cluster.size());
+      if (n >= 3 && b.rnd().Chance(250)) {
+        int i = n - 1 - b.rnd().Range(1, std::min(30, n - 1));
+        int j = b.rnd().Range(i + 1, n - 1);
+        b.Work(cluster[i], cluster[j], kDummyWork, 0, cluster[i]->VertPos);
+      } else {
+        TNodeRec* from = cluster[n - 1 - b.rnd().Range(0, std::min(8, n - 1))];
+        TNodeRec* nd = b.Node(head->NodeTime, b.rnd().Range(1, 400));
+        b.Work(from, nd, kDummyWork, 0, from->VertPos);
+        cluster.push_back(nd);
+      }
+      --left;
+    }
+    if (loop && first && cluster.size() >= 2 && b.made() < works)
+      b.Work(cluster.back(), cluster.front(), kDummyWork, 0, cluster.back()->VertPos);
+    first = false;
+    at = cluster.back();
+  }
+}
+
+// One hub: half the works come from start nodes into it, the others leave it.
+void BuildHub(TPlan& plan, int works, uint32_t seed) {
+  ShapeBuilder b(plan, seed);
+  const int in = works / 2;
+  if (in == 0) {
+    b.Work(b.Node(0, 1), b.Node(1, 1), kRealWork, 1, 1);
+    return;
+  }
+  std::vector<TNodeRec*> starts;
+  std::vector<int> rts;
+  for (int k = 0; k < in; ++k) {
+    starts.push_back(b.Node(0, 1 + k));
+    rts.push_back(b.rnd().Range(1, 10));
+  }
+  TNodeRec* hub = b.Node(10, 1);
+  for (int k = 0; k < in; ++k) b.Work(starts[k], hub, kRealWork, rts[k], 1 + k);
+  for (int k = 0; b.made() < works; ++k) {
+    const int rt = b.rnd().Range(1, 10);
+    b.Work(hub, b.Node(10 + rt, 1 + k), kRealWork, rt, 1 + k);
+  }
+}
+
+// Draws about one node in four (with every node after it) one to three days
+// later, the way dragging nodes in the editor does: the in-works of those
+// nodes end in gaps, often several along one path.
+void OpenGaps(TPlan& plan, uint32_t seed) {
+  LinkPlan(plan);
+  Random rnd(seed ^ 0x5a5a5a5au);
+  // Nodes in an order where every work leads forward (the generator makes
+  // its works from earlier to later nodes, but sorting keeps this general).
+  const std::size_t n = plan.Nodes.size();
+  std::unordered_map<const TNodeRec*, int> indeg;
+  for (auto& nd : plan.Nodes) indeg[nd.get()] = 0;
+  for (auto& w : plan.Works)
+    if (w->EndNodeRef) ++indeg[w->EndNodeRef];
+  std::vector<TNodeRec*> ready, order;
+  for (auto& nd : plan.Nodes)
+    if (indeg[nd.get()] == 0) ready.push_back(nd.get());
+  while (!ready.empty()) {
+    TNodeRec* x = ready.back();
+    ready.pop_back();
+    order.push_back(x);
+    for (Twork* w : x->OutWorks)
+      if (w->EndNodeRef && --indeg[w->EndNodeRef] == 0) ready.push_back(w->EndNodeRef);
+  }
+  std::unordered_map<const TNodeRec*, int> later;
+  for (TNodeRec* x : order) {
+    int d = 0;
+    for (Twork* w : x->InWorks)
+      if (w->StartNodeRef) d = std::max(d, later[w->StartNodeRef]);
+    if (x != plan.Nodes.front().get() && rnd.Chance(250)) d += rnd.Range(1, 3);
+    if (int(x->NodeTime) + d > 60000) d = 0;
+    later[x] = d;
+  }
+  (void)n;
+  for (TNodeRec* x : order) x->NodeTime = static_cast<uint16_t>(x->NodeTime + later[x]);
+  for (auto& w : plan.Works) {
+    if (!w->StartNodeRef || !w->EndNodeRef) continue;
+    const int d = later[w->StartNodeRef];
+    w->CalStart = static_cast<uint16_t>(w->CalStart + d);
+    w->CalEnd = static_cast<uint16_t>(w->CalStart + w->RunTime);
+    w->StartNodeTime = w->StartNodeRef->NodeTime;
+    w->EndNodeTime = w->EndNodeRef->NodeTime;
+    if (w->PlanStart != 0) w->PlanStart = w->CalStart;
+    if (w->ForceStart != 0) w->ForceStart = w->CalStart;
+  }
+}
+
+// Saturdays and Sundays are rest days, and every work counts them.
+void WeekendsOff(TPlan& plan) {
+  const int start = TRestCalendar::IndexOf(2024, 3, 2);  // a Saturday
+  for (int i = start; i < kCalendarDays; i += 7) {
+    plan.Calendar.Days[i] = 1;
+    if (i + 1 < kCalendarDays) plan.Calendar.Days[i + 1] = 1;
+  }
+  for (auto& w : plan.Works) w->Holiday = true;
+}
+
 }  // namespace
 
-void GeneratePlan(TPlan& plan, int works, uint32_t seed) {
-  Generator gen(plan, works, seed);
-  gen.Run();
+const std::vector<std::string>& PlanShapeNames() {
+  static const std::vector<std::string> names{"default",  "gaps",    "chain", "wide",
+                                              "restdays", "dummies", "loop",  "hub"};
+  return names;
+}
+
+bool ParsePlanShape(const std::string& name, PlanShape& shape) {
+  const auto& names = PlanShapeNames();
+  for (std::size_t k = 0; k < names.size(); ++k)
+    if (names[k] == name) {
+      shape = static_cast<PlanShape>(k);
+      return true;
+    }
+  return false;
+}
+
+void GeneratePlan(TPlan& plan, int works, uint32_t seed, PlanShape shape) {
+  works = std::max(works, 1);
+  switch (shape) {
+    case PlanShape::Default:
+    case PlanShape::Gaps:
+    case PlanShape::RestDays: {
+      Generator gen(plan, works, seed);
+      gen.Run();
+      break;
+    }
+    case PlanShape::Chain:
+      ResetHeader(plan);
+      BuildChain(plan, works, seed);
+      break;
+    case PlanShape::Wide:
+      ResetHeader(plan);
+      BuildWide(plan, works, seed);
+      break;
+    case PlanShape::Dummies:
+    case PlanShape::Loop:
+      ResetHeader(plan);
+      BuildDummies(plan, works, seed, shape == PlanShape::Loop);
+      break;
+    case PlanShape::Hub:
+      ResetHeader(plan);
+      BuildHub(plan, works, seed);
+      break;
+  }
+  if (shape == PlanShape::Gaps) OpenGaps(plan, seed);
+  if (shape == PlanShape::RestDays) WeekendsOff(plan);
   int days = 1;
   for (const auto& n : plan.Nodes) days = std::max<int>(days, n->NodeTime);
   plan.Header.ProjDays = static_cast<uint16_t>(days);

@@ -247,8 +247,9 @@ int CountDifferences(const TPlan& a, const TPlan& b) {
     const Twork& x = *a.Works[i];
     const Twork& y = *b.Works[i];
     if (!SameStoredFields(x, y) || x.EndNodeTimeCopy != y.EndNodeTimeCopy ||
-        ids(x.PreWorks) != ids(y.PreWorks) || ids(x.NextWorks) != ids(y.NextWorks) ||
-        x.PreWorkIds.size() != y.PreWorkIds.size() || x.NextWorkIds.size() != y.NextWorkIds.size())
+        ids(x.PreWorks.list()) != ids(y.PreWorks.list()) ||
+        ids(x.NextWorks.list()) != ids(y.NextWorks.list()) || x.PreWorkIds.size() != y.PreWorkIds.size() ||
+        x.NextWorkIds.size() != y.NextWorkIds.size())
       ++d;
   }
   return d;
@@ -273,6 +274,75 @@ uint64_t WorkHashTerm(int place, const Twork& w) {
   const uint64_t b =
       (uint64_t(place) << 48) | (uint64_t(w.CalEnd) << 32) | (uint64_t(w.ForceStart) << 16) | w.PlanStart;
   return Mix64(a + Mix64(b ^ 0x776f726bull));
+}
+
+// Per-node values read by many works in one pass (the largest CalEnd into a
+// start node, the smallest CalStart out of an end node, the slack of a
+// node's in-works), worked out once per node and pass. Valid only while the
+// values they are made of do not change within the pass (see WorkParams).
+class NodeCache {
+ public:
+  void Begin(std::size_t nodes) {
+    if (preStamp_.size() < nodes + 1) {
+      preStamp_.assign(nodes + 1, 0);
+      nextStamp_.assign(nodes + 1, 0);
+      slackStamp_.assign(nodes + 1, 0);
+      pre_.resize(nodes + 1);
+      next_.resize(nodes + 1);
+      slack_.resize(nodes + 1);
+    }
+    ++pass_;
+  }
+  NeighbourTimes Times(const Twork& w) {
+    NeighbourTimes t;
+    const int sc = w.StartNodeRef->NodeCode, ec = w.EndNodeRef->NodeCode;
+    if (preStamp_[sc] != pass_) {
+      preStamp_[sc] = pass_;
+      pre_[sc] = PreMaxCalEnd(w.StartNodeRef);
+    }
+    if (nextStamp_[ec] != pass_) {
+      nextStamp_[ec] = pass_;
+      next_[ec] = NextMinCalStart(w.EndNodeRef);
+    }
+    t.preMaxCalEnd = pre_[sc];
+    t.nextMinCalStart = next_[ec];
+    return t;
+  }
+  int EndGap(const Twork& w) {
+    if (!w.EndNodeRef) return StepEndGap(w);
+    const int ec = w.EndNodeRef->NodeCode;
+    if (slackStamp_[ec] != pass_) {
+      slackStamp_[ec] = pass_;
+      slack_[ec] = SlackAt(w.EndNodeRef);
+    }
+    return StepEndGapWith(w, slack_[ec]);
+  }
+
+ private:
+  uint32_t pass_ = 0;
+  std::vector<uint32_t> preStamp_, nextStamp_, slackStamp_;
+  std::vector<int> pre_, next_;
+  std::vector<OtherSlack> slack_;
+};
+
+// True when every work has both nodes, node IDs are unique, the codes are
+// the places in the list and every work leads from a node of a smaller code
+// to one of a larger code: then, in
+// the work order, all in-works of a node come before all its out-works.
+bool CodesLeadForward(const TPlan& plan) {
+  const int n = static_cast<int>(plan.Nodes.size());
+  std::vector<char> seen(65536, 0);
+  for (int i = 0; i < n; ++i) {
+    const TNodeRec* nd = plan.Nodes[i].get();
+    if (seen[nd->NodeID] || nd->NodeCode != i + 1) return false;
+    seen[nd->NodeID] = 1;
+  }
+  for (const auto& w : plan.Works) {
+    if (!w->StartNodeRef || !w->EndNodeRef) return false;
+    const int sc = w->StartNodeRef->NodeCode, ec = w->EndNodeRef->NodeCode;
+    if (sc < 1 || ec > n || sc >= ec) return false;
+  }
+  return true;
 }
 
 class Engine {
@@ -320,6 +390,8 @@ class Engine {
   void Order(const std::vector<TNodeRec*>* moved = nullptr);
   bool NumberAndAdjust();
   void PushCone(TNodeRec* node, int days);
+  bool allMarksClear_ = false;  // PushCone: only lastCone_ is marked
+  std::vector<TNodeRec*> lastCone_;
   void IndexWorksById();
   void ForwardPass();
   void BackwardPass();
@@ -364,6 +436,7 @@ class Engine {
   std::vector<uint16_t> wStart_, wEnd_, wRun_, wForce_, postCalEnd_, preCalStart_;
   std::vector<char> preEmpty_, hasNext_, wMark_;
   std::vector<int> endGap_;  // StepEndGap of every work
+  NodeCache cache_;
   std::vector<int> wOrder_, posW_, oldPosW_, newOrder_;
   std::vector<int> inBeg_, inIdx_, outBeg_, outIdx_;  // works by end / start node
   std::vector<TNodeRec*> nodeById_;
@@ -620,6 +693,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
 bool Engine::NumberAndAdjust() {
   auto& nodes = plan_.Nodes;
   bool pushed = false;
+  allMarksClear_ = false;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     TNodeRec* node = nodes[i].get();
     node->NodeCode = static_cast<int16_t>(i + 1);
@@ -655,8 +729,17 @@ bool Engine::NumberAndAdjust() {
 // Moves a node and everything after it later by `days`, keeping every span;
 // nothing moves when some node would pass day 65535.
 void Engine::PushCone(TNodeRec* start, int days) {
-  for (auto& nd : plan_.Nodes) nd->Visited = false;
-  std::vector<TNodeRec*> cone{start}, stack{start};
+  // Every node's mark is cleared first. Only the cone marks nodes, so after
+  // the first push of a pass clearing the last cone's marks does the same.
+  if (!allMarksClear_) {
+    for (auto& nd : plan_.Nodes) nd->Visited = false;
+    allMarksClear_ = true;
+  } else {
+    for (TNodeRec* x : lastCone_) x->Visited = false;
+  }
+  std::vector<TNodeRec*>& cone = lastCone_;
+  cone.assign(1, start);
+  std::vector<TNodeRec*> stack{start};
   start->Visited = true;
   int latest = start->NodeTime;
   while (!stack.empty()) {
@@ -780,7 +863,18 @@ bool Engine::WorkParams() {
   StepSetEndDates(h);
 
   // 3. Every work.
-  for (auto& wp : works) StepWorkParams(*wp, h.ProjDays, nodes.back().get(), false);
+  // The in-works of a work's start node come before it and the out-works of
+  // its end node after it: what it reads of them is the same for every work
+  // at those nodes, and is read once per node.
+  if (CodesLeadForward(plan_)) {
+    cache_.Begin(nodes.size());
+    for (auto& wp : works) {
+      const NeighbourTimes t = cache_.Times(*wp);
+      StepWorkParamsWith(*wp, h.ProjDays, nodes.back().get(), &t, false);
+    }
+  } else {
+    for (auto& wp : works) StepWorkParams(*wp, h.ProjDays, nodes.back().get(), false);
+  }
 
   // 4. A plan of one work.
   if (works.size() == 1) StepOneWorkPlan(plan_);
@@ -927,6 +1021,7 @@ void Engine::Track() {
   posW_.resize(m);
   startWorks_.clear();
   constrained_.clear();
+  cache_.Begin(n);
   for (int i = 0; i < m; ++i) {
     Twork* w = works[i].get();
     wk_[i] = w;
@@ -938,7 +1033,7 @@ void Engine::Track() {
     preCalStart_[i] = w->CalStart;
     preEmpty_[i] = w->PreWorkIds.empty();
     hasNext_[i] = !w->NextWorks.empty();
-    endGap_[i] = StepEndGap(*w);
+    endGap_[i] = cache_.EndGap(*w);
     wOrder_[i] = i;
     posW_[i] = i;
     if (!SettledConstraints(*w, plan_.Header.ProjDays)) constrained_.push_back(i);
@@ -1264,12 +1359,14 @@ bool Engine::FastRecompute() {
   constrained_.clear();
   const uint16_t projDays = plan_.Header.ProjDays;
   lastDirty_.clear();
+  cache_.Begin(n);
   while (!queue.empty()) {
     const int w = wOrder_[queue.top()];
     queue.pop();
     Twork* wp = wk_[w];
     preCalStart_[w] = wp->CalStart;
-    StepWorkParams(*wp, projDays, lastNode_, false);
+    const NeighbourTimes t = cache_.Times(*wp);
+    StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
     wForce_[w] = wp->ForceStart;
     if (!SettledConstraints(*wp, projDays)) constrained_.push_back(w);
     lastDirty_.push_back(w);
@@ -1290,7 +1387,9 @@ bool Engine::FastRecompute() {
     const int eid = wEnd_[w];
     if (nMark_[eid]) continue;
     nMark_[eid] = 1;
-    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k) endGap_[inIdx_[k]] = StepEndGap(*wk_[inIdx_[k]]);
+    const OtherSlack slack = SlackAt(nodeById_[eid]);
+    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k)
+      endGap_[inIdx_[k]] = StepEndGapWith(*wk_[inIdx_[k]], slack);
   }
   for (int w : dirty_) nMark_[wEnd_[w]] = 0;
   for (int id : codeNodes_) {
@@ -1367,6 +1466,7 @@ bool Engine::FastCloseEndGaps() {
 void Engine::WalkGap(Twork& w, int c) {
   ShiftChain chain;
   chain.visited = &maybeVisited_;
+  chain.listsInWorksOrder = listsInWorksOrder_;
   ShiftChainWalk(plan_, w, -c, chain);
 }
 
@@ -1386,10 +1486,13 @@ bool Engine::MoveStartNodes() {
 bool Engine::PullFinalNode() { return StepPullFinalNode(plan_); }
 
 bool Engine::CloseEndGapsPass(bool withSuccessorsOnly) {
+  // Nothing changes until a gap is found: a node's slack is read once.
+  const bool cached = CodesLeadForward(plan_);
+  if (cached) cache_.Begin(plan_.Nodes.size());
   for (auto& wp : plan_.Works) {
     Twork* w = wp.get();
     if (withSuccessorsOnly && w->NextWorks.empty()) continue;
-    int c = StepEndGap(*w);
+    int c = cached ? cache_.EndGap(*w) : StepEndGap(*w);
     if (c > 0) {
       for (auto& nd : plan_.Nodes) nd->Visited = false;
       maybeVisited_.clear();

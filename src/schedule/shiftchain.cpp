@@ -111,7 +111,9 @@ void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain)
     std::stable_sort(next.begin(), next.end(), [&](const Twork* a, const Twork* b) {
       if (a->TF != b->TF) return a->TF < b->TF;
       if (a->CalEnd != b->CalEnd) return ascending ? a->CalEnd < b->CalEnd : a->CalEnd > b->CalEnd;
-      return placeOf(a) < placeOf(b);
+      // The list is in the order of Works when the caller says so, and the
+      // sort is stable.
+      return !chain.listsInWorksOrder && placeOf(a) < placeOf(b);
     });
     for (auto it = next.rbegin(); it != next.rend(); ++it) stack.push_back({*it, passOn});
   }

@@ -20,6 +20,9 @@ struct ShiftChain {
   // When set, every node the walk marks Visited is appended here (the
   // computation uses it to find what the walk may have changed).
   std::vector<TNodeRec*>* visited = nullptr;
+  // Set by a caller that knows every node's OutWorks follow the order of
+  // Works: ties then keep the list order and the places are not looked up.
+  bool listsInWorksOrder = false;
 };
 
 // Shifts `work` by `days` and walks on through its end node. The caller has

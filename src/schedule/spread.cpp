@@ -27,6 +27,67 @@ bool MilestoneOnly(const TNodeRec* node) {
   return true;
 }
 
+// The nodes of the list still to look at, with what they can react to:
+// a node reacts to a node in its row span, and (on its own day) a node with
+// a dummy ending at it reacts to every node.
+class ReactTree {
+ public:
+  ReactTree(const std::vector<int>& lo, const std::vector<int>& hi, const std::vector<char>& dummy,
+            const std::vector<char>& gone)
+      : n_(static_cast<int>(lo.size())) {
+    size_ = 1;
+    while (size_ < n_) size_ *= 2;
+    lo_.assign(2 * size_, kNone);
+    hi_.assign(2 * size_, -kNone);
+    dummy_.assign(2 * size_, 0);
+    for (int j = 0; j < n_; ++j)
+      if (!gone[j]) {
+        lo_[size_ + j] = lo[j];
+        hi_[size_ + j] = hi[j];
+        dummy_[size_ + j] = dummy[j];
+      }
+    for (int v = size_ - 1; v >= 1; --v) Pull(v);
+  }
+  void Remove(int j) {
+    int v = size_ + j;
+    lo_[v] = kNone;
+    hi_[v] = -kNone;
+    dummy_[v] = 0;
+    for (v /= 2; v >= 1; v /= 2) Pull(v);
+  }
+  // Appends, in list order, the nodes of [a, b) whose row span holds `row`
+  // or (in [a, dayEnd)) that have a dummy ending at them.
+  void Find(int a, int b, int dayEnd, int row, std::vector<int>& out) const {
+    if (a < b) Find(1, 0, size_, a, b, dayEnd, row, out);
+  }
+
+ private:
+  static constexpr int kNone = 1 << 30;
+  void Pull(int v) {
+    lo_[v] = std::min(lo_[2 * v], lo_[2 * v + 1]);
+    hi_[v] = std::max(hi_[2 * v], hi_[2 * v + 1]);
+    dummy_[v] = dummy_[2 * v] | dummy_[2 * v + 1];
+  }
+  void Find(int v, int l, int r, int a, int b, int dayEnd, int row, std::vector<int>& out) const {
+    if (r <= a || b <= l) return;
+    const bool rows = lo_[v] <= row && row <= hi_[v];
+    const bool dummies = dummy_[v] && l < dayEnd;
+    if (!rows && !dummies) return;
+    if (r - l == 1) {
+      const int j = l;
+      if ((row >= lo_[v] && row <= hi_[v]) || (dummy_[v] && j < dayEnd)) out.push_back(j);
+      return;
+    }
+    const int m = (l + r) / 2;
+    Find(2 * v, l, m, a, b, dayEnd, row, out);
+    Find(2 * v + 1, m, r, a, b, dayEnd, row, out);
+  }
+
+  int n_ = 0, size_ = 1;
+  std::vector<int> lo_, hi_;
+  std::vector<char> dummy_;
+};
+
 }  // namespace
 
 std::string BuildSpreadList(TPlan& plan) {
@@ -62,23 +123,157 @@ std::string BuildSpreadList(TPlan& plan) {
   };
   auto has = [&](const TNodeRec* q) { return present.count((uint64_t(q->NodeTime) << 16) | q->NodeID) != 0; };
 
+  // The same-day path test (PathExistsIndexed, answer for answer) with its
+  // marks in arrays by node ID: every node the search meets is byId of some
+  // ID. A search from a node that cannot reach a loop never meets a node on
+  // its own path, so its answers do not depend on the way it came: they are
+  // kept for every search towards the same node (the shared mark). Searches
+  // from nodes that can reach a loop start afresh each time (and may use
+  // the shared answers, which lie beyond any loop).
+  std::vector<char> reachesLoop(65536, 0);
+  {
+    std::vector<uint16_t> stack;
+    std::vector<char> onLoop(65536, 0);
+    for (uint16_t id : FindLoopWorks(plan)) onLoop[id] = 1;
+    for (const auto& w : plan.Works)
+      if (onLoop[w->WorkID])
+        for (uint16_t x : {w->StartNode, w->EndNode})
+          if (!reachesLoop[x]) {
+            reachesLoop[x] = 1;
+            stack.push_back(x);
+          }
+    while (!stack.empty()) {
+      const uint16_t x = stack.back();
+      stack.pop_back();
+      if (!byId[x]) continue;
+      for (const Twork* w : byId[x]->InWorks)
+        if (!reachesLoop[w->StartNode]) {
+          reachesLoop[w->StartNode] = 1;
+          stack.push_back(w->StartNode);
+        }
+    }
+  }
+  std::vector<uint32_t> memoStamp(65536, 0), pathStamp(65536, 0);
+  std::vector<char> memoValue(65536, 0);
+  uint32_t counter = 0, epoch = 0, shared = 0;
+  struct Frame {
+    const TNodeRec* node;
+    std::size_t next;
+    bool result;
+  };
+  std::vector<Frame> frames;
+  auto pathExists = [&](const TNodeRec* from, const TNodeRec* target, int bound) {
+    if (!from) return false;
+    if (from->NodeID == target->NodeID) return true;
+    // A node is looked at when the search steps onto it: the target, a
+    // known answer or a node on the path answer at once.
+    bool answer = false;
+    auto enter = [&](const TNodeRec* x) -> bool {  // true: pushed
+      if (x == nullptr) {
+        answer = false;
+        return false;
+      }
+      if (x->NodeID == target->NodeID) {
+        answer = true;
+        return false;
+      }
+      if (memoStamp[x->NodeID] == epoch || memoStamp[x->NodeID] == shared) {
+        answer = memoValue[x->NodeID] != 0;
+        return false;
+      }
+      if (pathStamp[x->NodeID] == epoch) {
+        answer = false;
+        return false;
+      }
+      pathStamp[x->NodeID] = epoch;
+      frames.push_back({x, 0, false});
+      return true;
+    };
+    auto decide = [&](bool r) {
+      const TNodeRec* x = frames.back().node;
+      pathStamp[x->NodeID] = 0;
+      memoStamp[x->NodeID] = reachesLoop[x->NodeID] ? epoch : shared;
+      memoValue[x->NodeID] = r ? 1 : 0;
+      frames.pop_back();
+      if (frames.empty())
+        answer = r;
+      else
+        frames.back().result = r;  // the caller's result is this node's answer
+    };
+    frames.clear();
+    if (!enter(from)) return answer;
+    while (!frames.empty()) {
+      const std::size_t top = frames.size() - 1;
+      const auto& outs = frames[top].node->OutWorks;
+      if (frames[top].next >= outs.size()) {
+        decide(frames[top].result);
+        continue;
+      }
+      const Twork* w = outs[frames[top].next++];
+      if (int(w->EndNodeTime) > bound) {
+        decide(false);
+      } else if (w->EndNode == target->NodeID || frames[top].result) {
+        decide(true);
+      } else if (!enter(byId[w->EndNode])) {
+        frames[top].result = answer;
+      }
+    }
+    return answer;
+  };
+
+  // What a node can react to, so that most pairs are passed over at once:
+  // the rows its works run over, a dummy among its in-works, and (by node
+  // ID) the nodes its in-works start from.
+  std::vector<int> rowLo(count, 1 << 30), rowHi(count, -(1 << 30));
+  std::vector<char> dummyIn(count, 0);
+  std::vector<std::vector<int>> endsFrom(65536);
+  for (int j = 0; j < count; ++j) {
+    const TNodeRec* q = nodes[j].get();
+    for (const Twork* w : q->OutWorks) {
+      rowLo[j] = std::min({rowLo[j], int(w->VertPos), int(w->VertPos1)});
+      rowHi[j] = std::max({rowHi[j], int(w->VertPos), int(w->VertPos1)});
+    }
+    for (const Twork* w : q->InWorks) {
+      rowLo[j] = std::min({rowLo[j], int(w->VertPos2), int(w->VertPos)});
+      rowHi[j] = std::max({rowHi[j], int(w->VertPos2), int(w->VertPos)});
+      if (w->WorkType == kDummyWork) dummyIn[j] = 1;
+      if (endsFrom[w->StartNode].empty() || endsFrom[w->StartNode].back() != j)
+        endsFrom[w->StartNode].push_back(j);
+    }
+  }
+  std::vector<int> fromP(count, -1);
+
+  // The nodes not yet marked, by place in the list, in a tree that knows
+  // for every stretch of the list the rows its nodes react to and whether a
+  // dummy ends at one of them: a node once marked is passed over by every
+  // later node, so it leaves the tree. Milestone-only nodes are never in it.
+  ReactTree tree(rowLo, rowHi, dummyIn, milestoneOnly);
+  std::vector<int> candidates;
+  // With the list in day order (as the computation leaves it) the close
+  // nodes are one stretch of the list.
+  bool dayOrder = true;
+  for (int i = 1; i < count && dayOrder; ++i)
+    if (nodes[i]->NodeTime < nodes[i - 1]->NodeTime) dayOrder = false;
+
   std::vector<int> near;
   for (int i = 0; i < count; ++i) {
     if (milestoneOnly[i]) continue;
     TNodeRec* p = nodes[i].get();
     const int tp = p->NodeTime;
-    auto lo = std::lower_bound(byTime.begin(), byTime.end(), tp,
-                               [&](int k, int t) { return int(nodes[k]->NodeTime) < t; });
-    auto hi = std::upper_bound(lo, byTime.end(), tp + maxDelta,
-                               [&](int t, int k) { return t < int(nodes[k]->NodeTime); });
-    near.assign(lo, hi);
-    std::sort(near.begin(), near.end());
-    for (int j : near) {
-      if (j == i || milestoneOnly[j]) continue;
+    const int row = p->VertPos;
+    for (int j : endsFrom[p->NodeID]) fromP[j] = i;
+    shared = ++counter;
+    auto visit = [&](int j) {
+      if (j == i || milestoneOnly[j]) return;
       TNodeRec* q = nodes[j].get();
-      if (q->Visited) continue;
+      if (q->Visited) return;
       const bool sameDay = q->NodeTime == tp;
-      if (sameDay && PathExistsIndexed(byId, byId[q->NodeID], tp, p)) continue;
+      // Nothing below can happen to q unless one of these holds.
+      if (!(sameDay && dummyIn[j]) && (row < rowLo[j] || row > rowHi[j]) && fromP[j] != i) return;
+      if (sameDay) {
+        epoch = reachesLoop[q->NodeID] ? ++counter : shared;
+        if (pathExists(byId[q->NodeID], p, tp)) return;
+      }
 
       if (sameDay) {
         for (const Twork* w : q->InWorks) {
@@ -112,6 +307,48 @@ std::string BuildSpreadList(TPlan& plan) {
           }
         }
       }
+    };
+    if (dayOrder) {
+      const int lo =
+          static_cast<int>(std::lower_bound(byTime.begin(), byTime.end(), tp,
+                                            [&](int k, int t) { return int(nodes[k]->NodeTime) < t; }) -
+                           byTime.begin());
+      const int dayEnd =
+          static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp,
+                                            [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
+                           byTime.begin());
+      const int hi =
+          static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp + maxDelta,
+                                            [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
+                           byTime.begin());
+      // The unmarked nodes of [lo, hi) that can react to p, in list order:
+      // those found in the tree, merged with those p's works lead to.
+      candidates.clear();
+      tree.Find(lo, hi, dayEnd, row, candidates);
+      auto from = endsFrom[p->NodeID].begin(), fromEnd = endsFrom[p->NodeID].end();
+      std::size_t k = 0;
+      for (;;) {
+        while (from != fromEnd && (*from < lo || *from >= hi)) ++from;
+        int j;
+        if (k < candidates.size() && (from == fromEnd || candidates[k] <= *from)) {
+          j = candidates[k++];
+          if (from != fromEnd && *from == j) ++from;
+        } else if (from != fromEnd) {
+          j = *from++;
+        } else {
+          break;
+        }
+        visit(j);
+        if (nodes[j]->Visited) tree.Remove(j);
+      }
+    } else {
+      auto lo = std::lower_bound(byTime.begin(), byTime.end(), tp,
+                                 [&](int k, int t) { return int(nodes[k]->NodeTime) < t; });
+      auto hi = std::upper_bound(lo, byTime.end(), tp + maxDelta,
+                                 [&](int t, int k) { return t < int(nodes[k]->NodeTime); });
+      near.assign(lo, hi);
+      std::sort(near.begin(), near.end());
+      for (int j : near) visit(j);
     }
   }
   return list;

@@ -18,21 +18,35 @@ void StepSetEndDates(TProjectHeader& h) {
 }
 
 void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool idTexts) {
+  StepWorkParamsWith(w, projDays, lastNode, nullptr, idTexts);
+}
+
+int PreMaxCalEnd(const TNodeRec* s) {
+  int v = 0;
+  if (s)
+    for (const Twork* p : s->InWorks) v = std::max<int>(v, p->CalEnd);
+  return v;
+}
+
+int NextMinCalStart(const TNodeRec* e) {
+  int m = 1 << 30;
+  if (e)
+    for (const Twork* n : e->OutWorks) m = std::min<int>(m, n->CalStart);
+  return m;
+}
+
+void StepWorkParamsWith(Twork& w, uint16_t projDays, const TNodeRec* lastNode, const NeighbourTimes* known,
+                        bool idTexts) {
   const TNodeRec* s = w.StartNodeRef;
   const TNodeRec* e = w.EndNodeRef;
   w.PreWorks.clear();
   w.NextWorks.clear();
-  if (s) w.PreWorks = s->InWorks;
-  if (e) w.NextWorks = e->OutWorks;
-  if (idTexts) {
-    StepFillIdTexts(w);
-  } else {
-    // Only the lengths count until StepFillIdTexts runs; resizing keeps the
-    // strings already there instead of destroying and rebuilding them on
-    // every round.
-    w.PreWorkIds.resize(w.PreWorks.size());
-    w.NextWorkIds.resize(w.NextWorks.size());
-  }
+  if (s) w.PreWorks.View(s->InWorks);
+  if (e) w.NextWorks.View(e->OutWorks);
+  // The texts are made when read, so following the lists costs nothing
+  // either way.
+  (void)idTexts;
+  StepFillIdTexts(w);
   if (!s || !e) return;
 
   w.StartNodeCode = s->NodeCode;
@@ -56,12 +70,20 @@ void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool 
   w.LS = Float16(latestE - w.RunTime);
 
   int v = w.ForceStart;
-  for (const Twork* p : w.PreWorks) v = std::max<int>(v, p->CalEnd);
+  if (known) {
+    if (!w.PreWorks.empty()) v = std::max(v, known->preMaxCalEnd);
+  } else {
+    for (const Twork* p : w.PreWorks) v = std::max<int>(v, p->CalEnd);
+  }
   int usedFloat = w.CalStart < v ? 0 : w.CalStart - v;
   int m = projDays;
   if (!w.NextWorks.empty()) {
-    m = w.NextWorks.front()->CalStart;
-    for (const Twork* n : w.NextWorks) m = std::min<int>(m, n->CalStart);
+    if (known) {
+      m = known->nextMinCalStart;
+    } else {
+      m = w.NextWorks.front()->CalStart;
+      for (const Twork* n : w.NextWorks) m = std::min<int>(m, n->CalStart);
+    }
   }
   int restFloat = m < w.CalEnd ? 0 : m - w.CalEnd;
   w.UsedFloat = Wrap16(usedFloat);
@@ -91,10 +113,8 @@ void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool 
 }
 
 void StepFillIdTexts(Twork& w) {
-  w.PreWorkIds.clear();
-  w.NextWorkIds.clear();
-  for (const Twork* p : w.PreWorks) w.PreWorkIds.push_back(std::to_string(p->WorkID));
-  for (const Twork* n : w.NextWorks) w.NextWorkIds.push_back(std::to_string(n->WorkID));
+  w.PreWorkIds.Follow(w.PreWorks);
+  w.NextWorkIds.Follow(w.NextWorks);
 }
 
 void StepOneWorkPlan(TPlan& plan) {
@@ -174,6 +194,30 @@ bool StepPullFinalNode(TPlan& plan) {
 int ExpectedStart(const Twork& w) {
   if ((w.ForceStart == 0 && w.PlanStart == 0) || !w.StartNodeRef) return w.CalStart;
   return std::max({int(w.ForceStart), int(w.PlanStart), int(w.StartNodeRef->NodeTime)});
+}
+
+OtherSlack SlackAt(const TNodeRec* node) {
+  OtherSlack o;
+  if (!node) return o;
+  for (const Twork* w : node->InWorks) {
+    const int v = int(node->NodeTime) - int(w->CalEnd);
+    if (o.bestId < 0 || v < o.best) {
+      if (o.bestId >= 0 && o.bestId != w->WorkID) o.second = std::min(o.second, o.best);
+      if (o.bestId != w->WorkID) o.bestId = w->WorkID;
+      o.best = v;
+    } else if (w->WorkID != o.bestId) {
+      o.second = std::min(o.second, v);
+    }
+  }
+  return o;
+}
+
+int StepEndGapWith(const Twork& w, const OtherSlack& at) {
+  const TNodeRec* e = w.EndNodeRef;
+  if (!e || !w.StartNodeRef || w.EndNodeTime == w.CalEnd) return 0;
+  const int other = at.bestId < 0 ? sched::kNoOtherWork : (w.WorkID == at.bestId ? at.second : at.best);
+  int c = std::min(int(w.EndNodeTime) - int(w.CalEnd), other);
+  return c - e->Holiday;
 }
 
 int StepEndGap(const Twork& w) {

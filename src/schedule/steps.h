@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/plan.h"
+#include "schedule/schedule.h"
 
 namespace varuno {
 
@@ -14,11 +15,22 @@ void StepSetEndDates(TProjectHeader& header);
 // Rebuilds the work's neighbour lists from its nodes, copies the node times
 // and codes and computes its start, finish, floats and the critical mark.
 // Works with a missing node only get their lists rebuilt.
-// With `idTexts` false the id lists get the right length but their texts are
-// left as they were (enough for the passes that only ask whether a work has
-// predecessors); StepFillIdTexts fills them in later.
+// The neighbour lists are views of the node lists and their id texts are
+// made when read, so `idTexts` no longer changes anything.
 void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool idTexts = true);
 void StepFillIdTexts(Twork& w);
+// What StepWorkParams reads from the neighbours: the largest CalEnd among the
+// in-works of the start node and the smallest CalStart among the out-works
+// of the end node (callers that know them need not look at every neighbour).
+struct NeighbourTimes {
+  int preMaxCalEnd = 0;
+  int nextMinCalStart = 0;
+};
+int PreMaxCalEnd(const TNodeRec* s);
+int NextMinCalStart(const TNodeRec* e);
+// StepWorkParams with the neighbour times given (nullptr: read them).
+void StepWorkParamsWith(Twork& w, uint16_t projDays, const TNodeRec* lastNode, const NeighbourTimes* known,
+                        bool idTexts = true);
 // The fixed values of a plan that has exactly one work.
 void StepOneWorkPlan(TPlan& plan);
 // A start work without start constraints goes to day 0 with its start node.
@@ -35,6 +47,17 @@ bool StepPullFinalNode(TPlan& plan);
 int ExpectedStart(const Twork& w);
 // The days by which the work's end node may move earlier (> 0 to move).
 int StepEndGap(const Twork& w);
+// MinOtherSlack for every in-work of a node at once: the smallest
+// NodeTime - CalEnd over its in-works (and the WorkID that has it) and the
+// smallest over the in-works with another WorkID.
+struct OtherSlack {
+  int best = sched::kNoOtherWork;
+  int bestId = -1;
+  int second = sched::kNoOtherWork;
+};
+OtherSlack SlackAt(const TNodeRec* node);
+// StepEndGap with the node's slack given.
+int StepEndGapWith(const Twork& w, const OtherSlack& atEndNode);
 
 // Helpers of the searches and checks shared by both versions.
 bool PathExistsIndexed(const std::vector<const TNodeRec*>& byId, const TNodeRec* start, int timeBound,

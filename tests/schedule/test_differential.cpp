@@ -36,19 +36,38 @@ void Vary(TPlan& plan, uint32_t seed) {
   }
 }
 
-void ExpectSame(int works, uint32_t seed) {
+void ExpectSame(int works, uint32_t seed, PlanShape shape = PlanShape::Default) {
   TPlan fast, plain;
-  GeneratePlan(fast, works, seed);
+  GeneratePlan(fast, works, seed, shape);
   Vary(fast, seed);
   CopyPlan(fast, plain);
   ScheduleResult a = ComputeSchedule(fast);
   ScheduleResult b = oracle::ComputeSchedule(plain);
-  EXPECT_EQ(a.status, b.status) << "works " << works << " seed " << seed;
-  EXPECT_EQ(a.rounds, b.rounds) << "works " << works << " seed " << seed;
+  const std::string what = PlanShapeNames()[static_cast<int>(shape)] + " works " + std::to_string(works) +
+                           " seed " + std::to_string(seed);
+  EXPECT_EQ(a.status, b.status) << what;
+  EXPECT_EQ(a.rounds, b.rounds) << what;
   ApplySpread(fast, fast.SpreadList);
   oracle::ApplySpread(plain, plain.SpreadList);
   std::string diff = PlanDifferences(fast, plain);
-  EXPECT_EQ(diff, "") << "works " << works << " seed " << seed;
+  EXPECT_EQ(diff, "") << what;
+}
+
+// Every generated shape (long chains with gaps, wide stages, rest days,
+// same-day dummy clusters, a loop, a hub), small and medium, in the
+// variations above.
+TEST(Differential, EveryShape) {
+  for (std::size_t k = 1; k < PlanShapeNames().size(); ++k) {
+    const auto shape = static_cast<PlanShape>(k);
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+      ExpectSame(2 + static_cast<int>(seed * 7919 % 90), seed, shape);
+      if (::testing::Test::HasFailure()) return;
+    }
+    for (uint32_t seed : {101u, 102u, 103u, 104u}) {
+      ExpectSame(250 + static_cast<int>(seed * 37 % 200), seed, shape);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 TEST(Differential, ManySmallPlans) {
