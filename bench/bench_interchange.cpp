@@ -84,7 +84,7 @@ void BM_ImportAndDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(canvas.ShapeCount());
   }
 }
-BENCHMARK(BM_ImportAndDraw)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAndDraw)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // Dummy counts by table shape (2,000 works each).
 void BM_DummyCounts(benchmark::State& state) {

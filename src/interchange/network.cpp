@@ -366,6 +366,23 @@ struct Builder {
       endNode[move] = own;
     }
     for (int v = 0; v < n; ++v) arcs.push_back({v, startNode[v], endNode[v]});
+    // One end node: a node where nothing but milestones starts (the works
+    // before a closing milestone end there) is joined on to the end node.
+    std::vector<char> leads(nodeCount, 0), isFlag(nodeCount, 0);
+    for (int v = 0; v < n; ++v) {
+      if (acts[v].kind == kActMilestone)
+        isFlag[endNode[v]] = 1;
+      else
+        leads[startNode[v]] = 1;
+    }
+    for (auto [u, w] : required) leads[u] = 1;
+    std::vector<int> sinks;
+    for (int v = 0; v < nodeCount; ++v)
+      if (!leads[v] && !isFlag[v] && v != finalNode) sinks.push_back(v);
+    if (!sinks.empty() && (finalNode >= 0 || sinks.size() > 1)) {
+      if (finalNode < 0) finalNode = nodeCount++;
+      for (int v : sinks) required.push_back({v, finalNode});
+    }
 
     // Dummies: the required joins that no other path gives.
     std::sort(required.begin(), required.end());
@@ -561,30 +578,22 @@ bool BuildNetwork(const TScheduleTable& table, TPlan& plan, TNetworkStats* stats
     const Act& a = b.acts[act];
     return a.kind == kActLag ? std::string(kLagWorkName) : table.works[a.table].name;
   };
+  // The day width: wide enough for nearly every name to fit over its work
+  // (the names that still do not fit stand out past the ends of their work,
+  // and the rows keep room for them).
   std::vector<int> perDay;
   for (int i = 0; i < arcCount; ++i) {
     const int act = b.arcs[i].act;
     if (act < 0) continue;
     nameWidth[i] = EstimateTextWidth(actName(act)) + (b.acts[act].kind == kActMilestone ? 10 : 0);
     const int d = b.acts[act].duration;
-    if (d > 0) perDay.push_back((nameWidth[i] + 12 + d - 1) / d);
+    if (d > 0 && b.acts[act].kind == kActWork) perDay.push_back((nameWidth[i] + 14 + d - 1) / d);
   }
   int dayWidth = plan.Settings.DayWidth ? plan.Settings.DayWidth : 10;
   if (!perDay.empty()) {
     std::sort(perDay.begin(), perDay.end());
-    const int want = perDay[perDay.size() * 9 / 10];
+    const int want = perDay[perDay.size() * 97 / 100];
     dayWidth = std::clamp(want, 10, 26);
-  }
-  // Names that do not fit their work on one line are wrapped over two.
-  std::vector<char> wrap(arcCount, 0);
-  for (int i = 0; i < arcCount; ++i) {
-    const int act = b.arcs[i].act;
-    if (act < 0 || b.acts[act].kind == kActMilestone) continue;
-    const long span = (day[b.arcs[i].to] - day[b.arcs[i].from]) * dayWidth;
-    if (nameWidth[i] > span - 10 && span >= 40) {
-      wrap[i] = 1;
-      nameWidth[i] = std::max<int>(static_cast<int>(span) - 10, (nameWidth[i] + 1) / 2);
-    }
   }
 
   std::vector<TLayoutArc> layoutArcs(arcCount);
@@ -678,7 +687,6 @@ bool BuildNetwork(const TScheduleTable& table, TPlan& plan, TNetworkStats* stats
     w->VertPos = static_cast<uint16_t>(layoutArcs[i].row);
     w->VertPos1 = static_cast<uint16_t>(rows.nodeRow[arc.from]);
     w->VertPos2 = static_cast<uint16_t>(rows.nodeRow[arc.to]);
-    if (wrap[i]) w->NamePosStyle |= 4;
     if (arc.act < 0) {
       w->WorkType = kDummyWork;
       w->WorkCode = static_cast<uint16_t>(std::min(nextCode++, 65535));
@@ -725,6 +733,8 @@ bool BuildNetwork(const TScheduleTable& table, TPlan& plan, TNetworkStats* stats
   plan.Calendar = built.Calendar;
   plan.Header = built.Header;
   plan.Settings.DayWidth = built.Settings.DayWidth;
+  // Room between rows for a name above each line and a duration below it.
+  plan.Settings.LineSpacing = std::max<uint8_t>(plan.Settings.LineSpacing, 50);
   plan.SpreadList = built.SpreadList;
   plan.Modified = true;
   LinkPlan(plan);

@@ -29,7 +29,8 @@ struct TNetworkStats {
 
 // Replaces the works, nodes, outline and calendar of `plan` by the network of
 // `table`, sets the header's project name and start date (when the table has
-// them), the day width, and computes the plan. On bad input (a missing or
+// them), a day width at which the names fit their works and a row pitch of at
+// least 50, and computes the plan. On bad input (a missing or
 // repeated code, a link that is not finish-to-start, a negative lag, a loop,
 // a plan too large for the file format) returns false with `error` naming
 // the row or task, and leaves `plan` unchanged.

@@ -58,9 +58,10 @@ void ExpectSoundNetwork(const TScheduleTable& table, const TPlan& plan) {
   // One start node and one end node (milestone flags aside).
   std::map<uint16_t, int> in, out, other;
   for (const auto& w : plan.Works) {
+    if (w->WorkType == kMilestone) continue;
     ++out[w->StartNode];
     ++in[w->EndNode];
-    if (w->WorkType != kMilestone) ++other[w->StartNode], ++other[w->EndNode];
+    ++other[w->StartNode], ++other[w->EndNode];
   }
   int starts = 0, ends = 0;
   for (const auto& n : plan.Nodes) {
@@ -151,6 +152,9 @@ TEST(Network, DummiesOnlyWherePrecedenceNeedsThem) {
       {"X",
        {Work("1", 3), Work("2", 4), Work("3", 2, {"1"}), Work("4", 5, {"1", "2"}), Work("5", 1, {"2"})},
        2},
+      // A closing milestone after one branch, another branch without
+      // successors: the milestone's node is joined on to the end node.
+      {"closing milestone", {Work("1", 3), Work("2", 4, {"1"}), Work("3", 9), Work("4", 0, {"2"})}, 1},
       // A link implied by others is dropped.
       {"implied link", {Work("1", 3), Work("2", 4, {"1"}), Work("3", 2, {"1", "2"})}, 0},
   };
