@@ -306,10 +306,25 @@ bool ReadCsvTable(std::string_view bytes, const std::string& startDate, TSchedul
     return false;
   }
   const int headerLine = lines[r];
+  // Headers that only may mean a column ("序号" is often a plain row
+  // number beside the code, "工作" a heading beside the name) give way to
+  // the plain ones.
+  static const std::set<std::string> weak = {"序号", "id", "no", "no.", "标识号", "工作", "task", "start"};
   std::vector<int> col(kColumnCount, -1);
+  std::vector<char> colWeak(kColumnCount, 0);
   for (std::size_t c = 0; c < records[r].size(); ++c) {
-    const int k = ColumnOf(NormalizeHeader(records[r][c]));
+    const std::string h = NormalizeHeader(records[r][c]);
+    const int k = ColumnOf(h);
     if (k < 0) continue;
+    const bool isWeak = weak.count(h) > 0;
+    if (col[k] >= 0 && colWeak[k] != isWeak) {
+      if (colWeak[k]) {
+        col[k] = static_cast<int>(c);
+        colWeak[k] = 0;
+      }
+      continue;
+    }
+    colWeak[k] = isWeak;
     if (col[k] >= 0) {
       error = Row(headerLine) + "（表头）：“" + ColumnCaption(k) + "”列出现了两次（第" +
               std::to_string(col[k] + 1) + "列和第" + std::to_string(c + 1) + "列）";

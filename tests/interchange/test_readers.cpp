@@ -68,6 +68,20 @@ TEST(CsvTable, ColumnsFoundByHeaderInAnyOrderAndEncoding) {
   }
 }
 
+TEST(CsvTable, RowNumberColumnGivesWayToTheCode) {
+  TScheduleTable t;
+  std::string error;
+  ASSERT_TRUE(
+      ReadCsvTable("序号,工作代号,工作名称,持续时间,紧前工作\n1,10,甲,3,\n2,20,乙,4,10\n", "", t, error))
+      << error;
+  ASSERT_EQ(t.works.size(), 2u);
+  EXPECT_EQ(t.works[1].code, "20");
+  EXPECT_EQ(t.works[1].name, "乙");
+  EXPECT_EQ(t.works[1].preds[0].code, "10");
+  EXPECT_FALSE(ReadCsvTable("代号,编号,工期\n1,1,3\n", "", t, error));
+  EXPECT_NE(error.find("两次"), std::string::npos) << error;
+}
+
 TEST(CsvTable, PredecessorItems) {
   const std::vector<std::string> known = {"1", "12", "A", "AFS", "B7"};  // sorted
   struct Case {
@@ -301,6 +315,22 @@ TEST(Xml, ProjectToPlanToProjectKeepsWorksDurationsAndPrecedence) {
       EXPECT_EQ(x, y) << t.works[i].code;
     }
   }
+}
+
+TEST(Import, TableAddedToAnOpenPlan) {
+  TempDir dir;
+  const std::string csv = std::string(VARUNO_SOURCE_DIR) + "/examples/residential-schedule.csv";
+  TPlan plan;
+  std::string error;
+  ASSERT_TRUE(ImportTable(csv, &plan, &error)) << error;
+  const std::size_t works = plan.Works.size();
+  const std::string bad = dir.Write("bad.csv", "代号,工期,紧前工作\n1,3,2\n2,3,1\n");
+  EXPECT_FALSE(ImportTableInto(bad, &plan, &error));
+  EXPECT_NE(error.find("循环"), std::string::npos) << error;
+  EXPECT_EQ(plan.Works.size(), works);
+  ASSERT_TRUE(ImportTableInto(csv, &plan, &error)) << error;
+  EXPECT_EQ(plan.Works.size(), 2 * works);
+  EXPECT_TRUE(testing::RowConflicts(plan).empty());
 }
 
 TEST(Import, ExampleTableDrawsAndExportsBack) {
