@@ -68,8 +68,8 @@ void BM_ImportCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportCsv)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Import and the chart of view 1: what the user waits for after choosing
-// the table.
+// Import and the chart shapes of view 1 or 2 (the second argument): what the
+// user waits for after choosing the table.
 void BM_ImportAndDraw(benchmark::State& state) {
   const std::string csv = WriteCsvTable(Table(static_cast<int>(state.range(0)), 40, 3, 10, 5, 7));
   for (auto _ : state) {
@@ -77,6 +77,7 @@ void BM_ImportAndDraw(benchmark::State& state) {
     std::string error;
     ReadCsvTable(csv, "", table, error);
     TPlan plan;
+    plan.Settings.ViewMode = static_cast<uint8_t>(state.range(1));
     BuildNetwork(table, plan, nullptr, error);
     TMyCAD canvas;
     TNetChart chart(plan, canvas);
@@ -84,7 +85,11 @@ void BM_ImportAndDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(canvas.ShapeCount());
   }
 }
-BENCHMARK(BM_ImportAndDraw)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAndDraw)
+    ->Args({2000, 1})
+    ->Args({2000, 2})
+    ->Args({10000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // Dummy counts by table shape (2,000 works each).
 void BM_DummyCounts(benchmark::State& state) {

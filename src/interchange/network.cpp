@@ -54,7 +54,7 @@ class BitRows {
 constexpr int kMaxIds = 65535;
 // Activities held in the precedence matrices at most (memory grows with the
 // square).
-constexpr int kMaxActivities = 40000;
+constexpr int kMaxActivities = 20000;
 
 enum ActKind { kActWork, kActMilestone, kActLag };
 
@@ -384,6 +384,7 @@ struct Builder {
       for (int v : sinks) required.push_back({v, finalNode});
     }
 
+    anc = BitRows();  // the ancestor sets are no longer needed; free them before the node sets
     // Dummies: the required joins that no other path gives.
     std::sort(required.begin(), required.end());
     required.erase(std::unique(required.begin(), required.end()), required.end());

@@ -25,9 +25,9 @@ struct XmlElement {
 
 struct XmlLimits {
   int maxDepth = 64;
-  std::size_t maxText = 1u << 20;      // bytes of text in one element
-  std::size_t maxElements = 4u << 20;  // elements in the document
-  std::size_t maxAttributes = 64;      // per element
+  std::size_t maxText = 1u << 20;     // bytes of text in one element
+  std::size_t maxElements = 1500000;  // elements in the document
+  std::size_t maxAttributes = 64;     // per element
 };
 
 // Parses UTF-8 text. False with `error` naming the element (and line).

@@ -238,6 +238,16 @@ TEST(Network, RefusesWhatItCannotDrawNamingTheRow) {
   }
 }
 
+TEST(Network, TooLargeATableIsRefusedBeforeAnythingIsBuilt) {
+  std::vector<TTableWork> works;
+  for (int i = 1; i <= 20001; ++i) works.push_back(Work(std::to_string(i), 1));
+  TPlan plan;
+  std::string error;
+  EXPECT_FALSE(BuildNetwork(Table(works), plan, nullptr, error));
+  EXPECT_NE(error.find("太大"), std::string::npos) << error;
+  EXPECT_TRUE(plan.Works.empty());
+}
+
 TEST(Network, LoopMessageNamesOnlyTheWorksOnTheLoop) {
   TPlan plan;
   std::string error;
