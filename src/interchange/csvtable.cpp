@@ -521,6 +521,15 @@ std::string WriteCsvTable(const TScheduleTable& table) {
   out += "代号,名称,工期,紧前工作,开始不早于,负责人,完成率,分部\r\n";
   std::optional<Date> base;
   if (!table.startDate.empty()) base = ParseDate(table.startDate);
+  // The reader takes the earliest date of the start column as the project
+  // start: the first work without predecessors carries it.
+  const TTableWork* anchor = nullptr;
+  if (base)
+    for (const TTableWork& w : table.works)
+      if (w.preds.empty() && !w.startNoEarlier) {
+        anchor = &w;
+        break;
+      }
   for (const TTableWork& w : table.works) {
     std::string preds;
     for (const TTableLink& l : w.preds) {
@@ -533,6 +542,8 @@ std::string WriteCsvTable(const TScheduleTable& table) {
     std::string start;
     if (w.startNoEarlier)
       start = base ? FormatDate(AddDays(*base, *w.startNoEarlier)) : std::to_string(*w.startNoEarlier);
+    else if (&w == anchor)
+      start = FormatDate(*base);
     out += CsvCell(w.code) + ',' + CsvCell(w.name) + ',' + std::to_string(w.duration) + ',' + CsvCell(preds) +
            ',' + CsvCell(start) + ',' + CsvCell(w.leader) + ',' +
            (w.rate >= 0 ? FormatNumber(w.rate) : std::string()) + ',' + CsvCell(w.folder) + "\r\n";

@@ -129,7 +129,9 @@ TEST(CsvTable, WrittenTableReadsBackTheSame) {
   t.works[3].folder = "主体/二层";
   TScheduleTable back;
   std::string error;
-  ASSERT_TRUE(ReadCsvTable(WriteCsvTable(t), t.startDate, back, error)) << error;
+  // Read without being told the start date: the table carries it.
+  ASSERT_TRUE(ReadCsvTable(WriteCsvTable(t), "", back, error)) << error;
+  EXPECT_EQ(back.startDate, t.startDate);
   ASSERT_EQ(back.works.size(), t.works.size());
   for (std::size_t i = 0; i < t.works.size(); ++i) {
     const TTableWork &a = t.works[i], &b = back.works[i];
