@@ -235,16 +235,17 @@ class Layout {
         long cost;
       };
       std::vector<Choice> choices;
+      // Just past the room a node keeps on its row, and just before it.
+      const int after = x1 + r_ + 2 * gap_ + 1, before = x2 - r_ - 2 * gap_ - 1;
       if (ru == rw) {
-        if (Free(ru, std::max(x1 + r_ + 1, nlo), std::min(x2 - r_ - 1, nhi)) &&
-            Free(ru, x1 + r_ + 1, x2 - r_ - 1))
+        if (after > before || (Free(ru, std::max(after, nlo), std::min(before, nhi)) && Free(ru, after, before)))
           choices.push_back({ru, x1 + r_ + 1, x2 - r_ - 1, 0});
       } else {
         const int hi1 = std::max(x2 + r_, nhi);
-        if (Free(ru, x1 + r_ + 1, hi1) && Free(ru, std::max(nlo, x1 + r_ + 1), hi1))
+        if (Free(ru, after, hi1) && Free(ru, std::max(nlo, after), hi1))
           choices.push_back({ru, x1 + r_ + 1, hi1, VerticalCost(a.to, ru, rw)});
         const int lo2 = std::min(x1 - r_, nlo);
-        if (Free(rw, lo2, x2 - r_ - 1) && Free(rw, lo2, std::min(nhi, x2 - r_ - 1)))
+        if (Free(rw, lo2, before) && Free(rw, lo2, std::min(nhi, before)))
           choices.push_back({rw, lo2, x2 - r_ - 1, VerticalCost(a.from, ru, rw)});
       }
       if (choices.empty() || choices.front().cost > 0) {
@@ -262,7 +263,7 @@ class Layout {
       for (const Choice& c : choices)
         if (c.cost < best->cost) best = &c;
       a.row = best->row;
-      Space(best->row).Take(best->lo, best->hi);
+      if (best->lo <= best->hi) Space(best->row).Take(best->lo, best->hi);
     }
   }
 
@@ -316,7 +317,7 @@ class Layout {
     const int ru = row_[a.from];
     const int x = X(a.from);
     const int lo = x - r_, hi = x + 4 + a.nameWidth;
-    if (Free(ru, x + r_ + 1, hi)) {
+    if (Free(ru, x + r_ + 2 * gap_ + 1, hi)) {
       a.row = ru;
       row_[a.to] = ru;
       Space(ru).Take(x + r_ + 1, hi + gap_);
