@@ -319,6 +319,51 @@ TEST(Xml, ProjectToPlanToProjectKeepsWorksDurationsAndPrecedence) {
   }
 }
 
+// Damaged copies of good files: every read either succeeds with a sound
+// table or fails with a message; nothing crashes or hangs.
+TEST(Import, DamagedFilesNeverCrashTheReaders) {
+  const std::string csv = WriteCsvTable(testing::RandomTable({40, 20, 10, 10, 8, true}, 5));
+  const std::string xml = ProjectXml();
+  uint64_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::size_t>(seed >> 33);
+  };
+  const char pieces[] = {',', '"', '\n', '<', '>', '&', ';',    '/',
+                         '0', '9', '-',  '+', 'F', 'S', '\x81', '\xFF'};
+  for (int round = 0; round < 400; ++round) {
+    for (const std::string* source : {&csv, &xml}) {
+      std::string bytes = *source;
+      const int edits = 1 + static_cast<int>(next() % 6);
+      for (int e = 0; e < edits && !bytes.empty(); ++e) {
+        const std::size_t at = next() % bytes.size();
+        switch (next() % 3) {
+          case 0:
+            bytes[at] = pieces[next() % sizeof pieces];
+            break;
+          case 1:
+            bytes.erase(at, 1 + next() % 8);
+            break;
+          default:
+            bytes.insert(at, 1, pieces[next() % sizeof pieces]);
+        }
+      }
+      TScheduleTable table;
+      std::string error;
+      const bool ok =
+          source == &csv ? ReadCsvTable(bytes, "", table, error) : ReadProjectXml(bytes, table, error);
+      if (!ok) {
+        EXPECT_FALSE(error.empty());
+        continue;
+      }
+      TPlan plan;
+      if (!BuildNetwork(table, plan, nullptr, error)) {
+        EXPECT_FALSE(error.empty());
+      }
+    }
+  }
+}
+
 TEST(Import, TableAddedToAnOpenPlan) {
   TempDir dir;
   const std::string csv = std::string(VARUNO_SOURCE_DIR) + "/examples/residential-schedule.csv";
