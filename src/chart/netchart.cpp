@@ -50,6 +50,7 @@ void TNetChart::RemovePlanShapes() {
 void TNetChart::BuildNetChart(bool recompute) {
   try {
     if (recompute) ComputeSchedule(plan_);
+    if (OnLayoutDecoration) OnLayoutDecoration();
     // Node spreading offsets from the current list.
     ApplySpread(plan_, plan_.SpreadList);
     RefreshSpread();
