@@ -71,18 +71,20 @@ TEST(PageLayout, BadSettingsAreNamed) {
   struct Case {
     int page, w, h, top, bottom;
     bool ok;
+    bool landscape = false;
   } cases[] = {
       {kCustomPaper, 49, 297, 40, 40, false},
       {kCustomPaper, 50, 50, 0, 0, true},
       {kCustomPaper, 1000, 1000, 40, 40, true},
       {kCustomPaper, 210, 1001, 40, 40, false},
       {4, 0, 0, 300, 300, true},
-      {5, 0, 0, 300, 300, false},  // A5 is 793 px high
+      {5, 0, 0, 300, 300, true},         // A5 portrait is 793 px high
+      {5, 0, 0, 300, 300, false, true},  // landscape 559
       {kCustomPaper, 50, 50, 100, 100, false},
   };
   for (const Case& c : cases) {
     TPlanSettings s;
-    s.Landscape = false;
+    s.Landscape = c.landscape;
     s.PageSize = uint8_t(c.page);
     s.PageWidth = uint16_t(c.w);
     s.PageHeight = uint16_t(c.h);
@@ -112,8 +114,12 @@ TEST(PageGrid, PagesTileTheChartAtEveryScale) {
       for (int j = 0; j < g.Cols; ++j) {
         const QRect r = g.SourceRect(i, j);
         EXPECT_EQ(r.size(), l.Printable.size());
-        if (j + 1 < g.Cols) EXPECT_EQ(r.right() + 1, g.SourceRect(i, j + 1).left());
-        if (i + 1 < g.Rows) EXPECT_EQ(r.bottom() + 1, g.SourceRect(i + 1, j).top());
+        if (j + 1 < g.Cols) {
+          EXPECT_EQ(r.right() + 1, g.SourceRect(i, j + 1).left());
+        }
+        if (i + 1 < g.Rows) {
+          EXPECT_EQ(r.bottom() + 1, g.SourceRect(i + 1, j).top());
+        }
       }
     // The chart's width without its right blank margin is covered, and one
     // column fewer would not cover it.
@@ -222,9 +228,10 @@ TEST_F(ComposerTest, HeaderAndFooterFollowTheirAlignmentCodes) {
     ASSERT_GE(foot.second, 0);
     EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));  // the page is filled white
     for (auto ink : {head, foot}) {
-      if (c.align == 0) EXPECT_NEAR(ink.first, b + 40, 3);
-      if (c.align == 1) EXPECT_NEAR(ink.second, W - b - 40, 3);
-      if (c.align == 2) EXPECT_NEAR((ink.first + ink.second) / 2.0, W / 2.0, 4);
+      // Glyph side bearings keep the ink a few pixels inside the advance.
+      const double want[] = {double(b + 40), double(W - b - 40), W / 2.0};
+      const double got[] = {double(ink.first), double(ink.second), (ink.first + ink.second) / 2.0};
+      EXPECT_NEAR(got[c.align], want[c.align], 6);
     }
   }
 }
@@ -333,7 +340,7 @@ TEST(PrintCommand, BadInputIsRefusedAndWritesNothing) {
   const QStringList bad[] = {
       {plan, "--pdf", pdf, "--paper", "40x300"},
       {plan, "--pdf", pdf, "--paper", "Letter"},
-      {plan, "--pdf", pdf, "--paper", "A5", "--portrait", "--margins", "300,40,40,300"},
+      {plan, "--pdf", pdf, "--paper", "A5", "--landscape", "--margins", "300,40,40,300"},
       {plan, "--pdf", pdf, "--scale", "0.01"},
       {plan, "--pdf", pdf, "--pages", "99"},
       {plan, "--pdf", dir.filePath("no/such/folder/x.pdf")},

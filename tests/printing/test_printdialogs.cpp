@@ -43,6 +43,7 @@ TEST_F(DialogTest, NumberBoxesCheckTheirRangesAndResetTo40) {
   };
   for (const Case& c : cases) {
     prompter_->shown.clear();
+    d.setResult(QDialog::Rejected);
     c.box->setText(c.text);
     d.OkClick();
     if (c.warning) {
@@ -113,7 +114,9 @@ TEST_F(DialogTest, CustomSizeRefusesValuesOutOfRange) {
     d.edHeight->setText(c.h);
     d.OkClick();
     EXPECT_EQ(d.result() == QDialog::Accepted, c.ok) << c.w << "x" << c.h;
-    if (!c.ok) EXPECT_EQ(prompter_->shown, std::vector<std::string>{"数值超出范围"});
+    if (!c.ok) {
+      EXPECT_EQ(prompter_->shown, std::vector<std::string>{"数值超出范围"});
+    }
   }
 }
 
