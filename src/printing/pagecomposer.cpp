@@ -159,13 +159,9 @@ void TPageComposer::ComposePage(QPainter& p, const TPageLayout& layout, const TP
   const QRect R = grid.Printable;
   const QRect src = grid.SourceRect(row, col);
   {
-    p.save();
-    p.setClipRect(R);
-    p.translate(R.topLeft() - src.topLeft());
     TDrawSurface surface(&p);
     surface.BackgroundColor = clWhite;
-    canvas_.DrawToCanvas(surface, QRect(0, 0, src.right() + 1, src.bottom() + 1), grid.Scale, src);
-    p.restore();
+    canvas_.DrawToCanvas(surface, R, grid.Scale, src);
   }
 
   if (s.DrawBorder) {

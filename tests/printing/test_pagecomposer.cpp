@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "cad/drawsurface.h"
+#include "cad/mycad.h"
 #include "chartshapes/chartshapes.h"
 #include "printing/pagecomposer.h"
 #include "printing/printchart.h"
@@ -233,6 +234,49 @@ TEST_F(ComposerTest, HeaderAndFooterFollowTheirAlignmentCodes) {
       const double got[] = {double(ink.first), double(ink.second), (ink.first + ink.second) / 2.0};
       EXPECT_NEAR(got[c.align], want[c.align], 6);
     }
+  }
+}
+
+// Each page shows exactly its own part of the chart: the printable area of
+// page (i, j) matches the whole chart drawn at the same scale, cut at the
+// page's source rectangle.
+TEST_F(ComposerTest, EveryPageShowsItsOwnPartOfTheChart) {
+  source_.Settings.PageSize = 5;  // A5: several pages at a modest scale
+  source_.Settings.Landscape = true;
+  Load();
+  const TPageLayout l = MakePageLayout(chart_.Plan().Settings);
+  const double x = 0.8;
+  const TPageGrid g = MakePageGrid(l, chart_.ChartSize(), 15, 15, x);
+  ASSERT_GT(g.Cols, 2);
+  ASSERT_GT(g.Rows, 1);
+  const QSize whole(g.Cols * l.Printable.width() + 200, g.Rows * l.Printable.height() + 200);
+  QImage chart(whole, QImage::Format_RGB32);
+  chart.fill(Qt::white);
+  {
+    QPainter p(&chart);
+    TDrawSurface surface(&p);
+    chart_.Canvas().DrawToCanvas(surface, QRect(QPoint(0, 0), whole), x, QRect(QPoint(0, 0), whole));
+  }
+  for (auto [i, j] : {std::pair{0, 0}, std::pair{0, 2}, std::pair{1, 1}, std::pair{g.Rows - 1, g.Cols - 1}}) {
+    QImage page(l.Page, QImage::Format_RGB32);
+    {
+      QPainter p(&page);
+      chart_.Composer().ComposePage(p, l, g, i, j, 1, 1);
+    }
+    const QRect src = g.SourceRect(i, j);
+    const QRect R = g.Printable;
+    int differ = 0, inked = 0;
+    // One pixel in from the edges, where clipping may cut a stroke.
+    for (int y = 1; y < R.height() - 1; ++y)
+      for (int xx = 1; xx < R.width() - 1; ++xx) {
+        const QRgb a = page.pixel(R.left() + xx, R.top() + y);
+        const QRgb b = chart.pixel(src.left() + xx, src.top() + y);
+        if (a != b) ++differ;
+        if (qGray(a) < 200) ++inked;
+      }
+    SCOPED_TRACE(testing::Message() << "page " << i << "," << j);
+    EXPECT_LT(differ, R.width() * R.height() / 200);  // < 0.5 %
+    if (i == 0) EXPECT_GT(inked, 100);                // the top pages hold rulers and works
   }
 }
 
