@@ -220,11 +220,15 @@ bool TPageComposer::RenderPages(QPagedPaintDevice& device, double deviceScale, c
       if (std::abs(deviceScale - 1) < 1e-9) {
         ComposePage(p, layout, grid, i, j, number, count);
       } else {
-        // A device of another resolution plays the page picture scaled:
-        // the picture keeps the text sizes it was recorded with.
+        // A device of another resolution plays the page picture: the
+        // picture keeps the text sizes it was recorded with. Playing a
+        // picture already scales it from the picture's resolution to the
+        // device's; the rest of deviceScale is applied here.
         QPicture page;
         RecordPage(page, layout, grid, i, j, number, count);
-        p.scale(deviceScale, deviceScale);
+        const double playX = double(device.logicalDpiX()) / std::max(1, page.logicalDpiX());
+        const double playY = double(device.logicalDpiY()) / std::max(1, page.logicalDpiY());
+        p.scale(deviceScale / playX, deviceScale / playY);
         p.drawPicture(0, 0, page);
       }
       p.restore();

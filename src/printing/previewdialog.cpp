@@ -102,6 +102,15 @@ Tfm_Preview::Tfm_Preview(TPlan& document, QWidget* parent) : QDialog(parent), do
     connect(a, &QAction::triggered, this, [this, op] { (this->*op)(); });
     return a;
   };
+  // The commands used most come first, so that a narrow window still
+  // shows them; the rest may fold into the toolbar's extension menu.
+  QAction* print = toolbar->addAction(QStringLiteral("打 印"));
+  connect(print, &QAction::triggered, this, [this] { PrintClick(); });
+  add("打印设置", &Tfm_Preview::PrintSettingsClick);
+  add("字体颜色", &Tfm_Preview::AttributesClick);
+  QAction* close = toolbar->addAction(QStringLiteral("关闭"));
+  connect(close, &QAction::triggered, this, &Tfm_Preview::reject);
+  toolbar->addSeparator();
   add("视图预览缩小", &Tfm_Preview::ViewSmaller);
   add("视图预览放大", &Tfm_Preview::ViewLarger);
   toolbar->addSeparator();
@@ -114,13 +123,6 @@ Tfm_Preview::Tfm_Preview(TPlan& document, QWidget* parent) : QDialog(parent), do
   add("图形横向压缩", &Tfm_Preview::CompressTime);
   add("图形纵向撑长", &Tfm_Preview::StretchHeight);
   add("图形纵向压缩", &Tfm_Preview::CompressHeight);
-  toolbar->addSeparator();
-  add("打印设置", &Tfm_Preview::PrintSettingsClick);
-  add("字体颜色", &Tfm_Preview::AttributesClick);
-  QAction* print = toolbar->addAction(QStringLiteral("打 印"));
-  connect(print, &QAction::triggered, this, [this] { PrintClick(); });
-  QAction* close = toolbar->addAction(QStringLiteral("关闭"));
-  connect(close, &QAction::triggered, this, &Tfm_Preview::reject);
 
   scroll = new QScrollArea(this);
   scroll->setBackgroundRole(QPalette::Dark);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cstdio>
@@ -58,6 +59,14 @@ int main(int argc, char** argv) {
   p.show();
   app.processEvents();
   p.grab().save(out.filePath("print-preview.png"));
+  // The pages as a printer at its own resolution gets them, into a PDF.
+  p.PrinterInstalled = [] { return true; };
+  p.RunPrintDialog = [&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("printer.pdf"));
+    return true;
+  };
+  p.PrintClick();
   std::printf("%d pages (%d x %d), %d to print\n", p.Grid.Count(), p.Grid.Rows, p.Grid.Cols,
               p.Grid.PrintedCount());
   return 0;

@@ -2,11 +2,15 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "base/prompter.h"
+#include "cad/drawsurface.h"
 #include "chartshapes/chartshapes.h"
 #include "pdfreadback.h"
 #include "printing/previewdialog.h"
@@ -229,6 +233,33 @@ TEST_F(PreviewTest, APrinterGetsThePagesScaledToItsResolution) {
   ASSERT_EQ(pages.Sizes.size(), 1u);
   EXPECT_NEAR(pages.Sizes[0].width(), 420 * 72 / 25.4, 1.5);
   EXPECT_NEAR(pages.Sizes[0].height(), 297 * 72 / 25.4, 1.5);
+
+  // What the printer got, turned back into pixels at screen resolution,
+  // is the page picture of the preview: same size, ink in the same place.
+  const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  QProcess::execute(
+      pdftoppm, {"-r", QString::number(ScreenPPI()), "-png", "-singlefile", out, dir_.filePath("printed")});
+  const QImage printed(dir_.filePath("printed.png"));
+  ASSERT_FALSE(printed.isNull());
+  EXPECT_NEAR(printed.width(), p.Layout.Page.width(), 2);
+  QImage shown(p.Layout.Page, QImage::Format_RGB32);
+  {
+    QPainter painter(&shown);
+    painter.drawPicture(0, 0, p.Pictures[0]);
+  }
+  auto inkBox = [](const QImage& img) {
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+  };
+  const QRect a = inkBox(printed), b = inkBox(shown);
+  EXPECT_NEAR(a.left(), b.left(), 3);
+  EXPECT_NEAR(a.top(), b.top(), 3);
+  EXPECT_NEAR(a.right(), b.right(), 3);
+  EXPECT_NEAR(a.bottom(), b.bottom(), 3);
 }
 
 TEST_F(PreviewTest, ClosingQuestionKeepsOrStoresThePrintScale) {
