@@ -180,8 +180,16 @@ def foundation():
     legend = {"NoteWidth": sum(widths), "NoteHeight": 24 * len(rows), "NotePlace": 0,
               "DescLeftSpace": 8, "DescRightSpace": 8, "DescTopSpace": 8, "DescLineSpace": 2,
               "NoteText": "说明：\r1. 时间单位：天。\r2. 红色粗线为关键线路，波形线为自由时差。"}
+    # Captions in the left title column: the main line with the waterproofing
+    # under it (a dividing line below), and the drainage crew.
+    sections = [
+        {"SectionID": 1, "SectionName": "基础主体", "TextDistance": 10, "ShowLine": True, "VertPos": 1,
+         "NameWidth": 70, "SectionHeight": 110},
+        {"SectionID": 2, "SectionName": "排水工程", "TextDistance": 10, "ShowLine": False, "VertPos": 3,
+         "NameWidth": 70, "SectionHeight": 88},
+    ]
     return n.doc(day_width=26, settings={"CalendarLine": 1},
-                 extra={"legend": legend, "noteCells": legend_cells(widths, 24, rows)})
+                 extra={"legend": legend, "noteCells": legend_cells(widths, 24, rows), "sections": sections})
 
 
 def residential():
@@ -240,12 +248,15 @@ def residential():
             roof = n.chain(2, cure, [("屋面找平", 3), ("屋面防水", 4), ("屋面保护层", 3)])
 
     # Outside works after the roof; fittings after the plaster.
-    ext_s = n.node(8)
+    # Outside works run on the rows of the pipes and the masonry, free by the
+    # time the roof is done, so that the link down from the roof crosses no
+    # work of the floors.
+    ext_s = n.node(4)
     n.work("", 0, roof, ext_s, kind=1)
-    ext = n.chain(8, ext_s, [("外墙脚手架", 4), ("外墙保温", 10), ("外墙涂料", 8), ("拆除脚手架", 4)])
+    ext = n.chain(4, ext_s, [("外墙脚手架", 4), ("外墙保温", 10), ("外墙涂料", 8), ("拆除脚手架", 4)])
     fit = n.chain(6, prev_plaster, [("门窗安装", 8), ("楼地面", 10), ("水电安装", 9), ("内墙涂料", 7)])
-    out_s = n.node(7)
-    n.work("室外管网", 12, ext_s, out_s, row=7)
+    out_s = n.node(5)
+    n.work("室外管网", 12, ext_s, out_s, row=5)
     end_s = n.node(1)
     n.work("", 0, ext, end_s, kind=1)
     n.work("", 0, fit, end_s, kind=1)

@@ -74,6 +74,16 @@ void Tfm_pert::CreateChart() {
   canvas_->Invalidate();
 }
 
+void Tfm_pert::SetResMode(int mode) {
+  if (mode < kResNone || mode > kResOnly || mode == plan_->Settings.ResMode) return;
+  plan_->Settings.ResMode = static_cast<uint8_t>(mode);
+  chart_->ViewportSize = scrollBox_->viewport()->size();
+  frame_->showRes();
+  canvas_->Invalidate();
+  plan_->Modified = true;
+  emit StateChanged();
+}
+
 void Tfm_pert::EditTitle() {
   Tfm_SetTitle dialog(plan_->Header, plan_->Settings, this);
   if (dialog.exec() != QDialog::Accepted) return;

@@ -76,6 +76,8 @@ class Tfm_pert : public QWidget {
   void SetWithRuler(bool on);
   // Frees the decoration, makes it anew and rebuilds the chart.
   void CreateChart();
+  // The resource chart display: 0 none, 1 under the plan, 2 alone.
+  void SetResMode(int mode);
   // The title dialog ("网络图标题设置") and the section dialog ("网图分区设置",
   // for the section given or, with none, the caption width only); both
   // rebuild the chart when accepted. A double-click on the title or on the

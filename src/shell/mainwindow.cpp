@@ -116,6 +116,16 @@ void Tfm_main::CreateActions() {
   tb_calendar = make("tb_calendar", "计算器", "calc", "计算器");
   tb_frame = doc(make("tb_frame", "显示加边框网络图", "frame", "显示加边框网络图"));
   tb_frame->setCheckable(true);
+  tb_notres = doc(make("tb_notres", "不显示资源图", "notres", "不显示资源图"));
+  tb_res = doc(make("tb_res", "显示资源图", "res", "显示资源图"));
+  tb_resonly = doc(make("tb_resonly", "仅显示资源图", "resonly", "仅显示资源图"));
+  {
+    auto* resGroup = new QActionGroup(this);
+    for (QAction* a : {tb_notres, tb_res, tb_resonly}) {
+      a->setCheckable(true);
+      resGroup->addAction(a);
+    }
+  }
   tb_time_network = doc(make("tb_time_network", "时标逻辑图", "view1", "时标逻辑图"));
   tb_time_logic = doc(make("tb_time_logic", "时标网络图", "view2", "时标网络图"));
   tb_home = make("tb_home", "公司主页", "home", "公司主页");
@@ -198,6 +208,9 @@ void Tfm_main::CreateActions() {
     on(a, [this] { WithDocument([](Tfm_pert& d) { d.ZoomIn(); }); });
   on(tb_zoomrestore, [this] { WithDocument([](Tfm_pert& d) { d.ZoomRestore(); }); });
   on(tb_zoomwhole, [this] { WithDocument([](Tfm_pert& d) { d.ZoomWhole(); }); });
+  on(tb_notres, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResNone); }); });
+  on(tb_res, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResWith); }); });
+  on(tb_resonly, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResOnly); }); });
   for (QAction* a : {tb_frame, Nview_ruler})
     on(a, [this] { WithDocument([](Tfm_pert& d) { d.SetWithRuler(!d.WithRuler()); }); });
   for (QAction* a : {tb_time_network, Nview_timelogic}) on(a, [this] { SelectView(kViewLogic); });
@@ -261,7 +274,7 @@ void Tfm_main::CreateToolBars() {
   Toolbar1->addSeparator();
   Toolbar1->addActions({tb_zoomout, tb_zoomrestore, tb_zoomin, tb_zoomwhole});
   Toolbar1->addSeparator();
-  Toolbar1->addAction(tb_frame);
+  Toolbar1->addActions({tb_frame, tb_notres, tb_res, tb_resonly});
   Toolbar1->addSeparator();
   Toolbar1->addAction(tb_calendar);
   Toolbar1->addSeparator();
@@ -419,6 +432,12 @@ void Tfm_main::UpdateCommands() {
     Nview_timenet->setChecked(view == kViewNetwork);
     tb_frame->setChecked(doc->WithRuler());
     Nview_ruler->setChecked(doc->WithRuler());
+    // The resource chart is part of the decorated chart.
+    const int res = doc->Plan().Settings.ResMode;
+    tb_notres->setChecked(res == kResNone);
+    tb_res->setChecked(res == kResWith);
+    tb_resonly->setChecked(res == kResOnly);
+    for (QAction* a : {tb_notres, tb_res, tb_resonly}) a->setEnabled(doc->WithRuler());
   } else {
     tb_frame->setChecked(false);
     Nview_ruler->setChecked(false);

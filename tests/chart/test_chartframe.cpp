@@ -303,6 +303,8 @@ TEST_F(ChartFrame, ResourceBandsCarryTheStoredDemand) {
     if (w) EXPECT_FALSE(w->Visible);
   EXPECT_TRUE(frame.Curves[0]->Visible);
   EXPECT_FALSE(frame.VanLine->Visible);
+  // The hidden works ask for no room below the bands.
+  EXPECT_LT(canvas.height(), chart.ChartBottom + 400);
 }
 
 TEST_F(ChartFrame, RebuildsKeepTheUsersSelection) {
