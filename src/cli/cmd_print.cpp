@@ -1,6 +1,6 @@
 // varuno-cli print PLAN --pdf OUT.pdf [--paper A0..B5|WxH] [--landscape|--portrait]
 // [--scale S|--fit] [--margins T,L,R,B] [--border|--no-border] [--header TEXT]
-// [--footer TEXT] [--day-width D] [--line-spacing N] [--pages LIST]: prints a
+// [--footer TEXT] [--day-width D] [--line-spacing N] [--view 1|2] [--pages LIST]: prints a
 // plan's chart to a PDF file through the same page composer as the program's
 // print preview. Unless told otherwise the plan's own print settings are
 // used: paper, orientation, margins, border, header, footer, and the print
@@ -31,7 +31,7 @@ bool ParseInt(const std::string& s, int lo, int hi, int& out) {
 int RunPrint(const std::vector<std::string>& args) {
   std::string in, out, paper, margins, header, footer, pages;
   bool hasHeader = false, hasFooter = false, fit = false;
-  int landscape = -1, border = -1, dayWidth = 0, lineSpacing = 0;
+  int landscape = -1, border = -1, dayWidth = 0, lineSpacing = 0, view = 0;
   double scale = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -65,6 +65,8 @@ int RunPrint(const std::vector<std::string>& args) {
       if (!ParseInt(next(), 1, 26, dayWidth)) return Fail("--day-width must lie between 1 and 26");
     } else if (a == "--line-spacing") {
       if (!ParseInt(next(), 10, 255, lineSpacing)) return Fail("--line-spacing must lie between 10 and 255");
+    } else if (a == "--view") {
+      if (!ParseInt(next(), 1, 2, view)) return Fail("--view must be 1 or 2");
     } else if (a == "--pages")
       pages = next();
     else if (!a.empty() && a[0] == '-')
@@ -76,7 +78,7 @@ int RunPrint(const std::vector<std::string>& args) {
     return Fail(
         "usage: varuno-cli print PLAN --pdf OUT.pdf [--paper A0..B5|WxH] [--landscape|--portrait] "
         "[--scale S|--fit] [--margins T,L,R,B] [--border|--no-border] [--header TEXT] [--footer TEXT] "
-        "[--day-width D] [--line-spacing N] [--pages 1,3-4]");
+        "[--day-width D] [--line-spacing N] [--view 1|2] [--pages 1,3-4]");
   if (scale != 0 && !(scale >= 0.05 && scale <= 8)) return Fail("--scale must lie between 0.05 and 8");
 
   TPlan plan;
@@ -100,6 +102,7 @@ int RunPrint(const std::vector<std::string>& args) {
       s.PageSize = uint8_t(code);
     }
   }
+  if (view > 0) s.ViewMode = uint8_t(view);
   if (landscape >= 0) s.Landscape = landscape == 1;
   if (border >= 0) s.DrawBorder = border == 1;
   if (hasHeader) s.HeadText = header;
@@ -174,7 +177,8 @@ CliCommandRegistrar registrar(
     {"print",
      "print PLAN --pdf OUT.pdf [--paper A3|WxH] [--landscape|--portrait] [--scale S|--fit] [--margins "
      "T,L,R,B] "
-     "[--border|--no-border] [--header T] [--footer T] [--day-width D] [--line-spacing N] [--pages 1,3-4]  "
+     "[--border|--no-border] [--header T] [--footer T] [--day-width D] [--line-spacing N] [--view 1|2] "
+     "[--pages 1,3-4]  "
      "print the chart to PDF pages with the plan's print settings",
      RunPrint});
 

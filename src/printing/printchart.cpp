@@ -3,6 +3,7 @@
 #include "cad/mycad.h"
 #include "chart/chartframe.h"
 #include "chart/netchart.h"
+#include "model/modes.h"
 #include "schedule/schedule.h"
 
 namespace varuno {
@@ -35,6 +36,9 @@ bool TPrintChart::Load(TPlan& source, std::string& error) {
   plan_ = std::move(plan);
   // The copy draws with the print attributes.
   SwapPrintAttributes(plan_->Settings);
+  // The bar chart is not laid out by the chart layer yet: its documents
+  // print the time-scaled network.
+  if (!IsNetworkView(plan_->Settings.ViewMode)) plan_->Settings.ViewMode = kViewNetwork;
   ComputeSchedule(*plan_);
   canvas_ = std::make_unique<TMyCAD>();
   canvas_->SetZoom(1);
