@@ -25,13 +25,15 @@ bool TMyCAD::PrintShapes(const int* layerIds, int count, double scale, const std
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdfFileName));
   }
-  SetPrinterRatioFrom(printer);
   return PrintShapesTo(printer, layerIds, count, scale);
 }
 
 bool TMyCAD::PrintShapesTo(QPrinter& printer, const int* layerIds, int count, double scale) {
   const double saved = zoom_;
-  zoom_ = scale * PrinterRatio;
+  // The ratio always comes from the printer drawn on, never from an earlier
+  // job's printer; the shapes read it while this job draws.
+  const double ratio = SetPrinterRatioFrom(printer);
+  zoom_ = scale * ratio;
   printer.setPageOrientation(orientation_ == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
                                                                               : QPageLayout::Portrait);
   QPainter p;
