@@ -86,6 +86,22 @@ class Tfm_pert : public QWidget {
   // rebuild the chart when accepted. A double-click on the title or on the
   // left title column opens them.
   void EditTitle();
+
+  // --- settings, printing and tables (plancommands.cpp) ---
+  void SettingsGeneral();   // "一般属性设置"
+  void SettingsNetwork();   // "网图选项"
+  void SettingsTime();      // "时间属性设置"
+  void SettingsBar();       // "横道选择"
+  void SettingsCalendar();  // "日历设置"
+  void DisplayScale();      // "显示比例..."
+  void PrintSettings();     // "打印设置"
+  void PrintPreview();      // "打印预览"
+  // A new plan drawn from a schedule table; false (told) when refused.
+  bool NewPlanFromTable(int number, const QString& table);
+  // The works of a table added to this plan, as one undoable change.
+  bool ImportTableHere(const QString& table);
+  // Writes the plan as a CSV or MS Project XML table the user names.
+  bool ExportTableAs();
   void EditSection(TSectionDiv* section);
 
   // --- undo ----------------------------------------------------------------
@@ -116,6 +132,8 @@ class Tfm_pert : public QWidget {
   // The chart of the current view from the computed plan: the one place the
   // plan shapes (and what is laid round them) are built.
   void RebuildChart();
+  // Recomputes when asked, rebuilds the decorated chart, marks the plan modified.
+  void AfterSettings(bool recompute);
 
   // The texts of the status bar for the pointer at canvas point (x, y):
   // position, the day under it, and the view with the state's text.
@@ -171,5 +189,8 @@ class Tfm_pert : public QWidget {
 // The folder plans are kept in by default: "我的工程" under the program
 // folder (created when missing).
 QString PlanFolder();
+
+// The file dialog for a schedule table to import; empty when cancelled.
+QString AskTableFile(QWidget* parent);
 
 }  // namespace varuno

@@ -189,6 +189,17 @@ void Tfm_main::CreateActions() {
   pertdat1 = doc(make("pertdat1", "存为默认设置"));
   Nset_output = doc(make("Nset_output", "保存参数设置"));
   Nset_input = doc(make("Nset_input", "打开参数设置"));
+  Nfile_import = make("Nfile_import", "导入...");
+  Nfile_export = doc(make("Nfile_export", "导出..."));
+  NprnSet = doc(make("NprnSet", "打印设置(&P)"));
+  Nfile_preview = doc(make("Nfile_preview", "打印预览"));
+  Nfile_preview->setShortcut(QKeySequence::Print);
+  Nview_rate = doc(make("Nview_rate", "显示比例..."));
+  Nset_normal = doc(make("Nset_normal", "一般属性设置(&A)"));
+  Nset_option = doc(make("Nset_option", "网图选项(&N)"));
+  Nset_time = doc(make("Nset_time", "时间属性(&T)"));
+  Nset_trav = doc(make("Nset_trav", "横道选择(&Y)"));
+  Nset_calendar = doc(make("Nset_calendar", "日历设置(&D)"));
   Nwin_cascade = doc(make("Nwin_cascade", "层叠"));
   Nwin_tileh = doc(make("Nwin_tileh", "横向平铺"));
   Nwin_tilev = doc(make("Nwin_tilev", "纵向平铺"));
@@ -235,6 +246,16 @@ void Tfm_main::CreateActions() {
   on(pertdat1, [this] { WithDocument([](Tfm_pert& d) { d.SaveDefaults(); }); });
   on(Nset_output, [this] { WithDocument([](Tfm_pert& d) { d.SaveParameters(); }); });
   on(Nset_input, [this] { WithDocument([](Tfm_pert& d) { d.LoadParameters(); }); });
+  on(Nset_normal, [this] { WithDocument([](Tfm_pert& d) { d.SettingsGeneral(); }); });
+  on(Nset_option, [this] { WithDocument([](Tfm_pert& d) { d.SettingsNetwork(); }); });
+  on(Nset_time, [this] { WithDocument([](Tfm_pert& d) { d.SettingsTime(); }); });
+  on(Nset_trav, [this] { WithDocument([](Tfm_pert& d) { d.SettingsBar(); }); });
+  on(Nset_calendar, [this] { WithDocument([](Tfm_pert& d) { d.SettingsCalendar(); }); });
+  on(Nview_rate, [this] { WithDocument([](Tfm_pert& d) { d.DisplayScale(); }); });
+  on(NprnSet, [this] { WithDocument([](Tfm_pert& d) { d.PrintSettings(); }); });
+  on(Nfile_preview, [this] { WithDocument([](Tfm_pert& d) { d.PrintPreview(); }); });
+  on(Nfile_export, [this] { WithDocument([](Tfm_pert& d) { d.ExportTableAs(); }); });
+  on(Nfile_import, &Tfm_main::Nfile_importClick);
   for (QAction* a : {sp_drag, Nedit_drag}) on(a, [this] { SelectEditState(kStateDrag); });
   for (QAction* a : {sp_add, Nedit_add}) on(a, [this] { SelectEditState(kStateAdd); });
 }
@@ -246,6 +267,10 @@ void Tfm_main::CreateMenus() {
   file->addActions({Nfile_new, Nfile_open, Nfile_close});
   file->addSeparator();
   file->addActions({Nfile_save, Nfile_saveas});
+  file->addSeparator();
+  file->addActions({Nfile_import, Nfile_export});
+  file->addSeparator();
+  file->addActions({NprnSet, Nfile_preview});
   file->addSeparator();
   file->addAction(Nfile_desc);
   file->addSeparator();
@@ -263,12 +288,14 @@ void Tfm_main::CreateMenus() {
   view->addSeparator();
   view->addAction(Nview_ruler);
   view->addSeparator();
-  view->addActions({Nview_zoomin, Nview_zoomout});
+  view->addActions({Nview_zoomin, Nview_zoomout, Nview_rate});
   view->addSeparator();
   view->addActions({Nview_chartedit, Nview_menustyle});
 
   QMenu* set = bar->addMenu("&S设置");
   set->setObjectName("Nset");
+  set->addActions({Nset_normal, Nset_option, Nset_time, Nset_trav, Nset_calendar});
+  set->addSeparator();
   set->addActions({pertdat1, Nset_output, Nset_input});
 
   QMenu* window = bar->addMenu("&W窗口");
@@ -557,6 +584,32 @@ void Tfm_main::Nfile_openClick() {
   const TFileDialogAnswer answer = RunFileDialog(this, request);
   if (answer.fileName.isEmpty()) return;
   OpenPlanFile(answer.fileName);
+}
+
+void Tfm_main::Nfile_importClick() {
+  const QString table = AskTableFile(this);
+  if (table.isEmpty()) return;
+  // With a plan open, its works may be joined by the table's; otherwise, or
+  // when the user says no, the table becomes a plan of its own.
+  if (Tfm_pert* doc = ActiveDocument(); doc && !doc->Plan().Works.empty()) {
+    const Answer answer = AskYesNoCancel("把表格中的工作加入当前网络计划吗？\n选“否”则由表格新建一个网络计划。");
+    if (answer == Answer::Cancel) return;
+    if (answer == Answer::Yes) {
+      doc->ImportTableHere(table);
+      UpdateCommands();
+      return;
+    }
+  }
+  auto* doc = new Tfm_pert;
+  QMdiSubWindow* sub = AddDocument(doc);
+  if (!Guarded("ImportTable", false, [&] { return doc->NewPlanFromTable(Documents().size(), table); })) {
+    delete sub;
+    if (Documents().isEmpty()) ShowEditBar(false);
+    UpdateCommands();
+    return;
+  }
+  SelectEditState(kStateAdd);
+  UpdateCommands();
 }
 
 void Tfm_main::Nfile_closeClick() {

@@ -58,6 +58,7 @@ class Tfm_main : public QMainWindow {
   // --- commands (menu and tool bar handlers) -----------------------------------
   void Nfile_newClick();
   void Nfile_openClick();
+  void Nfile_importClick();
   void Nfile_closeClick();
   void Nfile_saveClick();
   void Nfile_saveasClick();
@@ -103,6 +104,8 @@ class Tfm_main : public QMainWindow {
   QAction *Nview_timelogic, *Nview_timenet, *Nview_zoomin, *Nview_zoomout, *Nview_chartedit, *Nview_menustyle,
       *Nview_ruler;
   QAction *pertdat1, *Nset_output, *Nset_input;
+  QAction *Nfile_import, *Nfile_export, *NprnSet, *Nfile_preview, *Nview_rate;
+  QAction *Nset_normal, *Nset_option, *Nset_time, *Nset_trav, *Nset_calendar;
   QAction *Nwin_cascade, *Nwin_tileh, *Nwin_tilev;
   QAction *Nhelp_topics, *Nhelp_home, *Nhelp_about;
 
