@@ -60,7 +60,7 @@ bool ReadDailyDemand(const std::string& runs, int days, std::vector<double>& dai
       const double amount = ParamToDouble(fields[i + 2]);
       // Only the days inside the project are kept.
       const int lo = std::max(from, 1), hi = std::min(to, days);
-      for (int d = lo; d <= hi; ++d) daily[std::size_t(d - 1)] = amount;
+      for (int d = lo; d <= hi; ++d) daily[std::size_t(d - 1)] += amount;
     }
   } catch (const std::exception& e) {
     daily.assign(std::size_t(days), 0.0);

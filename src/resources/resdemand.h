@@ -27,7 +27,8 @@ std::optional<double> ParseDailyAmount(const std::string& text);
 
 // Amount of each day 1..days (index 0 is day 1) from demand runs. An empty
 // text gives all zeros. Runs beyond the project are ignored, days no run
-// covers are 0, and a later run overrides an earlier one on shared days.
+// covers are 0, and runs that overlap add up on their shared days (demand
+// written by other programs may list one run per work).
 // A trailing incomplete run is ignored. Returns false (and `error` says which
 // field) when a day or amount field is not a number; `daily` is then zeros.
 bool ReadDailyDemand(const std::string& runs, int days, std::vector<double>& daily,
