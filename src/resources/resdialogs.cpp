@@ -97,11 +97,11 @@ std::vector<Treschart> ChartList(const TPlan& plan) {
 // ===========================================================================
 // TFm_res
 
-TFm_res::TFm_res(const std::vector<TResRecord>& records, QWidget* parent)
-    : QDialog(parent), list_(records) {
+TFm_res::TFm_res(const std::vector<TResRecord>& records, QWidget* parent) : QDialog(parent), list_(records) {
   setWindowTitle(QStringLiteral("编辑资源"));
   auto* layout = new QVBoxLayout(this);
-  StringGrid1 = MakeGrid({QStringLiteral("资源编码"), QStringLiteral("资源名称"), QStringLiteral("单位")}, this);
+  StringGrid1 =
+      MakeGrid({QStringLiteral("资源编码"), QStringLiteral("资源名称"), QStringLiteral("单位")}, this);
   StringGrid1->setColumnWidth(0, 82);
   StringGrid1->setColumnWidth(1, 255);
   StringGrid1->setColumnWidth(2, 81);
@@ -263,7 +263,11 @@ bool RunResourceDatabaseDialog(QWidget* parent, TPlan& plan) {
 Tfm_ResMount::Tfm_ResMount(const std::vector<TResRecord>& resources, const std::vector<Treschart>& charts,
                            const Date& projectStart, const Date& projectEnd, int fromDay, int toDay,
                            const std::string& resourceName, QWidget* parent)
-    : QDialog(parent), charts_(charts), start_(projectStart), end_(projectEnd), fromDay_(fromDay),
+    : QDialog(parent),
+      charts_(charts),
+      start_(projectStart),
+      end_(projectEnd),
+      fromDay_(fromDay),
       toDay_(toDay) {
   setWindowTitle(QStringLiteral("指定时间范围内资源用量"));
   auto* layout = new QGridLayout(this);
@@ -385,7 +389,8 @@ void Tfm_ResMount::OkClick() {
     reject();
     return;
   }
-  auto first = std::find_if(charts_.begin(), charts_.end(), [&](const Treschart& c) { return c.ResCode == code; });
+  auto first =
+      std::find_if(charts_.begin(), charts_.end(), [&](const Treschart& c) { return c.ResCode == code; });
   if (first != charts_.end()) {
     std::string runs, error;
     if (!SetDemandRange(first->LinePara, days, fromDay_, toDay_, *amount, runs, &error)) {
@@ -431,7 +436,9 @@ constexpr uint32_t kRed = Rgb(255, 0, 0);
 constexpr uint32_t kLime = Rgb(0, 255, 0);
 
 QString DisKindText(int kind) {
-  return kind == 1 ? QStringLiteral("画线") : kind == 2 ? QStringLiteral("画直方图") : QStringLiteral("不画线");
+  return kind == 1   ? QStringLiteral("画线")
+         : kind == 2 ? QStringLiteral("画直方图")
+                     : QStringLiteral("不画线");
 }
 
 TFontRec DialogFont() {
@@ -443,9 +450,9 @@ TFontRec DialogFont() {
 
 // The eight fill patterns as small pictures, in pattern order 1..8.
 QIcon PatternIcon(int pattern) {
-  static const Qt::BrushStyle styles[] = {Qt::NoBrush,        Qt::SolidPattern,  Qt::BDiagPattern,
-                                          Qt::FDiagPattern,   Qt::DiagCrossPattern, Qt::HorPattern,
-                                          Qt::VerPattern,     Qt::CrossPattern};
+  static const Qt::BrushStyle styles[] = {Qt::NoBrush,      Qt::SolidPattern,     Qt::BDiagPattern,
+                                          Qt::FDiagPattern, Qt::DiagCrossPattern, Qt::HorPattern,
+                                          Qt::VerPattern,   Qt::CrossPattern};
   QPixmap pm(40, 14);
   pm.fill(Qt::white);
   QPainter p(&pm);
@@ -459,8 +466,12 @@ QIcon PatternIcon(int pattern) {
 
 TFm_ResChart::TFm_ResChart(const std::vector<TResRecord>& resources, const std::vector<Treschart>& charts,
                            QWidget* parent)
-    : QDialog(parent), resources_(resources), charts_(charts), disFont_(DialogFont()),
-      progFont_(DialogFont()), ssFont_(DialogFont()) {
+    : QDialog(parent),
+      resources_(resources),
+      charts_(charts),
+      disFont_(DialogFont()),
+      progFont_(DialogFont()),
+      ssFont_(DialogFont()) {
   setWindowTitle(QStringLiteral("资源图表设置"));
   PickFont = [this](const QFont& initial) -> std::optional<QFont> {
     bool ok = false;
@@ -473,9 +484,10 @@ TFm_ResChart::TFm_ResChart(const std::vector<TResRecord>& resources, const std::
   };
 
   auto* layout = new QVBoxLayout(this);
-  StringGrid1 = MakeGrid({QStringLiteral("资源编码"), QStringLiteral("资源名称"), QStringLiteral("分布图类型"),
-                          QStringLiteral("累加图类型"), QStringLiteral("单位"), QStringLiteral("记录编号")},
-                         this);
+  StringGrid1 =
+      MakeGrid({QStringLiteral("资源编码"), QStringLiteral("资源名称"), QStringLiteral("分布图类型"),
+                QStringLiteral("累加图类型"), QStringLiteral("单位"), QStringLiteral("记录编号")},
+               this);
   StringGrid1->setColumnHidden(5, true);
   const int widths[] = {80, 160, 80, 80, 60};
   for (int i = 0; i < 5; ++i) StringGrid1->setColumnWidth(i, widths[i]);
@@ -497,8 +509,9 @@ TFm_ResChart::TFm_ResChart(const std::vector<TResRecord>& resources, const std::
   edUnit = new QLineEdit(this);
   edUnit->setReadOnly(true);
   edUnit->setMaximumWidth(70);
-  const QString recCaptions[] = {QStringLiteral("资源编码"), QStringLiteral("资源名称"), QStringLiteral("分布图类型"),
-                                 QStringLiteral("累加图类型"), QStringLiteral("单位")};
+  const QString recCaptions[] = {QStringLiteral("资源编码"), QStringLiteral("资源名称"),
+                                 QStringLiteral("分布图类型"), QStringLiteral("累加图类型"),
+                                 QStringLiteral("单位")};
   QWidget* recWidgets[] = {edCode, CBox_name, CBox_dis, CBox_prog, edUnit};
   for (int i = 0; i < 5; ++i) {
     rec->addWidget(new QLabel(recCaptions[i], this), 0, i);
@@ -511,8 +524,8 @@ TFm_ResChart::TFm_ResChart(const std::vector<TResRecord>& resources, const std::
   auto* cl = new QGridLayout(custom);
   cbCustomPara = new QCheckBox(QStringLiteral("是否自定义图表参数"), custom);
   cl->addWidget(cbCustomPara, 0, 0, 1, 4);
-  auto makeRow = [&](int row, const QString& caption, QPushButton*& panel, QPushButton*& font, QLineEdit*& width,
-                     uint32_t colour) {
+  auto makeRow = [&](int row, const QString& caption, QPushButton*& panel, QPushButton*& font,
+                     QLineEdit*& width, uint32_t colour) {
     auto* label = new QLabel(caption, custom);
     panel = new QPushButton(custom);
     panel->setFixedWidth(48);
@@ -628,8 +641,9 @@ void TFm_ResChart::FillGrid() {
   StringGrid1->clearContents();
   for (int i = 0; i < int(charts_.size()); ++i) {
     const Treschart& r = charts_[std::size_t(i)];
-    const QString cells[] = {Q(r.ResCode),         Q(r.ResName), DisKindText(r.DisKind),
-                             DisKindText(r.ProgKind ? 1 : 0), Q(r.ResUnit), QString::number(r.RecNo)};
+    const QString cells[] = {Q(r.ResCode),           Q(r.ResName),
+                             DisKindText(r.DisKind), DisKindText(r.ProgKind ? 1 : 0),
+                             Q(r.ResUnit),           QString::number(r.RecNo)};
     for (int c = 0; c < 6; ++c) StringGrid1->setItem(i, c, new QTableWidgetItem(cells[c]));
   }
 }
@@ -645,8 +659,9 @@ int TFm_ResChart::SelectedIndex() const {
 }
 
 void TFm_ResChart::SetCustomEnabled(bool on) {
-  for (QWidget* w : std::initializer_list<QWidget*>{pnDisColor, btnDisFont, edDisWidth, pnProgColor, btnProgFont,
-                                                    edProgWidth, pnSSColor, btnSSFont, edSSWidth})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{pnDisColor, btnDisFont, edDisWidth, pnProgColor, btnProgFont,
+                                       edProgWidth, pnSSColor, btnSSFont, edSSWidth})
     w->setEnabled(on);
 }
 

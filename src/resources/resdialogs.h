@@ -112,8 +112,7 @@ class Tfm_ResMount : public QDialog {
 // kept within 1..the project's duration) with the resource `resourceName`
 // preselected. After OK the chart lines' demand is replaced and true is
 // returned; the caller rebuilds the chart.
-bool RunResMountDialog(QWidget* parent, TPlan& plan, const std::string& resourceName, int fromDay,
-                       int toDay);
+bool RunResMountDialog(QWidget* parent, TPlan& plan, const std::string& resourceName, int fromDay, int toDay);
 
 // ---------------------------------------------------------------------------
 // "资源图表设置": the plan's resource chart lines.
