@@ -283,6 +283,7 @@ Tfm_ResMount::Tfm_ResMount(const std::vector<TResRecord>& resources, const std::
   cb_name->setMinimumWidth(160);
   Label6 = new QLabel(this);
   ed_Mount = new QLineEdit(QStringLiteral("5"), this);
+  ed_Mount->setFixedWidth(110);
   btnOk = new QPushButton(QStringLiteral("确定"), this);
   btnCancel = new QPushButton(QStringLiteral("取消"), this);
 
@@ -524,31 +525,37 @@ TFm_ResChart::TFm_ResChart(const std::vector<TResRecord>& resources, const std::
   auto* cl = new QGridLayout(custom);
   cbCustomPara = new QCheckBox(QStringLiteral("是否自定义图表参数"), custom);
   cl->addWidget(cbCustomPara, 0, 0, 1, 4);
+  // One row per chart kind: colour panel, font button, width box with its
+  // up-down, all in one widget so that a row can be hidden whole.
   auto makeRow = [&](int row, const QString& caption, QPushButton*& panel, QPushButton*& font,
                      QLineEdit*& width, uint32_t colour) {
-    auto* label = new QLabel(caption, custom);
-    panel = new QPushButton(custom);
+    auto* line = new QWidget(custom);
+    auto* h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(caption, line);
+    label->setMinimumWidth(44);
+    panel = new QPushButton(line);
     panel->setFixedWidth(48);
     SetPanelColor(panel, colour);
-    font = new QPushButton(QStringLiteral("字体"), custom);
-    width = new QLineEdit(QStringLiteral("1"), custom);
+    font = new QPushButton(QStringLiteral("字体"), line);
+    width = new QLineEdit(QStringLiteral("1"), line);
     width->setMaxLength(1);
     width->setFixedWidth(24);
     width->installEventFilter(this);
-    auto* wrow = new QHBoxLayout;
-    wrow->addWidget(new QLabel(QStringLiteral("线宽 "), custom));
-    AttachUpDown(width, wrow, 1, 5, custom);
-    wrow->addStretch();
-    cl->addWidget(label, row, 0);
-    cl->addWidget(panel, row, 1);
-    cl->addWidget(font, row, 2);
-    cl->addLayout(wrow, row, 3);
-    return label;
+    h->addWidget(label);
+    h->addWidget(panel);
+    h->addWidget(font);
+    h->addWidget(new QLabel(QStringLiteral("线宽 "), line));
+    auto [up, down] = AttachUpDown(width, h, 1, 5, line);
+    customUpDowns_.push_back(up);
+    customUpDowns_.push_back(down);
+    h->addStretch();
+    cl->addWidget(line, row, 0, 1, 4);
+    return line;
   };
   makeRow(1, QStringLiteral("分布图"), pnDisColor, btnDisFont, edDisWidth, kDarkRed);
   makeRow(2, QStringLiteral("累加图"), pnProgColor, btnProgFont, edProgWidth, kGreen);
-  QLabel* ssLabel = makeRow(3, QStringLiteral("SS图"), pnSSColor, btnSSFont, edSSWidth, kRed);
-  for (QWidget* w : std::initializer_list<QWidget*>{ssLabel, pnSSColor, btnSSFont, edSSWidth}) w->hide();
+  makeRow(3, QStringLiteral("SS图"), pnSSColor, btnSSFont, edSSWidth, kRed)->hide();
 
   // Histogram fill.
   auto* fill = new QGroupBox(this);
@@ -663,6 +670,7 @@ void TFm_ResChart::SetCustomEnabled(bool on) {
        std::initializer_list<QWidget*>{pnDisColor, btnDisFont, edDisWidth, pnProgColor, btnProgFont,
                                        edProgWidth, pnSSColor, btnSSFont, edSSWidth})
     w->setEnabled(on);
+  for (QToolButton* b : customUpDowns_) b->setEnabled(on);
 }
 
 void TFm_ResChart::DisKindChanged() {

@@ -178,6 +178,7 @@ class TFm_ResChart : public QDialog {
   std::vector<TResRecord> resources_;
   std::vector<Treschart> charts_;
   TFontRec disFont_, progFont_, ssFont_;
+  std::vector<QToolButton*> customUpDowns_;
   bool applied_ = false;
 };
 
