@@ -1,18 +1,19 @@
-// varuno-cli render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]: loads
-// a plan, computes it, lays out the chart of a network view and writes the
-// whole chart as a picture, as the program's picture export does (PNG, JPEG,
-// bitmap, Windows metafile) or as a vector picture (SVG, PDF).
+// varuno-cli render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]
+// [--plan-only]: loads a plan, computes it, lays out the chart of a network
+// view with its decoration (title, rulers, calendar grid, legend, resource
+// bands, freeze and progress lines, as the program shows it with
+// "含时间标尺(&R)" on) or, with --plan-only, the plan area alone, and writes it
+// as a picture, as the program's picture export does (PNG, JPEG, bitmap,
+// Windows metafile) or as a vector picture (SVG, PDF).
 #include <QApplication>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
+#include "chart/chartexport.h"
+#include "chart/chartframe.h"
 #include "chart/netchart.h"
 #include "chartshapes/chartshapes.h"
 #include "cli/command.h"
@@ -22,38 +23,11 @@
 namespace varuno::cli {
 namespace {
 
-bool WriteVector(TMyCAD& canvas, const QString& path, bool pdf) {
-  const QRect whole(QPoint(0, 0), canvas.size());
-  if (pdf) {
-    QPdfWriter writer(path);
-    writer.setResolution(96);
-    writer.setPageSize(QPageSize(QSizeF(whole.width(), whole.height()), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p;
-    if (!p.begin(&writer)) return false;
-    // The page is in points; draw at 72/96 so that one model pixel is one
-    // pixel at the writer's 96 dpi.
-    TDrawSurface surface(&p);
-    canvas.DrawToCanvas(surface, whole, canvas.Zoom(), whole);
-    return p.end();
-  }
-  QSvgGenerator svg;
-  svg.setFileName(path);
-  svg.setSize(whole.size());
-  svg.setViewBox(whole);
-  svg.setTitle(QStringLiteral("Varuno"));
-  QPainter p;
-  if (!p.begin(&svg)) return false;
-  p.fillRect(whole, Qt::white);
-  TDrawSurface surface(&p);
-  canvas.DrawToCanvas(surface, whole, canvas.Zoom(), whole);
-  return p.end();
-}
-
 int RunRender(const std::vector<std::string>& args) {
   std::string in, out;
   int view = 1, dayWidth = 0;
   double zoom = 1;
+  bool planOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto next = [&]() -> std::string {
@@ -68,6 +42,8 @@ int RunRender(const std::vector<std::string>& args) {
       zoom = std::atof(next().c_str());
     else if (a == "--day-width")
       dayWidth = std::atoi(next().c_str());
+    else if (a == "--plan-only")
+      planOnly = true;
     else if (!a.empty() && a[0] == '-')
       return Fail("unknown option " + a);
     else
@@ -75,7 +51,8 @@ int RunRender(const std::vector<std::string>& args) {
   }
   if (in.empty() || out.empty())
     return Fail(
-        "usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D]");
+        "usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D] "
+        "[--plan-only]");
   if (!IsNetworkView(view)) return Fail("--view must be 1 or 2");
   if (!(zoom > 0.05 && zoom <= 8)) return Fail("--zoom must lie between 0.05 and 8");
   if (dayWidth < 0 || dayWidth > 26) return Fail("--day-width must lie between 1 and 26");
@@ -91,6 +68,9 @@ int RunRender(const std::vector<std::string>& args) {
   if (!LoadAny(in, plan, kind, version, error)) return Fail(error);
   plan.Settings.ViewMode = static_cast<uint8_t>(view);
   if (dayWidth > 0) plan.Settings.DayWidth = static_cast<uint8_t>(dayWidth);
+  // The whole chart is drawn as the program shows it with the rulers on;
+  // the plan area alone on request.
+  plan.Settings.WithRuler = !planOnly;
 
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -105,23 +85,22 @@ int RunRender(const std::vector<std::string>& args) {
   canvas.SetZoom(zoom);
   canvas.DayWidth = plan.Settings.DayWidth;
   TNetChart chart(plan, canvas);
+  TChartFrame frame(plan, canvas, chart);
   const auto t0 = std::chrono::steady_clock::now();
   const ScheduleResult result = ComputeSchedule(plan);
   if (!result.Message().empty()) std::fprintf(stderr, "varuno-cli: %s\n", result.Message().c_str());
-  chart.BuildNetChart(false);
+  frame.CreateChart();
   const auto t1 = std::chrono::steady_clock::now();
 
   bool ok = false;
-  if (suffix == "png")
-    ok = canvas.RenderToImage().save(outPath, "PNG");
+  if (suffix == "png" || suffix == "svg" || suffix == "pdf")
+    ok = SaveChartPicture(canvas, out, suffix.toStdString());
   else if (suffix == "jpg" || suffix == "jpeg")
     ok = canvas.SaveAsJpeg(out, 80);
   else if (suffix == "bmp")
     ok = canvas.SaveAsBitmap(out);
   else if (suffix == "wmf")
     ok = canvas.SaveAsMetafile(out);
-  else
-    ok = WriteVector(canvas, outPath, suffix == "pdf");
   const auto t2 = std::chrono::steady_clock::now();
   if (!ok) return Fail(out + ": the picture could not be written");
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
@@ -132,8 +111,9 @@ int RunRender(const std::vector<std::string>& args) {
 
 CliCommandRegistrar registrar(
     {"render",
-     "render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]  draw the network chart "
-     "as .png, .jpg, .bmp, .wmf, .svg or .pdf",
+     "render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D] [--plan-only]  draw the network "
+     "chart with its rulers, legend and resource bands (or the plan area alone) as .png, .jpg, .bmp, "
+     ".wmf, .svg or .pdf",
      RunRender});
 
 }  // namespace
