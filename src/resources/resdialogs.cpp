@@ -733,8 +733,20 @@ void TFm_ResChart::SelectRow(int row) {
   edSSWidth->setText(QString::number(r.SSWidth));
 }
 
-bool TFm_ResChart::CheckInput() {
-  if (CBox_name->currentText().trimmed().isEmpty() || CBox_dis->currentText().isEmpty() ||
+// The name to store: the chosen resource's, unless the name list does not
+// stand on the record's resource (a resource since removed from the
+// database, or one this computer's database lacks), when a record being
+// modified keeps its own name.
+QString TFm_ResChart::NameForStore(const Treschart* existing) const {
+  const int i = CBox_name->currentIndex();
+  const bool matches =
+      i >= 0 && i < int(resources_.size()) && Q(resources_[std::size_t(i)].ResCode) == edCode->text();
+  if (existing && !matches) return Q(existing->ResName);
+  return CBox_name->currentText();
+}
+
+bool TFm_ResChart::CheckInput(const Treschart* existing) {
+  if (NameForStore(existing).trimmed().isEmpty() || CBox_dis->currentText().isEmpty() ||
       CBox_prog->currentText().isEmpty()) {
     ShowWarning(kEmptyInput);
     return false;
@@ -749,13 +761,13 @@ bool TFm_ResChart::CheckInput() {
     edDisWidth->setFocus();
     return false;
   }
-  // The frame height is a 16-bit number; keep it within its up-down's range.
-  return CheckIntRange(edFrameHeight, 1, 500);
+  // The frame height is stored as typed, in a 16-bit number.
+  return CheckIntRange(edFrameHeight, 0, 32767);
 }
 
 void TFm_ResChart::StoreInto(Treschart& r, bool fresh) {
   r.ResCode = CutToGbkBytes(S(edCode->text()), limits::kResCode);
-  r.ResName = CutToGbkBytes(S(CBox_name->currentText()), limits::kResName);
+  r.ResName = CutToGbkBytes(S(NameForStore(fresh ? nullptr : &r)), limits::kResName);
   r.ResUnit = CutToGbkBytes(S(edUnit->text()), limits::kResUnit);
   r.DisKind = uint8_t(std::max(CBox_dis->currentIndex(), 0));
   r.ProgKind = uint8_t(std::max(CBox_prog->currentIndex(), 0));
@@ -787,7 +799,7 @@ void TFm_ResChart::StoreInto(Treschart& r, bool fresh) {
 }
 
 void TFm_ResChart::AddClick() {
-  if (!CheckInput()) return;
+  if (!CheckInput(nullptr)) return;
   if (charts_.size() >= 255) {
     // The plan file keeps at most 255 chart lines.
     ShowWarning("资源图表最多255个！");
@@ -809,7 +821,7 @@ void TFm_ResChart::AddClick() {
 void TFm_ResChart::ModifyClick() {
   const int index = SelectedIndex();
   if (index < 0) return;
-  if (!CheckInput()) return;
+  if (!CheckInput(&charts_[std::size_t(index)])) return;
   StoreInto(charts_[std::size_t(index)], false);
   FillGrid();
   SelectRow(int(charts_.size()) - 1);
@@ -825,9 +837,10 @@ void TFm_ResChart::DeleteClick() {
 }
 
 void TFm_ResChart::OkClick() {
-  if (!charts_.empty() && SelectedIndex() >= 0) {
-    if (!CheckInput()) return;
-    StoreInto(charts_[std::size_t(SelectedIndex())], false);
+  const int index = SelectedIndex();
+  if (!charts_.empty() && index >= 0) {
+    if (!CheckInput(&charts_[std::size_t(index)])) return;
+    StoreInto(charts_[std::size_t(index)], false);
   }
   applied_ = true;
   accept();

@@ -166,7 +166,8 @@ class TFm_ResChart : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool CheckInput();
+  QString NameForStore(const Treschart* existing) const;
+  bool CheckInput(const Treschart* existing);
   void StoreInto(Treschart& r, bool fresh);
   void FillGrid();
   void SetCustomEnabled(bool on);

@@ -391,9 +391,9 @@ TEST_F(ResDialogs, ChartSettingsChecksAndKeyFilter) {
     c.box->setText(keep);
   }
   prompter->shown.clear();
-  d.edFrameHeight->setText("9999");
+  d.edFrameHeight->setText("99999");
   Click(d.btnAdd);
-  EXPECT_EQ(prompter->shown, std::vector<std::string>{"请输入一个1－500之间的数！"});
+  EXPECT_EQ(prompter->shown, std::vector<std::string>{"请输入一个0－32767之间的数！"});
   EXPECT_TRUE(d.Charts().empty());
 
   // Only digits: a letter or Backspace says so; the height keeps its text,
@@ -439,6 +439,12 @@ TEST_F(ResDialogs, ChartSettingsLoadsARowAndKeepsARemovedResourcesRow) {
   EXPECT_EQ(d.CBox_dis->currentIndex(), 1);
   EXPECT_EQ(d.CBox_name->currentText(), "塔式起重机");
   EXPECT_EQ(d.edFrameHeight->text(), "77");
+  // Accepting keeps that row's own name, not the name left in the list.
+  Click(d.btnOk);
+  EXPECT_TRUE(d.Applied());
+  EXPECT_EQ(d.Charts()[0].ResName, "已删除");
+  EXPECT_EQ(d.Charts()[0].ResCode, "ZZ99");
+  EXPECT_EQ(d.Charts()[1], own);
 }
 
 TEST_F(ResDialogs, ChartSettingsWriteBackOnlyOnOk) {
