@@ -323,6 +323,13 @@ TEST_F(ResMount, ThePlanChangesOnlyAfterOk) {
   EXPECT_TRUE(applied);
   EXPECT_EQ(plan.ResCharts[1]->LinePara, "#1#2#1#3#4#0#5#30#1");
   EXPECT_TRUE(plan.Modified);
+
+  // The demand travels with the plan file.
+  TempDir dir;
+  ASSERT_TRUE(plan.SaveToFile(dir / "plan.spt", fmPlan)) << plan.LastError();
+  TPlan back;
+  ASSERT_TRUE(back.LoadFromFile(dir / "plan.spt", fmPlan)) << back.LastError();
+  EXPECT_EQ(ChartList(back), ChartList(plan));
 }
 
 // --- 资源图表设置 -----------------------------------------------------------------
