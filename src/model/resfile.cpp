@@ -23,7 +23,7 @@ bool ReadResFile(const std::string& path, std::vector<TResRecord>& records) {
   return true;
 }
 
-bool WriteResFile(const std::string& path, const std::vector<TResRecord>& records) {
+bool WriteResFile(const std::string& path, const std::vector<TResRecord>& records, std::string* error) {
   ByteWriter out;
   if (records.empty()) {
     out.Raw(std::string_view("\0\0\0\4", 4));
@@ -35,7 +35,7 @@ bool WriteResFile(const std::string& path, const std::vector<TResRecord>& record
       out.U8(i + 1 == records.size() ? 4 : 0);
     }
   }
-  return WriteFileAtomically(path, out.bytes());
+  return WriteFileAtomically(path, out.bytes(), error);
 }
 
 }  // namespace varuno

@@ -13,7 +13,9 @@ namespace varuno {
 // inside a record keeps the records before it.
 bool ReadResFile(const std::string& path, std::vector<TResRecord>& records);
 // Writes the records (an empty list as one record of three empty strings)
-// through a temporary file renamed over the target.
-bool WriteResFile(const std::string& path, const std::vector<TResRecord>& records);
+// through a temporary file renamed over the target; on failure the old file
+// is untouched and `error` says why.
+bool WriteResFile(const std::string& path, const std::vector<TResRecord>& records,
+                  std::string* error = nullptr);
 
 }  // namespace varuno
