@@ -96,6 +96,8 @@ class Tfm_pert : public QWidget {
   void DisplayScale();      // "显示比例..."
   void PrintSettings();     // "打印设置"
   void PrintPreview();      // "打印预览"
+  void ResourceDatabase();  // "资源数据库"
+  void ResourceCharts();    // "资源图表"
   // A new plan drawn from a schedule table; false (told) when refused.
   bool NewPlanFromTable(int number, const QString& table);
   // The works of a table added to this plan, as one undoable change.

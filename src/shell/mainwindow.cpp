@@ -200,6 +200,8 @@ void Tfm_main::CreateActions() {
   Nset_time = doc(make("Nset_time", "时间属性(&T)"));
   Nset_trav = doc(make("Nset_trav", "横道选择(&Y)"));
   Nset_calendar = doc(make("Nset_calendar", "日历设置(&D)"));
+  Nset_res = doc(make("Nset_res", "资源数据库(&F)"));
+  Nset_reschart = doc(make("Nset_reschart", "资源图表(&R)"));
   Nwin_cascade = doc(make("Nwin_cascade", "层叠"));
   Nwin_tileh = doc(make("Nwin_tileh", "横向平铺"));
   Nwin_tilev = doc(make("Nwin_tilev", "纵向平铺"));
@@ -251,6 +253,8 @@ void Tfm_main::CreateActions() {
   on(Nset_time, [this] { WithDocument([](Tfm_pert& d) { d.SettingsTime(); }); });
   on(Nset_trav, [this] { WithDocument([](Tfm_pert& d) { d.SettingsBar(); }); });
   on(Nset_calendar, [this] { WithDocument([](Tfm_pert& d) { d.SettingsCalendar(); }); });
+  on(Nset_res, [this] { WithDocument([](Tfm_pert& d) { d.ResourceDatabase(); }); });
+  on(Nset_reschart, [this] { WithDocument([](Tfm_pert& d) { d.ResourceCharts(); }); });
   on(Nview_rate, [this] { WithDocument([](Tfm_pert& d) { d.DisplayScale(); }); });
   on(NprnSet, [this] { WithDocument([](Tfm_pert& d) { d.PrintSettings(); }); });
   on(Nfile_preview, [this] { WithDocument([](Tfm_pert& d) { d.PrintPreview(); }); });
@@ -295,6 +299,8 @@ void Tfm_main::CreateMenus() {
   QMenu* set = bar->addMenu("&S设置");
   set->setObjectName("Nset");
   set->addActions({Nset_normal, Nset_option, Nset_time, Nset_trav, Nset_calendar});
+  set->addSeparator();
+  set->addActions({Nset_res, Nset_reschart});
   set->addSeparator();
   set->addActions({pertdat1, Nset_output, Nset_input});
 
@@ -592,7 +598,8 @@ void Tfm_main::Nfile_importClick() {
   // With a plan open, its works may be joined by the table's; otherwise, or
   // when the user says no, the table becomes a plan of its own.
   if (Tfm_pert* doc = ActiveDocument(); doc && !doc->Plan().Works.empty()) {
-    const Answer answer = AskYesNoCancel("把表格中的工作加入当前网络计划吗？\n选“否”则由表格新建一个网络计划。");
+    const Answer answer =
+        AskYesNoCancel("把表格中的工作加入当前网络计划吗？\n选“否”则由表格新建一个网络计划。");
     if (answer == Answer::Cancel) return;
     if (answer == Answer::Yes) {
       doc->ImportTableHere(table);

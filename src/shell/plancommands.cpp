@@ -14,6 +14,7 @@
 #include "interchange/interchange.h"
 #include "printing/previewdialog.h"
 #include "printing/printsetdialog.h"
+#include "resources/resdialogs.h"
 #include "schedule/schedule.h"
 #include "shell/docwindow.h"
 #include "shell/filedialogs.h"
@@ -74,6 +75,16 @@ void Tfm_pert::PrintPreview() {
   bool changed = false;
   RunPrintPreview(*plan_, this, [&changed] { changed = true; });
   if (changed) AfterSettings(false);
+}
+
+void Tfm_pert::ResourceDatabase() {
+  // The database is shared by all plans; the plan changes only when the
+  // dialog renamed resources it charts.
+  if (RunResourceDatabaseDialog(this, *plan_)) AfterSettings(false);
+}
+
+void Tfm_pert::ResourceCharts() {
+  if (RunResChartDialog(this, *plan_)) AfterSettings(false);
 }
 
 bool Tfm_pert::NewPlanFromTable(int number, const QString& table) {
