@@ -89,7 +89,7 @@ std::string CheckMessage(const ScheduleResult& r) {
       return "以下工作的开始节点和结束节点都不存在，无法计算：" + IdList(r.faultIds);
     case ScheduleStatus::TimeOutOfRange:
       return "计划的时间超出可计算的范围（需要到第" + std::to_string(r.faultDay) + "天，最多" + last +
-             "天），无法计算。涉及的工作：" + IdList(r.faultIds);
+             "天），无法计算" + (r.faultIds.empty() ? std::string() : "。涉及的工作：" + IdList(r.faultIds));
     case ScheduleStatus::NoWorkingDay:
       return "日历中从开工日期起没有工作日，不计休息日的工作无法完成，无法计算";
     case ScheduleStatus::NodesMoved:
@@ -177,7 +177,11 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
       r.faultDay = std::max(r.faultDay, beyond);
     }
   }
-  if (!r.faultIds.empty()) {
+  // A node no work touches still sets the project's duration.
+  for (const auto& nd : plan.Nodes)
+    if (nd->NodeTime > kLastComputableDay) r.faultDay = std::max<int>(r.faultDay, nd->NodeTime);
+  if (r.faultDay > 0) {
+    std::sort(r.faultIds.begin(), r.faultIds.end());
     r.status = ScheduleStatus::TimeOutOfRange;
     return r;
   }
@@ -245,12 +249,14 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
     r.movedNodes.emplace_back(node->NodeID, shift[v]);
   }
   if (r.movedNodes.empty()) return r;
-  // The works keep their places relative to their nodes.
+  // The works leaving a moved node start with it. A start already later
+  // than the node's new day stays: a document that gives the works' starts
+  // but no node days must not have them moved twice.
   for (const auto& w : plan.Works) {
     const int s = slot[w->StartNode], e = slot[w->EndNode];
     if (s >= 0 && shift[s] > 0) {
       w->StartNodeTime = plan.Nodes[s]->NodeTime;
-      w->CalStart = static_cast<uint16_t>(std::min(int(w->CalStart) + shift[s], kLastComputableDay));
+      w->CalStart = std::max(w->CalStart, w->StartNodeTime);
       w->CalEnd = static_cast<uint16_t>(std::min(int(w->CalStart) + int(w->RunTime), 65535));
     }
     if (e >= 0 && shift[e] > 0) w->EndNodeTime = plan.Nodes[e]->NodeTime;

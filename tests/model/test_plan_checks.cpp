@@ -94,6 +94,16 @@ TEST(PlanChecks, EachFaultHasItsStatusAndMessage) {
          EXPECT_EQ(p.Header.ProjDays, 10);
          EXPECT_EQ(p.FindWork(2)->CalStart, 7);
        }},
+      {"works that give their starts but no node days are not moved twice",
+       [](TPlan& p) {
+         Build(p, {0, 5, 8}, {{1, 1, 2, 5}, {2, 2, 3, 3}});
+         for (auto& n : p.Nodes) n->NodeTime = 0;
+       },
+       ScheduleStatus::NodesMoved, "节点2推后5天，节点3推后8天",
+       [](const TPlan& p) {
+         EXPECT_EQ(p.FindWork(2)->CalStart, 5);
+         EXPECT_EQ(p.Header.ProjDays, 8);
+       }},
       {"pushes along two paths are merged, not added",
        // 1 -> 2 (10 days, 5 short), 1 -> 3 (5 days, 2 short), both on to 4.
        [](TPlan& p) {
@@ -124,7 +134,12 @@ TEST(PlanChecks, EachFaultHasItsStatusAndMessage) {
        [](TPlan& p) {
          Build(p, {0, 40000}, {{1, 1, 2, 5}});
        },
-       ScheduleStatus::TimeOutOfRange, "需要到第40000天", nullptr},
+       ScheduleStatus::TimeOutOfRange, "需要到第40000天，最多32767天），无法计算。涉及的工作：1", nullptr},
+      {"a node no work touches beyond the last day",
+       [](TPlan& p) {
+         Build(p, {0, 5, 40000}, {{1, 1, 2, 5}});
+       },
+       ScheduleStatus::TimeOutOfRange, "（需要到第40000天，最多32767天），无法计算", nullptr},
       {"duplicate work IDs",
        [](TPlan& p) {
          Build(p, {0, 5, 8}, {{1, 1, 2, 5}, {1, 2, 3, 3}});
