@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.empty()) std::abort();  // every refusal says why
     return 0;
   }
+  // JSON never carries a password: such a plan does not read back alone.
+  plan.Header.Password.clear();
   const std::string json = varuno::PlanToJson(plan, kind);
   varuno::TPlan again;
   if (!varuno::PlanFromJson(json, again, error)) std::abort();
