@@ -55,6 +55,7 @@ TEST(FuzzRegressions, EveryStoredJsonInputIsHandledCleanly) {
         EXPECT_FALSE(error.empty());
         continue;
       }
+      plan.Header.Password.clear();  // never written to JSON
       const std::string json = PlanToJson(plan, kind);
       TPlan again;
       ASSERT_TRUE(PlanFromJson(json, again, error)) << error;
