@@ -1,5 +1,8 @@
 #include "app/application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
 #include <string>
 
@@ -17,6 +20,20 @@ std::string Where(QObject* receiver) {
 }  // namespace
 
 TVarunoApplication::TVarunoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool InstallChineseTranslations() {
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  translator = t;
+  return true;
+}
 
 bool TVarunoApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -12,4 +12,8 @@ class TVarunoApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Loads Qt's own Chinese texts for the standard dialogs and buttons (file
+// dialogs, the calendar, "确定"/"取消"); true when they were found.
+bool InstallChineseTranslations();
+
 }  // namespace varuno

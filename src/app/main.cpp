@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   InitProgramFolder(argv[0]);
   const QString folder = QString::fromStdString(ProgramFolder());
   app.setWindowIcon(QIcon(folder + "varuno.svg"));
+  InstallChineseTranslations();
   InstallPrompter(std::make_shared<QtPrompter>());
   RegisterChartShapes();
   InstallFontSubstitutions();

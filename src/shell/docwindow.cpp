@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "base/dates.h"
@@ -98,6 +99,15 @@ void Tfm_pert::NewPlan(int number) {
 bool Tfm_pert::OpenPlan(const QString& fileName) {
   fileName_ = fileName;
   caption_ = fileName;
+  // A missing file or a folder is not a damaged plan: say what it is.
+  const QFileInfo info(fileName);
+  if (!info.exists() || info.isDir()) {
+    ShowWarning(S((info.isDir() ? QStringLiteral("这是一个文件夹，不是网络计划文件：")
+                                : QStringLiteral("找不到文件：")) +
+                  QDir::toNativeSeparators(fileName)));
+    AskSave = false;
+    return false;
+  }
   if (!plan_->LoadFromFile(S(fileName), fmPlan)) {
     ShowWarning("文件格式不对！");
     AskSave = false;
@@ -184,16 +194,30 @@ bool Tfm_pert::SaveAsFile(const QString& name, int filterIndex) {
       return ok;
     }
     case 2:
-      ok = canvas_->SaveAsJpeg(S(WithSuffix(name, "jpg")), 80);
-      break;
     case 3:
-      ok = canvas_->SaveAsBitmap(S(WithSuffix(name, "bmp")));
-      break;
     case 4:
-      ok = canvas_->SaveAsMetafile(S(WithSuffix(name, "wmf")));
       break;
     default:
       return false;  // "所有文件" names no format: nothing is saved
+  }
+  static const char* const kPictureSuffix[] = {"", "", "jpg", "bmp", "wmf"};
+  const QString picture = WithSuffix(name, kPictureSuffix[filterIndex]);
+  // A picture never takes the place of a plan or settings file.
+  const QString suffix = QFileInfo(picture).suffix().toLower();
+  if (suffix == "spt" || suffix == "spex" || suffix == "ss" || suffix == "dat") {
+    ShowWarning("图片不能保存为网络计划文件：" + S(QFileInfo(picture).fileName()));
+    return false;
+  }
+  switch (filterIndex) {
+    case 2:
+      ok = canvas_->SaveAsJpeg(S(picture), 80);
+      break;
+    case 3:
+      ok = canvas_->SaveAsBitmap(S(picture));
+      break;
+    case 4:
+      ok = canvas_->SaveAsMetafile(S(picture));
+      break;
   }
   // A picture is not the plan: the plan keeps its file and its modified mark.
   if (!ok) ShowWarning("图片保存失败！");
@@ -323,13 +347,36 @@ void Tfm_pert::ZoomOut() {
 
 void Tfm_pert::ZoomRestore() { SetZoom(1); }
 
+QSizeF Tfm_pert::ChartExtent() {
+  // The canvas size the chart asks for with no viewport to fill, measured
+  // back to zoom 1, widened by any shape that reaches past it.
+  const double z = Zoom();
+  const QSize viewport = chart_->ViewportSize;
+  chart_->ViewportSize = QSize(0, 0);
+  chart_->SetCanvasSize();
+  double width = canvas_->width(), height = canvas_->height();
+  chart_->ViewportSize = viewport;
+  for (const TMyShape* shape : canvas_->ShapeList()) {
+    if (!shape->Visible) continue;
+    const QRectF r = shape->ScreenExtent();
+    if (!r.isValid()) continue;
+    width = std::max(width, r.right() + 1);
+    height = std::max(height, r.bottom() + 1);
+  }
+  return QSizeF(width / z, height / z);
+}
+
 void Tfm_pert::ZoomWhole() {
   chart_->Get4Boundary();
-  const double w = chart_->DayToX(chart_->GetMaxNodeTime()) + 60;
-  const double h = chart_->GetMaxYpos() + chart_->ChartTop + 100;
+  const QSizeF extent = ChartExtent();
   const QSize view = scrollBox_->viewport()->size();
-  const double f = std::min(view.height() / h, view.width() / w);
-  if (f > 0) SetZoom(f);
+  if (extent.width() <= 0 || extent.height() <= 0 || view.isEmpty()) return;
+  // One pixel to spare on each side so that rounding never brings a scroll
+  // bar back; the result stays inside the zoom limits.
+  double f = std::min((view.width() - 1) / extent.width(), (view.height() - 1) / extent.height());
+  if (!std::isfinite(f) || f <= 0) return;
+  f = std::clamp(f, kMinZoom, kMaxZoom);
+  SetZoom(f);
 }
 
 void Tfm_pert::ZoomWheel(bool up) {
@@ -354,8 +401,15 @@ bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Wheel: {
       auto* wheel = static_cast<QWheelEvent*>(event);
-      // Shift+wheel scrolls; the plain wheel zooms the chart.
-      if (wheel->modifiers() & Qt::ShiftModifier) return false;
+      // Shift+wheel scrolls sideways; the plain wheel zooms the chart.
+      if (wheel->modifiers() & Qt::ShiftModifier) {
+        // Some systems turn a shifted wheel into a horizontal one already.
+        const QPoint delta = wheel->angleDelta();
+        const int steps = delta.y() != 0 ? delta.y() : delta.x();
+        QScrollBar* bar = scrollBox_->horizontalScrollBar();
+        bar->setValue(bar->value() - steps * bar->singleStep() * 3 / 120);
+        return true;
+      }
       if (wheel->angleDelta().y() != 0) ZoomWheel(wheel->angleDelta().y() > 0);
       return true;
     }

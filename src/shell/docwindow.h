@@ -60,6 +60,8 @@ class Tfm_pert : public QWidget {
   void ZoomOut();      // × 0.8, refused at 0.263
   void ZoomRestore();  // 1
   void ZoomWhole();    // the whole chart in the scroll box
+  // Size of the whole chart at zoom 1, in canvas pixels.
+  QSizeF ChartExtent();
   void ZoomWheel(bool up);
   void DayWidthLonger();
   void DayWidthShorter();

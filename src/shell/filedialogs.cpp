@@ -1,6 +1,7 @@
 #include "shell/filedialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace varuno {
 namespace {
@@ -26,12 +27,35 @@ QStringList NameFilters(const QString& filter) {
 }
 }  // namespace
 
+QStringList FilterSuffixes(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    // The first pattern names the extension: "*.jpg;*.jpeg" -> "jpg".
+    const QString first = parts[i + 1].split(';').first().trimmed();
+    const qsizetype dot = first.lastIndexOf('.');
+    const QString suffix = dot >= 0 ? first.mid(dot + 1) : QString();
+    out << (suffix.contains('*') || suffix.contains('?') ? QString() : suffix);
+  }
+  return out;
+}
+
 TFileDialogAnswer RunFileDialog(QWidget* parent, const TFileDialogRequest& r) {
   if (Hook()) return Hook()(parent, r);
   QFileDialog dialog(parent, r.title, r.folder);
   const QStringList filters = NameFilters(r.filter);
   dialog.setNameFilters(filters);
-  dialog.setDefaultSuffix(r.defaultSuffix);
+  // A name typed without an extension gets the one of the filter the user
+  // chose ("*.*" adds none), so that the dialog's overwrite question and the
+  // file written agree with the chosen format.
+  const QStringList suffixes = FilterSuffixes(r.filter);
+  auto suffixFor = [&](const QString& nameFilter) {
+    const qsizetype i = filters.indexOf(nameFilter);
+    return i >= 0 && i < suffixes.size() ? suffixes[i] : r.defaultSuffix;
+  };
+  dialog.setDefaultSuffix(filters.isEmpty() ? r.defaultSuffix : suffixFor(filters.first()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected,
+                   [&](const QString& nameFilter) { dialog.setDefaultSuffix(suffixFor(nameFilter)); });
   dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   TFileDialogAnswer answer;
@@ -39,6 +63,10 @@ TFileDialogAnswer RunFileDialog(QWidget* parent, const TFileDialogRequest& r) {
   answer.fileName = dialog.selectedFiles().first();
   answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (answer.filterIndex <= 0) answer.filterIndex = 1;
+  if (r.save && QFileInfo(answer.fileName).suffix().isEmpty()) {
+    const QString suffix = suffixFor(dialog.selectedNameFilter());
+    if (!suffix.isEmpty()) answer.fileName += "." + suffix;
+  }
   return answer;
 }
 

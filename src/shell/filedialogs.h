@@ -2,6 +2,7 @@
 // The file dialogs of the program go through one replaceable hook, so that
 // tests can answer them without a modal loop.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -21,6 +22,10 @@ struct TFileDialogAnswer {
 };
 
 using TFileDialogHook = std::function<TFileDialogAnswer(QWidget* parent, const TFileDialogRequest&)>;
+
+// The extension each filter of a "A(*.a)|*.a|..." text stands for, without the
+// dot; empty for a filter of any extension ("*.*").
+QStringList FilterSuffixes(const QString& filter);
 
 // Shows the dialog (QFileDialog unless a hook is installed).
 TFileDialogAnswer RunFileDialog(QWidget* parent, const TFileDialogRequest& request);

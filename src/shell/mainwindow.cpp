@@ -1,5 +1,7 @@
 #include "shell/mainwindow.h"
 
+#include <QHash>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -16,8 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -34,6 +34,9 @@
 #include "shell/docwindow.h"
 #include "shell/filedialogs.h"
 
+// Resources of a static library are registered by hand, outside any namespace.
+static void InitIconResources() { Q_INIT_RESOURCE(icons); }
+
 namespace varuno {
 namespace {
 
@@ -42,167 +45,6 @@ const char kDefaultHomePage[] = "https://varuno.example.com/";
 
 // The editing states that have a button on the editing bar.
 bool HasEditButton(int state) { return state == kStateDrag; }
-
-// The tool bar pictures, drawn here so that the program ships no borrowed
-// artwork. Each is a simple line drawing on a 24 × 24 grid.
-QIcon ToolIcon(const QString& name) {
-  QPixmap pm(48, 48);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(2, 2);
-  const QColor ink(40, 60, 90), accent(30, 110, 200), red(210, 60, 50);
-  QPen pen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  auto page = [&](bool folded) {
-    QPainterPath path;
-    path.moveTo(6, 3);
-    path.lineTo(15, 3);
-    path.lineTo(19, 7);
-    path.lineTo(19, 21);
-    path.lineTo(6, 21);
-    path.closeSubpath();
-    p.setBrush(Qt::white);
-    p.drawPath(path);
-    if (folded) p.drawLine(QPointF(15, 3), QPointF(15, 7)), p.drawLine(QPointF(15, 7), QPointF(19, 7));
-  };
-  auto magnifier = [&](const QString& sign) {
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(10, 10), 6.5, 6.5);
-    p.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(15, 15), QPointF(21, 21));
-    p.setPen(QPen(accent, 1.8, Qt::SolidLine, Qt::RoundCap));
-    if (sign == "-" || sign == "+") p.drawLine(QPointF(7, 10), QPointF(13, 10));
-    if (sign == "+") p.drawLine(QPointF(10, 7), QPointF(10, 13));
-    if (sign == "1") {
-      QFont f("DejaVu Sans");
-      f.setPixelSize(8);
-      f.setBold(true);
-      p.setFont(f);
-      p.drawText(QRectF(4, 4, 12, 12), Qt::AlignCenter, "1:1");
-    }
-    if (sign == "[]") p.drawRect(QRectF(7, 7.5, 6, 5));
-  };
-  auto arrowHead = [&](QPointF tip, double dx) {
-    p.drawLine(tip, tip + QPointF(-dx * 3.5, -3.5));
-    p.drawLine(tip, tip + QPointF(-dx * 3.5, 3.5));
-  };
-  auto curvedArrow = [&](bool forward) {
-    p.save();
-    if (!forward) p.translate(24, 0), p.scale(-1, 1);
-    QPainterPath path;
-    path.moveTo(5, 16);
-    path.cubicTo(5, 7, 16, 5, 18, 11);
-    p.setPen(QPen(accent, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    p.setBrush(accent);
-    p.drawPolygon(QPolygonF({QPointF(14, 11), QPointF(21, 8), QPointF(20, 15)}));
-    p.restore();
-  };
-  auto network = [&](bool spread) {
-    // Two nodes on a day scale joined by works; the logic view spreads the
-    // middle nodes apart, the network view keeps them on their day.
-    p.setPen(QPen(ink, 1));
-    for (int x = 3; x <= 21; x += 3) p.drawLine(QPointF(x, 3), QPointF(x, 5));
-    p.setPen(QPen(red, 1.6));
-    const QPointF a(4, 14), b(spread ? 10 : 12, 9), c(spread ? 14 : 12, 19), d(20, 14);
-    p.drawLine(a, b), p.drawLine(b, d);
-    p.setPen(QPen(ink, 1.4));
-    p.drawLine(a, c), p.drawLine(c, d);
-    p.setBrush(Qt::white);
-    for (QPointF n : {a, b, c, d}) p.drawEllipse(n, 2.4, 2.4);
-  };
-
-  if (name == "new") {
-    page(true);
-    p.setPen(QPen(accent, 2));
-    p.drawLine(QPointF(9, 14), QPointF(16, 14));
-    p.drawLine(QPointF(12.5, 10.5), QPointF(12.5, 17.5));
-  } else if (name == "open") {
-    p.setBrush(QColor(250, 215, 120));
-    p.drawPolygon(QPolygonF(
-        {QPointF(3, 6), QPointF(9, 6), QPointF(11, 8), QPointF(20, 8), QPointF(20, 19), QPointF(3, 19)}));
-    p.setBrush(QColor(255, 235, 160));
-    p.drawPolygon(QPolygonF({QPointF(3, 19), QPointF(6, 11), QPointF(22, 11), QPointF(20, 19)}));
-  } else if (name == "save" || name == "saveas") {
-    p.setBrush(accent);
-    p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(7, 4, 10, 6));
-    p.drawRect(QRectF(7, 13, 10, 7));
-    if (name == "saveas") {
-      p.setPen(QPen(red, 2.2, Qt::SolidLine, Qt::RoundCap));
-      p.drawLine(QPointF(13, 21), QPointF(21, 13));
-    }
-  } else if (name == "undo") {
-    curvedArrow(false);
-  } else if (name == "redo") {
-    curvedArrow(true);
-  } else if (name == "longer" || name == "shorter") {
-    p.drawLine(QPointF(2, 5), QPointF(2, 19));
-    p.drawLine(QPointF(22, 5), QPointF(22, 19));
-    p.setPen(QPen(accent, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(5, 12), QPointF(19, 12));
-    if (name == "longer") {
-      arrowHead(QPointF(19, 12), 1);
-      arrowHead(QPointF(5, 12), -1);
-    } else {
-      arrowHead(QPointF(11, 12), 1);
-      arrowHead(QPointF(13, 12), -1);
-    }
-  } else if (name == "zoomout") {
-    magnifier("-");
-  } else if (name == "zoomin") {
-    magnifier("+");
-  } else if (name == "zoomrestore") {
-    magnifier("1");
-  } else if (name == "zoomwhole") {
-    magnifier("[]");
-  } else if (name == "calc") {
-    p.setBrush(QColor(230, 235, 242));
-    p.drawRoundedRect(QRectF(5, 2, 14, 20), 2, 2);
-    p.setBrush(QColor(200, 230, 200));
-    p.drawRect(QRectF(7.5, 4.5, 9, 4));
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) p.drawRect(QRectF(7.5 + c * 3.3, 11 + r * 3.3, 2.2, 2.2));
-  } else if (name == "view1") {
-    network(true);
-  } else if (name == "view2") {
-    network(false);
-  } else if (name == "home") {
-    p.setBrush(QColor(250, 240, 220));
-    p.drawPolygon(QPolygonF({QPointF(3, 12), QPointF(12, 4), QPointF(21, 12)}));
-    p.drawRect(QRectF(6, 12, 12, 9));
-    p.setBrush(accent);
-    p.drawRect(QRectF(10, 15, 4, 6));
-  } else if (name == "help") {
-    p.setBrush(accent);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
-    p.setPen(Qt::white);
-    QFont f("DejaVu Sans");
-    f.setPixelSize(14);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, "?");
-  } else if (name == "drag") {
-    // A hand-like four-way move cross.
-    p.setPen(QPen(accent, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(12, 3), QPointF(12, 21));
-    p.drawLine(QPointF(3, 12), QPointF(21, 12));
-    p.setBrush(accent);
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(QPolygonF({QPointF(12, 1), QPointF(9, 5), QPointF(15, 5)}));
-    p.drawPolygon(QPolygonF({QPointF(12, 23), QPointF(9, 19), QPointF(15, 19)}));
-    p.drawPolygon(QPolygonF({QPointF(1, 12), QPointF(5, 9), QPointF(5, 15)}));
-    p.drawPolygon(QPolygonF({QPointF(23, 12), QPointF(19, 9), QPointF(19, 15)}));
-  }
-  p.end();
-  return QIcon(pm);
-}
 
 }  // namespace
 
@@ -823,6 +665,36 @@ void Tfm_main::tb_calendarClick() { StartCalculator(); }
 void Tfm_main::Nhelp_aboutClick() {
   TAboutBox box(VersionText, this);
   box.exec();
+}
+
+QIcon OwnToolIcon(const QString& name) {
+  static const bool loaded = [] {
+    InitIconResources();
+    return true;
+  }();
+  (void)loaded;
+  return QIcon(":/icons/" + name + ".svg");
+}
+
+QIcon ToolIcon(const QString& name) {
+  static const QHash<QString, QString> kThemeNames = {
+      {"new", "document-new"},
+      {"open", "document-open"},
+      {"save", "document-save"},
+      {"saveas", "document-save-as"},
+      {"undo", "edit-undo"},
+      {"redo", "edit-redo"},
+      {"zoomin", "zoom-in"},
+      {"zoomout", "zoom-out"},
+      {"zoomrestore", "zoom-original"},
+      {"zoomwhole", "zoom-fit-best"},
+      {"calc", "accessories-calculator"},
+      {"home", "go-home"},
+      {"help", "help-contents"},
+  };
+  const QIcon own = OwnToolIcon(name);
+  const QString theme = kThemeNames.value(name);
+  return theme.isEmpty() ? own : QIcon::fromTheme(theme, own);
 }
 
 }  // namespace varuno

@@ -2,6 +2,7 @@
 // Tfm_main: the main frame. It holds the document windows in an MDI area,
 // the tool bar, the dockable editing bar, the menus and the status bar, and
 // forwards the commands of the tool bar and menus to the active document.
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -132,5 +133,10 @@ class Tfm_main : public QMainWindow {
   QList<QAction*> documentActions_;
   TMenuColors menuColors_;
 };
+
+// The tool bar picture of a command: the desktop icon theme's standard icon
+// where there is one, else the program's own (OwnToolIcon, from data/icons).
+QIcon ToolIcon(const QString& name);
+QIcon OwnToolIcon(const QString& name);
 
 }  // namespace varuno

@@ -163,7 +163,9 @@ TEST_F(DocWindow, OpenRefusalCases) {
     std::vector<std::string> messages;
   } cases[] = {
       {dir.filePath("junk.spt"), {"文件格式不对！"}},
-      {dir.filePath("missing.spt"), {"文件格式不对！"}},
+      {dir.filePath("missing.spt"),
+       {"找不到文件：" + QDir::toNativeSeparators(dir.filePath("missing.spt")).toStdString()}},
+      {dir.path(), {"这是一个文件夹，不是网络计划文件：" + QDir::toNativeSeparators(dir.path()).toStdString()}},
       {newer, {"工程版本比软件版本更新！请升级新程序", "文件格式不对！"}},
   };
   for (const auto& c : cases) {

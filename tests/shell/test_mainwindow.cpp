@@ -258,7 +258,10 @@ TEST_F(MainFrame, OpeningAPlanThatCannotBeReadLeavesNoWindow) {
     frame->Nfile_open->trigger();
     EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
   }
-  EXPECT_EQ(prompter->shown, (std::vector<std::string>{"文件格式不对！", "文件格式不对！"}));
+  EXPECT_EQ(prompter->shown,
+            (std::vector<std::string>{
+                "文件格式不对！",
+                "找不到文件：" + QDir::toNativeSeparators(dir.filePath("missing.spt")).toStdString()}));
   ExpectDocumentCommands(false);
   EXPECT_FALSE(frame->pn_chartedit->isVisible());
 }
