@@ -16,7 +16,8 @@ int RunDump(const std::vector<std::string>& args) {
   if (!LoadAny(args[0], plan, kind, version, error)) return Fail(error);
   std::string json = PlanToJson(plan, kind, version);
   std::fwrite(json.data(), 1, json.size(), stdout);
-  return 0;
+  // The file is shown as it is; the status is the plan's, as compute gives it.
+  return CheckedStatus(args[0], plan);
 }
 
 CliCommandRegistrar registrar(

@@ -86,6 +86,14 @@ void ReportSchedule(const std::string& path, const ScheduleResult& result) {
     std::fprintf(stderr, "varuno-cli: warning: %s: %s\n", path.c_str(), message.c_str());
 }
 
+int CheckedStatus(const std::string& path, const TPlan& plan) {
+  TPlan copy;
+  CopyPlan(plan, copy);
+  const ScheduleResult result = ComputeSchedule(copy);
+  ReportSchedule(path, result);
+  return ExitCodeOf(result);
+}
+
 bool SaveAny(const std::string& path, TPlan& plan, JsonKind kind, int version, std::string& error) {
   error.clear();
   switch (FormOf(path)) {

@@ -25,5 +25,9 @@ int ExitCodeOf(const ScheduleResult& result);
 // The computation's message as one line on stderr naming the plan's path
 // (as an error when the plan was not computed, else as a warning).
 void ReportSchedule(const std::string& path, const ScheduleResult& result);
+// For the commands that do not compute (dump, convert): computes a copy of
+// the plan, reports what the computation would say, and gives the exit
+// status compute and render give for the same plan. The plan is unchanged.
+int CheckedStatus(const std::string& path, const TPlan& plan);
 
 }  // namespace varuno::cli

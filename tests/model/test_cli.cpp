@@ -162,6 +162,12 @@ TEST_F(CliTool, PlansThatDoNotAddUpGetOneStatusFromEveryCommand) {
     CliRun render = Cli("render " + path + " -o " + dir / (std::string(c.name) + ".svg"), dir);
     EXPECT_EQ(render.exitCode, c.exitCode) << render.err;
     EXPECT_NE(render.err.find(c.says), std::string::npos) << render.err;
+    // dump and convert show or convert the file as it is, with the same status.
+    for (const std::string& command : {"dump " + path, "convert " + path + " " + dir / "copy.spt"}) {
+      CliRun r = Cli(command, dir);
+      EXPECT_EQ(r.exitCode, c.exitCode) << command << r.err;
+      EXPECT_EQ(Count(r.err, c.says), 1) << command << r.err;
+    }
     if (c.exitCode == 2 && std::string(c.says).find("循环") == std::string::npos &&
         std::string(c.says).find("节点不存在") == std::string::npos) {
       EXPECT_TRUE(compute.out.empty()) << "a plan that was not computed shows no numbers";
