@@ -10,7 +10,9 @@
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
 #include "qt_bench_main.h"
+#include "chart/chartframe.h"
 #include "chart/netchart.h"
+#include "chartshapes/chartshapes.h"
 #include "schedule/generate.h"
 #include "schedule/schedule.h"
 
@@ -72,6 +74,63 @@ void BM_PaintWholeChart(benchmark::State& state) {
   state.counters["pixels"] = double(f.canvas.width()) * f.canvas.height();
 }
 
+// The decorated chart (rulers, calendar grid, legend, progress line, two
+// resource bands): the assembly with the build, then one paint of the
+// window the user sees, and the whole decorated chart as a picture.
+struct Decorated {
+  TPlan plan;
+  TMyCAD canvas;
+  TNetChart chart{plan, canvas};
+  TChartFrame frame{plan, canvas, chart};
+  explicit Decorated(int view) {
+    RegisterChartShapes();
+    GeneratePlan(plan, 2000, 2026);
+    plan.Settings.ViewMode = static_cast<uint8_t>(view);
+    plan.Settings.WithRuler = true;
+    plan.Settings.CalendarLine = 1;
+    plan.Settings.DrawVanguard = true;
+    plan.Settings.FreezeDay = 40;
+    plan.Settings.ResMode = kResWith;
+    plan.BuildDefaultLegend(false, 18);
+    for (int i = 0; i < 2; ++i) {
+      auto r = std::make_unique<Treschart>();
+      r->ResName = i == 0 ? "劳动力" : "混凝土";
+      r->DisKind = uint8_t(i + 1);
+      r->ProgKind = 1;
+      r->LinePara = "#1#30#12#31#90#25#91#400#8";
+      plan.ResCharts.push_back(std::move(r));
+    }
+    for (std::size_t i = 0; i < plan.Works.size(); i += 7) plan.Works[i]->Rate = 50;
+    ComputeSchedule(plan);
+    canvas.DayWidth = plan.Settings.DayWidth;
+    frame.CreateChart();
+  }
+};
+
+void BM_DecoratedAssemblyAndPaintWindow(benchmark::State& state) {
+  Decorated f(static_cast<int>(state.range(0)));
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  for (auto _ : state) {
+    f.frame.CreateChart();
+    PaintWindow(f.canvas, image);
+  }
+  state.counters["shapes"] = f.canvas.ShapeCount();
+}
+
+void BM_DecoratedSetChartAndBuild(benchmark::State& state) {
+  Decorated f(static_cast<int>(state.range(0)));
+  for (auto _ : state) f.chart.BuildNetChart(false);
+}
+
+void BM_DecoratedPaintWholeChart(benchmark::State& state) {
+  Decorated f(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(f.canvas.RenderToImage().bits());
+  state.counters["pixels"] = double(f.canvas.width()) * f.canvas.height();
+}
+
+BENCHMARK(BM_DecoratedAssemblyAndPaintWindow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoratedSetChartAndBuild)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoratedPaintWholeChart)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildNetChartRecompute)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildNetChartRefresh)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWindow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

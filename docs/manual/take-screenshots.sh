@@ -28,10 +28,9 @@ convert "$TMP/start.png" -crop 420x260+430+270 +repage "$OUT/start.png"
 sleep 2.5
 W=$(xdotool search --name "Varuno智能" | head -1)
 focus() { xdotool windowfocus "$W"; sleep 0.3; }
-# Chart view: the document fills the area ("横向平铺" with one window) and
-# four steps of "撑长" make the works readable.
+# Chart view: the document fills the area ("横向平铺" with one window); the
+# example's day width already keeps its names clear of each other.
 focus; xdotool key alt+w; sleep 0.3; xdotool key Down Return; sleep 0.5
-for _ in 1 2 3 4; do xdotool mousemove 240 42 click 1; sleep 0.4; done
 xdotool mousemove 700 500; sleep 0.5
 import -window root "$OUT/main.png"
 focus; xdotool key alt+v; sleep 0.5

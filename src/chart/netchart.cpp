@@ -50,6 +50,7 @@ void TNetChart::RemovePlanShapes() {
 void TNetChart::BuildNetChart(bool recompute) {
   try {
     if (recompute) ComputeSchedule(plan_);
+    if (OnLayoutDecoration) OnLayoutDecoration();
     // Node spreading offsets from the current list.
     ApplySpread(plan_, plan_.SpreadList);
     RefreshSpread();
@@ -154,7 +155,9 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
   line->vertpos = w.VertPos * ls + ChartTop;
   line->vertpos1 = w.VertPos1 * ls + ChartTop;
   line->vertpos2 = w.VertPos2 * ls + ChartTop;
-  if (line->vertpos1 >= ChartBottom) {
+  // Room for a work below the plan area; in the resource-only display the
+  // works are hidden and need none.
+  if (line->vertpos1 >= ChartBottom && plan_.Settings.ResMode != kResOnly) {
     canvas_.resize(canvas_.width(), canvas_.height() + 2 * ls);
     if (OnScrollDown) OnScrollDown(2 * ls);
   }

@@ -59,6 +59,10 @@ class TNetChart {
   // Called when a build grows the canvas downwards, with the pixels by which
   // the vertical scroll position should move.
   std::function<void(int dy)> OnScrollDown;
+  // Lays out the decoration round the plan area (rulers, titles, legend,
+  // resource bands); run by every build after the computation, so that the
+  // decoration is rebuilt with the chart whoever asks for the build.
+  std::function<void()> OnLayoutDecoration;
 
   // Shape arrays parallel to Works and Nodes; a slot may be empty.
   std::vector<TKyWorkLine*> WorkShapes;

@@ -4,7 +4,11 @@
 #include <QStringList>
 
 #include "cad/shapefactory.h"
+#include "chartshapes/calendarline.h"
+#include "chartshapes/curve.h"
+#include "chartshapes/legend.h"
 #include "chartshapes/markers.h"
+#include "chartshapes/rulers.h"
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 
@@ -28,6 +32,20 @@ void RegisterChartShapes() {
   Register<TKyWorkLine>("tkyworkline");
   Register<TKyVanLine>("tkyvanline");
   Register<TKyEndFlag>("tkyendflag");
+  Register<TImgCellEntry>("TImgCellEntry");
+  Register<TKyChartDesc>("TKyChartDesc");
+  Register<TCellEntry>("TCellEntry");
+  Register<TKyFloorGrid>("TKyFloorGrid");
+  Register<TKyCalenderLine>("TKyCalenderLine");
+  Register<TKyYearRuler>("TKyYearRuler");
+  Register<TKyProjectMonthRuler>("TKyprojectMonthRuler");
+  Register<TKyCurve>("TKycurve");
+  Register<TKyProjectWeekRuler>("TKyprojectweekRuler");
+  Register<TKyWeekRuler>("TKyweekRuler");
+  Register<TKyDayRuler>("TKyDayRuler");
+  Register<TKyMonthRuler>("TKyMonthRuler");
+  Register<TKyProjectRuler>("tkyprojectruler");
+  Register<TkyChartNoteBox>("tkychartnotebox");
 }
 
 void InstallFontSubstitutions() {

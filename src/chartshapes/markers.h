@@ -88,6 +88,7 @@ class TKyText : public TMyShape {
   TColor bordercolor = clBlack;
   bool BorderVisible = true;
   int tailLength = 0;  // an underline running on to the right of the box
+  int Tag = 0;         // the section number + 1 for section texts
   // kyfont (base): the text font.
 
   void Recalculate() override;

@@ -15,7 +15,11 @@
 
 #include "cad/mycad.h"
 #include "cad/shapefactory.h"
+#include "chartshapes/calendarline.h"
 #include "chartshapes/chartshapes.h"
+#include "chartshapes/curve.h"
+#include "chartshapes/legend.h"
+#include "chartshapes/rulers.h"
 #include "chartshapes/markers.h"
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
@@ -393,6 +397,231 @@ std::vector<Cell> Cells() {
          t->TrackPoints = {{{x + 30, y + 90}, {x + 120, y + 90}, {x + 120, y + 90}, {x + 120, y + 15}}};
          t->Recalculate();
        }});
+
+  // Time rulers: each kind over 22 days from 2024-01-25, two rulers per
+  // cell; the second one of the first cell with a spread after day 5.
+  auto ruler = [](TMyCAD* cad, TKyRuler* r, int x, int y, const std::string& caption) {
+    r->left = x + 5;
+    r->top = y;
+    r->width = 240;
+    r->height = 22;
+    r->beforeStartlength = 40;
+    r->CaptionIndent1 = 2;
+    r->CaptionIndent2 = 2;
+    r->Caption = caption;
+    r->TickColor = clBlack;
+    r->SetStrew("");
+    r->SetFirstDay("2024-01-25");
+    r->Recalculate();
+    (void)cad;
+  };
+  cells.push_back({"TKyProjectRuler; spread #5#2", [ruler](TMyCAD* cad, int x, int y) {
+                     ruler(cad, Make<TKyProjectRuler>(cad, "tkyprojectruler"), x, y + 20, "工程");
+                     auto* r = Make<TKyProjectRuler>(cad, "tkyprojectruler");
+                     ruler(cad, r, x, y + 60, "进度");
+                     r->SetStrew("#5#2");
+                     r->SetStartValue(-3);
+                   }});
+  cells.push_back({"TKyMonthRuler / OnlyMonth", [ruler](TMyCAD* cad, int x, int y) {
+                     auto* m = Make<TKyMonthRuler>(cad, "TKyMonthRuler");
+                     ruler(cad, m, x, y + 20, "月历");
+                     m->Step = 1;
+                     auto* o = Make<TKyMonthRuler>(cad, "TKyMonthRuler");
+                     ruler(cad, o, x, y + 60, "月");
+                     o->OnlyMonth = true;
+                     o->Tag = 1;
+                     o->Step = 1;
+                   }});
+  cells.push_back({"TKyDayRuler step 1 (rest days) / 3", [ruler](TMyCAD* cad, int x, int y) {
+                     auto* d = Make<TKyDayRuler>(cad, "TKyDayRuler");
+                     ruler(cad, d, x, y + 20, "日历");
+                     d->Step = 1;
+                     d->RestDays = {1, 2, 8, 9, 15, 16};
+                     auto* e = Make<TKyDayRuler>(cad, "TKyDayRuler");
+                     ruler(cad, e, x, y + 60, "日历");
+                     e->Step = 3;
+                   }});
+  cells.push_back({"TKyWeekRuler / TKyYearRuler", [ruler](TMyCAD* cad, int x, int y) {
+                     auto* w = Make<TKyWeekRuler>(cad, "TKyweekRuler");
+                     ruler(cad, w, x, y + 20, "星期");
+                     w->Step = 1;
+                     w->RestDays = {1, 2, 8, 9, 15, 16};
+                     auto* yr = Make<TKyYearRuler>(cad, "TKyYearRuler");
+                     ruler(cad, yr, x, y + 60, "年");
+                     yr->SetFirstDay("2024-12-20");
+                   }});
+  cells.push_back({"TKyProjectWeekRuler / MonthRuler", [ruler](TMyCAD* cad, int x, int y) {
+                     auto* w = Make<TKyProjectWeekRuler>(cad, "TKyprojectweekRuler");
+                     ruler(cad, w, x, y + 20, "工程周");
+                     w->Step = 1;
+                     auto* m = Make<TKyProjectMonthRuler>(cad, "TKyprojectMonthRuler");
+                     ruler(cad, m, x, y + 60, "工程月");
+                     m->Step = 1;
+                     m->width = 240;
+                     m->beforeStartlength = 30;
+                     m->Recalculate();
+                     cad->DayWidth = kDayWidth;
+                   }});
+  // Calendar lines.
+  cells.push_back({"TKyCalenderLine days, step 3", [](TMyCAD* cad, int x, int y) {
+                     auto* c = Make<TKyCalenderLine>(cad, "TKyCalenderLine");
+                     c->left = x + 10;
+                     c->top = y + 20;
+                     c->Width = 230;
+                     c->Height = 90;
+                     c->SetStrew("");
+                     c->IsStlineVisible = true;
+                   }});
+  cells.push_back({"TKyCalenderLine month ends + rest days", [](TMyCAD* cad, int x, int y) {
+                     auto* c = Make<TKyCalenderLine>(cad, "TKyCalenderLine");
+                     c->left = x + 10;
+                     c->top = y + 20;
+                     c->Width = 230;
+                     c->Height = 90;
+                     c->SetStrew("");
+                     c->SetFirstDay("2024-01-25");
+                     c->DisPlayMode = 1;
+                     c->Step = 1;
+                     c->RestDays = {1, 2, 8, 9, 15, 16};
+                   }});
+  cells.push_back({"TKyFloorGrid, row 2 marked", [](TMyCAD* cad, int x, int y) {
+                     auto* g = Make<TKyFloorGrid>(cad, "TKyFloorGrid");
+                     g->left = x + 10;
+                     g->top = y + 20;
+                     g->width = 70;
+                     g->titleHeight = 20;
+                     g->UnitHeight = 18;
+                     g->UnitCount = 5;
+                     g->TraverseCompartLinelength = 150;
+                     g->Labels = {"工程量", "120m2", "30", "45m3", "", "5"};
+                     g->RaiseLastDigit = true;
+                     g->RowSelected = 2;
+                     g->Alignment = 0;
+                   }});
+  // Resource curves.
+  auto curve = [](TMyCAD* cad, int x, int y) {
+    auto* c = Make<TKyCurve>(cad, "TKycurve");
+    c->left = x + 60;
+    c->top = y + 18;
+    c->Width = 180;
+    c->Height = 100;
+    c->SetStrew("");
+    c->CurveCompartLineLeft = x + 5;
+    c->CurveCompartLinelength = 235;
+    c->cadoffsetx = 0;
+    c->Caption = "";
+    c->SetLinePara("#1#4#2#5#9#5#10#12#3#13#18#1");
+    return c;
+  };
+  cells.push_back({"TKyCurve distribution + cumulative", [curve](TMyCAD* cad, int x, int y) {
+                     auto* c = curve(cad, x, y);
+                     c->SquareShow = false;
+                   }});
+  cells.push_back({"TKyCurve histogram, step 3", [curve](TMyCAD* cad, int x, int y) {
+                     auto* c = curve(cad, x, y);
+                     c->DisCurveShow = false;
+                     c->ProgCurveShow = false;
+                     c->SquareFillType = TBrushStyle::bsBDiagonal;
+                   }});
+  // Legend cells and the container.
+  cells.push_back({"TCellEntry text / samples", [](TMyCAD* cad, int x, int y) {
+                     auto cell = [&](int cx, int cy, int w, int h, TContentType t, const std::string& text) {
+                       auto* c = Make<TCellEntry>(cad, "TCellEntry");
+                       c->left = cx;
+                       c->top = cy;
+                       c->Width = w;
+                       c->Height = h;
+                       c->BorderVisible = true;
+                       c->ContentType = t;
+                       c->ContentStr = text;
+                       c->kyfont.Size = 9;
+                       c->Recalculate();
+                       return c;
+                     };
+                     cell(x + 5, y + 18, 115, 50, TContentType::CTStr,
+                          "一段较长的说明文字会按格宽自动换行显示");
+                     auto* k = cell(x + 125, y + 18, 115, 25, TContentType::CtKeyWork, "");
+                     k->WorkWidth = 2;
+                     k->Recalculate();
+                     auto* v = cell(x + 125, y + 43, 115, 25, TContentType::CtVWork, "");
+                     v->WorkColor = clBlack;
+                     v->WorkWidth = 1;
+                     v->Recalculate();
+                     auto* f = cell(x + 5, y + 70, 115, 25, TContentType::CtTimeDiff, "");
+                     f->WorkColor = clBlack;
+                     f->WorkWidth = 1;
+                     f->Recalculate();
+                     auto* b = cell(x + 125, y + 70, 115, 25, TContentType::CtGeneralTraverse, "");
+                     b->TraverseFillType = TBrushStyle::bsBDiagonal;
+                     b->Recalculate();
+                   }});
+  cells.push_back({"TImgCellEntry left / top", [](TMyCAD* cad, int x, int y) {
+                     auto* a = Make<TImgCellEntry>(cad, "TImgCellEntry");
+                     a->left = x + 5;
+                     a->top = y + 18;
+                     a->Width = 235;
+                     a->Height = 30;
+                     a->ContentType = TContentType::CtKeyWork;
+                     a->ContentStr = "关键工作";
+                     a->kyfont.Size = 9;
+                     a->Recalculate();
+                     auto* b = Make<TImgCellEntry>(cad, "TImgCellEntry");
+                     b->left = x + 5;
+                     b->top = y + 55;
+                     b->Width = 235;
+                     b->Height = 60;
+                     b->TextAlign = TTextAlign::TTTopJustify;
+                     b->ContentType = TContentType::CtTimeDiff;
+                     b->WorkColor = clBlack;
+                     b->WorkWidth = 1;
+                     b->ContentStr = "自由时差";
+                     b->kyfont.Size = 9;
+                     b->Recalculate();
+                   }});
+  cells.push_back({"TKyChartDesc 2x3 grid, DAleft", [](TMyCAD* cad, int x, int y) {
+                     auto* d = Make<TKyChartDesc>(cad, "TKyChartDesc");
+                     d->left = x + 5;
+                     d->top = y + 18;
+                     d->Width = 235;
+                     d->kyfont.Size = 9;
+                     if (d->DescMemo) {
+                       d->DescMemo->ContentStr = "说明：时间单位为天";
+                       d->DescMemo->HAlignment = THAlignment::taLeftJustify;
+                       d->DescMemo->Leftspace = 4;
+                     }
+                     auto cell = [&](int col, int row, int w, int h, TCellStyle st, const std::string& text) {
+                       auto* c = Make<TCellEntry>(cad, "TCellEntry");
+                       c->StCol = col;
+                       c->StRow = row;
+                       c->Width = w;
+                       c->Height = h;
+                       c->CellStyle = st;
+                       c->ContentStr = text;
+                       d->Cells.push_back(c);
+                     };
+                     for (int col = 1; col <= 2; ++col) cell(col, 4, 70, 0, TCellStyle::CsHideRow, "");
+                     for (int row = 1; row <= 3; ++row) cell(3, row, 0, 30, TCellStyle::CsHideCol, "");
+                     cell(1, 1, 70, 30, TCellStyle::csNone, "工程名称");
+                     cell(2, 1, 70, 30, TCellStyle::csNone, "住宅楼");
+                     cell(1, 2, 70, 30, TCellStyle::csNone, "总工期");
+                     cell(2, 2, 70, 30, TCellStyle::csNone, "120天");
+                     cell(1, 3, 140, 30, TCellStyle::csNone, "2024-03-01");
+                     d->Recalculate();
+                   }});
+  cells.push_back({"TkyChartNoteBox", [](TMyCAD* cad, int x, int y) {
+                     auto* n = Make<TkyChartNoteBox>(cad, "tkychartnotebox");
+                     n->left = x + 5;
+                     n->top = y + 18;
+                     n->width = 235;
+                     n->height = 105;
+                     n->TitleColumnWidth = 60;
+                     n->kyfont.Size = 7;
+                     n->TitleColumnFont.Size = 7;
+                     n->DescMemoFont.Size = 7;
+                     n->topspace = 3;
+                     n->leftspace = 3;
+                     n->Recalculate();
+                   }});
   return cells;
 }
 

@@ -1,14 +1,12 @@
-// varuno-cli render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]: loads
-// a plan, computes it, lays out the chart of a network view and writes the
-// whole chart as a picture, as the program's picture export does (PNG, JPEG,
-// bitmap, Windows metafile) or as a vector picture (SVG, PDF).
+// varuno-cli render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]
+// [--plan-only]: loads a plan, computes it, lays out the chart of a network
+// view with its decoration (title, rulers, calendar grid, legend, resource
+// bands, freeze and progress lines, as the program shows it with
+// "含时间标尺(&R)" on) or, with --plan-only, the plan area alone, and writes it
+// as a picture, as the program's picture export does (PNG, JPEG, bitmap,
+// Windows metafile) or as a vector picture (SVG, PDF).
 #include <QApplication>
-#include <QBuffer>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,8 @@
 #include "base/atomicfile.h"
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
+#include "chart/chartexport.h"
+#include "chart/chartframe.h"
 #include "chart/netchart.h"
 #include "chartshapes/chartshapes.h"
 #include "cli/command.h"
@@ -25,53 +25,14 @@
 namespace varuno::cli {
 namespace {
 
-bool WriteVector(TMyCAD& canvas, const std::string& path, bool pdf, std::string& error) {
-  const QRect whole(QPoint(0, 0), canvas.size());
-  // Drawn into memory and written atomically: a failure leaves the old file.
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  bool drawn = false;
-  if (pdf) {
-    QPdfWriter writer(&buffer);
-    writer.setResolution(96);
-    writer.setPageSize(QPageSize(QSizeF(whole.width(), whole.height()), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p;
-    if (p.begin(&writer)) {
-      // The page is in points; draw at 72/96 so that one model pixel is one
-      // pixel at the writer's 96 dpi.
-      TDrawSurface surface(&p);
-      canvas.DrawToCanvas(surface, whole, canvas.Zoom(), whole);
-      drawn = p.end();
-    }
-  } else {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(whole.size());
-    svg.setViewBox(whole);
-    svg.setTitle(QStringLiteral("Varuno"));
-    QPainter p;
-    if (p.begin(&svg)) {
-      p.fillRect(whole, Qt::white);
-      TDrawSurface surface(&p);
-      canvas.DrawToCanvas(surface, whole, canvas.Zoom(), whole);
-      drawn = p.end();
-    }
-  }
-  if (!drawn) {
-    error = "the picture could not be drawn";
-    return false;
-  }
-  return WriteFileAtomically(path, std::string_view(bytes.constData(), std::size_t(bytes.size())), &error);
-}
-
 int RunRender(const std::vector<std::string>& args) {
   const char* usage =
-      "usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D]";
+      "usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D] "
+      "[--plan-only]";
   std::string in, out;
   long long view = 1, dayWidth = 0;
   double zoom = 1;
+  bool planOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto next = [&]() -> std::string {
@@ -89,6 +50,8 @@ int RunRender(const std::vector<std::string>& args) {
     } else if (a == "--day-width") {
       if (!ParseWhole(next(), 1, 26, dayWidth))
         return Fail("--day-width must be a whole number from 1 to 26 (not \"" + args[i] + "\")");
+    } else if (a == "--plan-only") {
+      planOnly = true;
     } else if (!a.empty() && a[0] == '-') {
       return Fail("unknown option " + a);
     } else if (!in.empty()) {
@@ -111,6 +74,9 @@ int RunRender(const std::vector<std::string>& args) {
   if (!LoadAny(in, plan, kind, version, error)) return Fail(error);
   plan.Settings.ViewMode = static_cast<uint8_t>(view);
   if (dayWidth > 0) plan.Settings.DayWidth = static_cast<uint8_t>(dayWidth);
+  // The whole chart is drawn as the program shows it with the rulers on;
+  // the plan area alone on request.
+  plan.Settings.WithRuler = !planOnly;
 
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -125,12 +91,13 @@ int RunRender(const std::vector<std::string>& args) {
   canvas.SetZoom(zoom);
   canvas.DayWidth = plan.Settings.DayWidth;
   TNetChart chart(plan, canvas);
+  TChartFrame frame(plan, canvas, chart);
   const auto t0 = std::chrono::steady_clock::now();
   const ScheduleResult result = ComputeSchedule(plan);
   ReportSchedule(in, result);
   // A plan the checks refused was not computed: there is no chart to draw.
   if (result.stopped()) return ExitCodeOf(result);
-  chart.BuildNetChart(false);
+  frame.CreateChart();
   const auto t1 = std::chrono::steady_clock::now();
 
   const bool raster = suffix == "png" || suffix == "jpg" || suffix == "jpeg" || suffix == "bmp";
@@ -141,16 +108,14 @@ int RunRender(const std::vector<std::string>& args) {
                 " million (or 32767 a side); write it as .svg or .pdf, or lower --zoom or --day-width");
   bool ok = false;
   error.clear();
-  if (suffix == "png")
-    ok = canvas.SaveAsPng(out);
+  if (suffix == "png" || suffix == "svg" || suffix == "pdf")
+    ok = SaveChartPicture(canvas, out, suffix.toStdString(), &error);
   else if (suffix == "jpg" || suffix == "jpeg")
     ok = canvas.SaveAsJpeg(out, 80);
   else if (suffix == "bmp")
     ok = canvas.SaveAsBitmap(out);
   else if (suffix == "wmf")
     ok = canvas.SaveAsMetafile(out);
-  else
-    ok = WriteVector(canvas, out, suffix == "pdf", error);
   const auto t2 = std::chrono::steady_clock::now();
   if (!ok) {
     if (error.empty()) error = canvas.ExportError();
@@ -165,8 +130,9 @@ int RunRender(const std::vector<std::string>& args) {
 
 CliCommandRegistrar registrar(
     {"render",
-     "render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]  draw the network chart "
-     "as .png, .jpg, .bmp, .wmf, .svg or .pdf",
+     "render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D] [--plan-only]  draw the network "
+     "chart with its rulers, legend and resource bands (or the plan area alone) as .png, .jpg, .bmp, "
+     ".wmf, .svg or .pdf",
      RunRender});
 
 }  // namespace

@@ -1,8 +1,15 @@
 #pragma once
 // Small helpers shared by the dialogs.
+#include <QColor>
+#include <QFont>
 #include <QString>
+#include <cstdint>
+#include <string>
+
+#include "model/records.h"
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace varuno {
@@ -19,5 +26,22 @@ void InstallDigitKeyFilter(QLineEdit* box);
 // UTF-8 <-> QString.
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 inline std::string S(const QString& s) { return s.toStdString(); }
+
+// Colours of records (red in the low byte) <-> QColor.
+QColor ColorFromRgb(uint32_t rgb);
+uint32_t RgbFromColor(const QColor& c);
+
+// The font form of records <-> QFont. The record's colour is not part of a
+// QFont; RecFromFont takes it separately. Face names are cut to 40 GBK bytes.
+QFont FontFromRec(const TFontRec& rec);
+TFontRec RecFromFont(const QFont& font, uint32_t colour, uint8_t charset = 134);
+
+// A push button used as a colour panel: it shows the colour it holds.
+void SetPanelColor(QPushButton* panel, uint32_t rgb);
+uint32_t PanelColor(const QPushButton* panel);
+
+// Keeps a line edit's text within maxBytes GBK bytes while the user types:
+// an edit that would pass the limit is cut back without splitting a character.
+void LimitGbkBytes(QLineEdit* box, std::size_t maxBytes);
 
 }  // namespace varuno

@@ -135,7 +135,9 @@ class ByteWriter {
  private:
   template <class T>
   void Fixed(T v) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    char b[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out_.append(b, sizeof(T));
   }
   std::string out_;
 };

@@ -17,6 +17,8 @@
 #include "base/programfolder.h"
 #include "base/prompter.h"
 #include "cad/mycad.h"
+#include "chart/chartexport.h"
+#include "chart/chartframe.h"
 #include "chart/netchart.h"
 #include "schedule/schedule.h"
 #include "shell/dialoghooks.h"
@@ -34,7 +36,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kSaveAsFilter =
     "Varuno网络计划文件(*.spt)|*.spt|Jpeg File(*.jpg)|*.jpg|Bmp File(*.bmp)|*.bmp|Wmf File(*.wmf)|*.wmf|"
-    "所有文件(*.*)|*.*";
+    "Png File(*.png)|*.png|Svg File(*.svg)|*.svg|Pdf File(*.pdf)|*.pdf|所有文件(*.*)|*.*";
 const char* const kParamFilter = "参数设置文件(*.ss)|*.ss|所有文件(*.*)|*.*";
 
 // Appends the extension of the chosen filter when the name has none.
@@ -62,6 +64,7 @@ Tfm_pert::Tfm_pert(QWidget* parent) : QWidget(parent), plan_(std::make_unique<TP
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scrollBox_);
   chart_ = std::make_unique<TNetChart>(*plan_, *canvas_);
+  frame_ = std::make_unique<TChartFrame>(*plan_, *canvas_, *chart_);
   chart_->OnScrollDown = [this](int dy) {
     scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() + dy);
   };
@@ -74,6 +77,7 @@ Tfm_pert::Tfm_pert(QWidget* parent) : QWidget(parent), plan_(std::make_unique<TP
 
 Tfm_pert::~Tfm_pert() {
   // The chart refers to shapes of the canvas; it goes first.
+  frame_.reset();
   chart_.reset();
 }
 
@@ -87,7 +91,7 @@ void Tfm_pert::NewPlan(int number) {
   plan_->Settings.AddWorkDialog = true;
   plan_->Settings.ViewMode = kViewLogic;
   canvas_->DayWidth = plan_->Settings.DayWidth;
-  chart_->BuildNetChart(false);
+  CreateChart();
   plan_->Modified = false;
   UpdateCaption();
   ApplyAutoSave();
@@ -126,9 +130,9 @@ bool Tfm_pert::OpenPlan(const QString& fileName) {
   // time-scaled logic view.
   if (!IsNetworkView(plan_->Settings.ViewMode)) plan_->Settings.ViewMode = kViewLogic;
   chart_->ViewportSize = scrollBox_->viewport()->size();
-  chart_->BuildNetChart(false);
   if (plan_->Settings.WithRuler && plan_->VersionRead(fmPlan).Version <= 1)
     plan_->BuildDefaultLegend(false, 18);
+  CreateChart();
   plan_->Modified = false;
   UpdateCaption();
   ApplyAutoSave();
@@ -177,6 +181,12 @@ bool Tfm_pert::SaveAs() {
     kind = 3;
   else if (suffix == "wmf")
     kind = 4;
+  else if (suffix == "png")
+    kind = 5;
+  else if (suffix == "svg")
+    kind = 6;
+  else if (suffix == "pdf")
+    kind = 7;
   return SaveAsFile(answer.fileName, kind);
 }
 
@@ -197,6 +207,13 @@ bool Tfm_pert::SaveAsFile(const QString& name, int filterIndex) {
     case 3:
     case 4:
       break;
+    case 5:
+    case 6:
+    case 7: {
+      const char* format = filterIndex == 5 ? "png" : filterIndex == 6 ? "svg" : "pdf";
+      ok = SaveChartPicture(*canvas_, S(WithSuffix(name, format)), format);
+      break;
+    }
     default:
       return false;  // "所有文件" names no format: nothing is saved
   }
@@ -309,7 +326,7 @@ void Tfm_pert::SetViewMode(int mode) {
   plan_->Settings.ViewMode = static_cast<uint8_t>(mode);
   // The spread list belongs to the view: view 2 has none.
   plan_->SpreadList = mode == kViewNetwork ? std::string() : BuildSpreadList(*plan_);
-  chart_->BuildNetChart(false);
+  CreateChart();
   emit StateChanged();
 }
 

@@ -15,6 +15,7 @@ namespace varuno {
 
 class TMyCAD;
 class TNetChart;
+class TChartFrame;
 
 class Tfm_pert : public QWidget {
   Q_OBJECT
@@ -37,10 +38,10 @@ class Tfm_pert : public QWidget {
   // "保存": false when the plan was not saved (the user was told why, or
   // cancelled the save-as dialog).
   bool Save();
-  // "另存为...": plan, JPEG, bitmap or Windows metafile.
+  // "另存为...": plan, JPEG, bitmap, Windows metafile, PNG, SVG or PDF.
   bool SaveAs();
   // Saves to a file without a dialog: filterIndex 1 plan, 2 JPEG, 3 bitmap,
-  // 4 Windows metafile.
+  // 4 Windows metafile, 5 PNG, 6 SVG, 7 PDF.
   bool SaveAsFile(const QString& fileName, int filterIndex);
   // Opens the project overview dialog ("项目概况").
   void ProjectOverview();
@@ -67,6 +68,22 @@ class Tfm_pert : public QWidget {
   void DayWidthShorter();
   // "当前比例:1/" + factor.
   QString ZoomText() const;
+
+  // --- the decorated chart (chartcommands.cpp) --------------------------------
+  TChartFrame& Frame() { return *frame_; }
+  bool WithRuler() const;
+  // "含时间标尺(&R)": rulers, titles, legend and resource bands on or off.
+  void SetWithRuler(bool on);
+  // Frees the decoration, makes it anew and rebuilds the chart.
+  void CreateChart();
+  // The resource chart display: 0 none, 1 under the plan, 2 alone.
+  void SetResMode(int mode);
+  // The title dialog ("网络图标题设置") and the section dialog ("网图分区设置",
+  // for the section given or, with none, the caption width only); both
+  // rebuild the chart when accepted. A double-click on the title or on the
+  // left title column opens them.
+  void EditTitle();
+  void EditSection(TSectionDiv* section);
 
   // --- undo ----------------------------------------------------------------
   bool CanUndo() const;
@@ -115,6 +132,7 @@ class Tfm_pert : public QWidget {
   std::unique_ptr<TPlan> plan_;
   TMyCAD* canvas_ = nullptr;
   std::unique_ptr<TNetChart> chart_;
+  std::unique_ptr<TChartFrame> frame_;
   QScrollArea* scrollBox_ = nullptr;
   QString fileName_;
   QString caption_;

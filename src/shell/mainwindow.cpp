@@ -114,6 +114,18 @@ void Tfm_main::CreateActions() {
   tb_zoomin = doc(make("tb_zoomin", "放大", "zoomin", "放大"));
   tb_zoomwhole = doc(make("tb_zoomwhole", "全屏自适应", "zoomwhole", "全屏自适应"));
   tb_calendar = make("tb_calendar", "计算器", "calc", "计算器");
+  tb_frame = doc(make("tb_frame", "显示加边框网络图", "frame", "显示加边框网络图"));
+  tb_frame->setCheckable(true);
+  tb_notres = doc(make("tb_notres", "不显示资源图", "notres", "不显示资源图"));
+  tb_res = doc(make("tb_res", "显示资源图", "res", "显示资源图"));
+  tb_resonly = doc(make("tb_resonly", "仅显示资源图", "resonly", "仅显示资源图"));
+  {
+    auto* resGroup = new QActionGroup(this);
+    for (QAction* a : {tb_notres, tb_res, tb_resonly}) {
+      a->setCheckable(true);
+      resGroup->addAction(a);
+    }
+  }
   tb_time_network = doc(make("tb_time_network", "时标逻辑图", "view1", "时标逻辑图"));
   tb_time_logic = doc(make("tb_time_logic", "时标网络图", "view2", "时标网络图"));
   tb_home = make("tb_home", "公司主页", "home", "公司主页");
@@ -151,6 +163,8 @@ void Tfm_main::CreateActions() {
   }
   Nview_zoomin = doc(make("Nview_zoomin", "缩小网络图", "zoomout"));
   Nview_zoomout = doc(make("Nview_zoomout", "放大网络图", "zoomin"));
+  Nview_ruler = doc(make("Nview_ruler", "含时间标尺(&R)"));
+  Nview_ruler->setCheckable(true);
   Nview_chartedit = make("Nview_chartedit", "网络图工具条");
   Nview_chartedit->setCheckable(true);
   Nview_chartedit->setChecked(true);
@@ -194,6 +208,11 @@ void Tfm_main::CreateActions() {
     on(a, [this] { WithDocument([](Tfm_pert& d) { d.ZoomIn(); }); });
   on(tb_zoomrestore, [this] { WithDocument([](Tfm_pert& d) { d.ZoomRestore(); }); });
   on(tb_zoomwhole, [this] { WithDocument([](Tfm_pert& d) { d.ZoomWhole(); }); });
+  on(tb_notres, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResNone); }); });
+  on(tb_res, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResWith); }); });
+  on(tb_resonly, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResOnly); }); });
+  for (QAction* a : {tb_frame, Nview_ruler})
+    on(a, [this] { WithDocument([](Tfm_pert& d) { d.SetWithRuler(!d.WithRuler()); }); });
   for (QAction* a : {tb_time_network, Nview_timelogic}) on(a, [this] { SelectView(kViewLogic); });
   for (QAction* a : {tb_time_logic, Nview_timenet}) on(a, [this] { SelectView(kViewNetwork); });
   on(pertdat1, [this] { WithDocument([](Tfm_pert& d) { d.SaveDefaults(); }); });
@@ -221,6 +240,8 @@ void Tfm_main::CreateMenus() {
   QMenu* view = bar->addMenu("&V显示");
   view->setObjectName("Nview");
   view->addActions({Nview_timelogic, Nview_timenet});
+  view->addSeparator();
+  view->addAction(Nview_ruler);
   view->addSeparator();
   view->addActions({Nview_zoomin, Nview_zoomout});
   view->addSeparator();
@@ -252,6 +273,8 @@ void Tfm_main::CreateToolBars() {
   Toolbar1->addActions({tb_Longer, tb_shorter});
   Toolbar1->addSeparator();
   Toolbar1->addActions({tb_zoomout, tb_zoomrestore, tb_zoomin, tb_zoomwhole});
+  Toolbar1->addSeparator();
+  Toolbar1->addActions({tb_frame, tb_notres, tb_res, tb_resonly});
   Toolbar1->addSeparator();
   Toolbar1->addAction(tb_calendar);
   Toolbar1->addSeparator();
@@ -407,7 +430,17 @@ void Tfm_main::UpdateCommands() {
     tb_time_logic->setChecked(view == kViewNetwork);
     Nview_timelogic->setChecked(view == kViewLogic);
     Nview_timenet->setChecked(view == kViewNetwork);
+    tb_frame->setChecked(doc->WithRuler());
+    Nview_ruler->setChecked(doc->WithRuler());
+    // The resource chart is part of the decorated chart.
+    const int res = doc->Plan().Settings.ResMode;
+    tb_notres->setChecked(res == kResNone);
+    tb_res->setChecked(res == kResWith);
+    tb_resonly->setChecked(res == kResOnly);
+    for (QAction* a : {tb_notres, tb_res, tb_resonly}) a->setEnabled(doc->WithRuler());
   } else {
+    tb_frame->setChecked(false);
+    Nview_ruler->setChecked(false);
     StatusPanels[3]->clear();
     sp_drag->setChecked(false);
     // The buttons of a group cannot all be unchecked without leaving it.

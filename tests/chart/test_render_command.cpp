@@ -70,6 +70,26 @@ TEST(RenderCommand, RefusesBadArguments) {
   EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
 }
 
+TEST(RenderCommand, DrawsTheDecoratedChartUnlessAskedForThePlanAlone) {
+  QTemporaryDir dir;
+  const QString plan = QString(VARUNO_SOURCE_DIR) + "/examples/residential.spt";
+  auto svg = [&](const QString& extra) {
+    const QString out = dir.filePath("r.svg");
+    EXPECT_EQ(RunCli("render " + plan + " --view 2 -o " + out + extra, dir), 0);
+    QFile file(out);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+  };
+  const QString whole = svg("");
+  for (const char* text :
+       {"工程标尺", "2026年9月", "幸福里住宅楼工程时标网络计划", "幸福里四层住宅楼", "劳动力(人)"})
+    EXPECT_TRUE(whole.contains(QString::fromUtf8(text))) << text;
+  const QString planOnly = svg(" --plan-only");
+  EXPECT_TRUE(planOnly.contains(QStringLiteral("1层柱钢筋")));
+  EXPECT_FALSE(planOnly.contains(QStringLiteral("工程标尺")));
+  EXPECT_FALSE(planOnly.contains(QStringLiteral("劳动力(人)")));
+}
+
 TEST(GalleryCommand, DrawsThePicture) {
   QTemporaryDir dir;
   ASSERT_EQ(RunCli("gallery -o " + dir.filePath("g.png"), dir), 0);

@@ -1,0 +1,255 @@
+#include "chartshapes/curve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "base/errorlog.h"
+#include "base/paramstring.h"
+#include "cad/mycad.h"
+#include "chartshapes/chartdraw.h"
+#include "chartshapes/rulers.h"
+
+namespace varuno {
+
+TKyCurve::TKyCurve(TMyCAD* owner) : TMyShape(owner) {
+  left = 100;
+  top = 100;
+  strewPairs_ = ParseStrew(strew_);
+  Caption = "资源图名称";
+  if (onassignarray) onassignarray();
+  Recalculate();
+}
+
+void TKyCurve::SetLinePara(const std::string& text) {
+  linePara_ = text;
+  parsed_ = false;
+}
+
+void TKyCurve::SetStrew(const std::string& text) {
+  strew_ = text;
+  strewPairs_ = ParseStrew(text);
+}
+
+void TKyCurve::Recalculate() {
+  const double x = left, y = top, r = left + Width, b = top + Height;
+  Points = {{x, y}, {r, y}, {r, b}, {x, b}};
+}
+
+bool TKyCurve::HitTest(TPointF p) {
+  if (!Visible || PointCount() < 4) return false;
+  const TPointF a = ScreenPoint(0), b = ScreenPoint(2);
+  return p.X >= a.X && p.X <= b.X && p.Y >= a.Y && p.Y <= b.Y;
+}
+
+void TKyCurve::MoveBy(TPointF from, TPointF to) {
+  const double z = Zoom();
+  left += int(Round((to.X - from.X) / z));
+  top += int(Round((to.Y - from.Y) / z));
+  Recalculate();
+}
+
+void TKyCurve::Parse() {
+  daily_.clear();
+  parsed_ = true;
+  try {
+    std::vector<std::string> fields = ParamFields(linePara_);
+    for (auto& f : fields)
+      if (f.size() > 10) f.resize(10);
+    for (std::size_t i = 0; i + 2 < fields.size(); i += 3) {
+      const int from = ParamToInt(fields[i]);
+      const int to = ParamToInt(fields[i + 1]);
+      const double amount = ParamToDouble(fields[i + 2]);
+      if (to < from || to - from > 100000) continue;
+      for (int d = from; d <= to; ++d) daily_[d] = amount;
+    }
+  } catch (const std::exception& e) {
+    daily_.clear();
+    LogError("TKyCurve.LinePara", e.what());
+  }
+}
+
+double TKyCurve::DayX(double d) const {
+  const double right = (left + Width) * Zoom() + DrawOffsetX;
+  if (!dayPositions_.empty()) {
+    const long i = Round(d);
+    if (i < 0) return dayPositions_.front().first;
+    if (std::size_t(i) >= dayPositions_.size()) return right;
+    return std::min(dayPositions_[std::size_t(i)].first, right);
+  }
+  const double z = Zoom();
+  const int dw = Owner() ? Owner()->DayWidth : 10;
+  const double x = left * z + DrawOffsetX + z * AxisOffset(int(Round(d)), dw, strewPairs_);
+  return std::min(x, right);
+}
+
+double TKyCurve::LevelY(double v, double max) const {
+  const double h = Zoom() * Height / 60.0;
+  const double bottom = ScreenPoint(3).Y;
+  if (max <= 0) return bottom;
+  const double k = std::floor(v / (max / 40.0) + 0.5);
+  return bottom - k * h;
+}
+
+void TKyCurve::DrawScale(TDrawSurface& canvas, double x, bool rightSide, double max,
+                         const std::string& caption) {
+  const double z = Zoom();
+  const double h = z * Height / 60.0;
+  const double bottom = ScreenPoint(3).Y;
+  canvas.Line(x, bottom, x, bottom - 50 * h);
+  const int size = ScaledFontSize(canvas, kyfont.Size, z);
+  SelectFont(canvas, kyfont, size);
+  for (int level = 0; level <= 40; level += 10) {
+    const double y = bottom - level * h;
+    const double outer = rightSide ? x + 5 * z : x - 5 * z;
+    canvas.Line(x, y, outer, y);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", 3, level * max / 40.0);
+    const QSize ext = canvas.TextExtent(buf);
+    const double lx = rightSide ? outer + z : outer - ext.width() - z;
+    DrawFontText(canvas, kyfont, size, double(Round(lx)), double(Round(y - ext.height())), buf);
+    if (level == 40 && !caption.empty()) {
+      const int cw = canvas.TextWidth(caption);
+      const double cx = rightSide ? x - cw - 2 * z : x + 2 * z;
+      DrawFontText(canvas, kyfont, size, double(Round(cx)), double(Round(y - ext.height())), caption);
+    }
+  }
+}
+
+void TKyCurve::Draw(TDrawSurface& canvas) {
+  progPoints_.clear();
+  disPoints_.clear();
+  bars_.clear();
+  if (!Visible) return;
+  if (onassignarray) onassignarray();
+  Recalculate();
+  const TPen savedPen = canvas.Pen;
+  const TBrush savedBrush = canvas.Brush;
+  const TCADFont savedFont = canvas.Font;
+  const double z = Zoom();
+  const TPointF p0 = ScreenPoint(0), p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
+  auto grey = [&](TColor c) { return canvas.IsPrinter ? GreyOf(c) : c; };
+
+  // Frame and guide lines.
+  if (CurveCompartVisible) {
+    canvas.Pen = {grey(CompartColor), TPenStyle::psSolid, std::max(1, int(Round(z))), TPenMode::pmCopy};
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Line(p1.X - 1, p1.Y, p2.X - 1, p2.Y);
+    canvas.Line(p2.X, p2.Y, p3.X, p3.Y);
+    canvas.Line(p0.X, p0.Y, p3.X, p3.Y);
+    canvas.Pen.Color = grey(CurveCompartLineColor);
+    canvas.Line(z * CurveCompartLineLeft + DrawOffsetX, p3.Y,
+                z * (CurveCompartLineLeft + CurveCompartLinelength) + DrawOffsetX, p3.Y);
+    canvas.Pen = {grey(CompartColor), TPenStyle::psSolid, 1, TPenMode::pmCopy};
+    for (int i = 1; i <= 4; ++i) {
+      const double y = p3.Y - i * z * Height / 6.0;
+      DrawDottedLine(canvas, {p3.X, y}, {p2.X, y}, z);
+    }
+  }
+  // Caption in the lead-in area left of the strip.
+  if (!Caption.empty()) {
+    const int size = ScaledFontSize(canvas, CaptionFont.Size, z);
+    SelectFont(canvas, CaptionFont, size);
+    const QSize ext = canvas.TextExtent(Caption);
+    const double cx = (p0.X + DrawOffsetX + z * CurveCompartLineLeft - z * cadoffsetx) / 2;
+    DrawFontText(canvas, CaptionFont, size, double(Round(cx - ext.width() / 2.0)),
+                 double(Round(p0.Y + z * Height / 2 - ext.height() / 2.0)), Caption);
+  }
+
+  if (!parsed_) Parse();
+  if (linePara_.empty() || daily_.empty()) {
+    canvas.Pen = savedPen;
+    canvas.Brush = savedBrush;
+    canvas.Font = savedFont;
+    return;
+  }
+  // The days the strip shows, and any listed beyond them (drawn at the
+  // right edge).
+  int lastDay = 0;
+  while (lastDay < 100000 && DayX(lastDay + 1) < p1.X) ++lastDay;
+  lastDay = std::max(lastDay + 1, daily_.rbegin()->first);
+  auto amount = [&](int d) {
+    auto it = daily_.find(d);
+    return it == daily_.end() ? 0.0 : it->second;
+  };
+
+  if (ProgCurveShow) {
+    std::vector<std::pair<int, double>> cum;
+    double sum = 0;
+    for (int d = 1; d <= lastDay; ++d) {
+      sum += amount(d);
+      cum.emplace_back(d, sum);
+    }
+    ProgMaxvalue = sum;
+    canvas.Pen = {grey(ProgLineColor), TPenStyle::psSolid, std::max(1, int(Round(z * ProgLineWidth))),
+                  TPenMode::pmCopy};
+    DrawScale(canvas, p2.X, true, ProgMaxvalue, ProgCaption);
+    canvas.Pen = {grey(ProgLineColor), TPenStyle::psSolid, std::max(1, int(Round(z * ProgLineWidth))),
+                  TPenMode::pmCopy};
+    QPolygonF line;
+    line << QPointF(DayX(0), LevelY(0, ProgMaxvalue));
+    for (const auto& [d, v] : cum) {
+      const QPointF q(DayX(d), LevelY(v, ProgMaxvalue));
+      if (line.last() != q) line << q;
+    }
+    canvas.Polyline(line);
+    progPoints_.assign(line.begin(), line.end());
+  }
+  double dayMax = 0;
+  for (const auto& [d, v] : daily_) dayMax = std::max(dayMax, v);
+  if (DisCurveShow) {
+    DisMaxvalue = dayMax;
+    canvas.Pen = {grey(DisLineColor), TPenStyle::psSolid, std::max(1, int(Round(z * DisLineWidth))),
+                  TPenMode::pmCopy};
+    DrawScale(canvas, p3.X, false, DisMaxvalue, DisCaption);
+    canvas.Pen = {grey(DisLineColor), TPenStyle::psSolid, std::max(1, int(Round(z * DisLineWidth))),
+                  TPenMode::pmCopy};
+    // A step line: day d's amount runs from the start to the end of day d.
+    QPolygonF line;
+    for (int d = 1; d <= lastDay; ++d) {
+      const double y = LevelY(amount(d), DisMaxvalue);
+      const QPointF a(DayX(d - 1), y), b(DayX(d), y);
+      if (line.isEmpty() || line.last() != a) line << a;
+      line << b;
+    }
+    canvas.Polyline(line);
+    disPoints_.assign(line.begin(), line.end());
+  }
+  if (SquareShow) {
+    const int group = std::max(1, step);
+    std::vector<std::pair<int, double>> sums;  // last day of the group, sum
+    for (int first = 1; first <= lastDay; first += group) {
+      double s = 0;
+      const int last = std::min(lastDay, first + group - 1);
+      for (int d = first; d <= last; ++d) s += amount(d);
+      sums.emplace_back(last, s);
+      SquareMaxValue = std::max(SquareMaxValue, s);
+    }
+    SquareMaxValue = 0;
+    for (const auto& [d, s] : sums) SquareMaxValue = std::max(SquareMaxValue, s);
+    canvas.Pen = {grey(SquareLineColor), TPenStyle::psSolid, std::max(1, int(Round(z * SquareLineWidth))),
+                  TPenMode::pmCopy};
+    if (!DisCurveShow) DrawScale(canvas, p3.X, false, SquareMaxValue, SquareCaption);
+    canvas.Pen = {grey(SquareLineColor), TPenStyle::psSolid, std::max(1, int(Round(z * SquareLineWidth))),
+                  TPenMode::pmCopy};
+    canvas.Brush = {grey(SquareFillColor), SquareFillType};
+    const int dw = Owner() ? Owner()->DayWidth : 10;
+    double prev = DayX(0);
+    for (const auto& [d, s] : sums) {
+      const double x = DayX(d);
+      double from = prev + dw * z / 4;
+      if (from >= x) from = prev;
+      if (s > 0 && x > from) {
+        const QRectF bar(QPointF(from, LevelY(s, SquareMaxValue)), QPointF(x, p3.Y));
+        canvas.Rectangle(bar.left(), bar.top(), bar.right(), bar.bottom());
+        bars_.push_back(bar);
+      }
+      prev = x;
+    }
+  }
+  canvas.Pen = savedPen;
+  canvas.Brush = savedBrush;
+  canvas.Font = savedFont;
+}
+
+}  // namespace varuno
