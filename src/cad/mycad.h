@@ -232,11 +232,20 @@ class TMyCAD : public QWidget {
   // Draws the shapes meeting the source rectangle into the target
   // rectangle of a foreign surface at the given zoom (print preview).
   void DrawToCanvas(TDrawSurface& target, const QRect& targetRect, double zoom, const QRect& sourceRect);
-  // Renders the whole control area (shapes only, on white).
+  // Renders the whole control area (shapes only, on white); a null image
+  // when the picture would be larger than RasterSizeAllowed lets.
   QImage RenderToImage();
+  // Raster pictures are held whole in memory: at most 32767 pixels a side
+  // and kMaxRasterPixels in all. Larger charts go to SVG or PDF.
+  static constexpr qint64 kMaxRasterPixels = qint64(128) << 20;
+  static bool RasterSizeAllowed(const QSize& size);
+  // Picture files. Each is written atomically (a failure leaves the old
+  // file byte for byte); false with ExportError() saying why.
   bool SaveAsMetafile(const std::string& fileName);
   bool SaveAsBitmap(const std::string& fileName);
   bool SaveAsJpeg(const std::string& fileName, int quality);
+  bool SaveAsPng(const std::string& fileName);
+  const std::string& ExportError() const { return exportError_; }
   // Prints the shapes of the given layers (count -1: every shape) at the
   // scale. With no printer installed the job goes to pdfFileName as PDF
   // (nothing is printed when that is empty too). False when no job ran.
@@ -345,6 +354,7 @@ class TMyCAD : public QWidget {
   TOpState opState_ = osSelecting;
   TColor background_ = clWhite;
   QImage bkBitmap_;
+  std::string exportError_;
   TBkBitmapMode bkMode_ = TBkBitmapMode::Center;
   int arrowAngle_ = 10;
   std::uint8_t arrowLength_ = 30;

@@ -1,5 +1,7 @@
 #include "cad/wmfwriter.h"
 
+#include "base/atomicfile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -575,11 +577,10 @@ int WmfDevice::metric(PaintDeviceMetric m) const {
 
 std::vector<unsigned char> WmfDevice::Bytes() const { return engine_->file; }
 
-bool WmfDevice::SaveToFile(const std::string& fileName) const {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(engine_->file.data()), std::streamsize(engine_->file.size()));
-  return bool(out);
+bool WmfDevice::SaveToFile(const std::string& fileName, std::string* error) const {
+  // A failed or killed write leaves the old file as it was.
+  const std::string_view bytes(reinterpret_cast<const char*>(engine_->file.data()), engine_->file.size());
+  return WriteFileAtomically(fileName, bytes, error);
 }
 
 }  // namespace varuno

@@ -25,7 +25,8 @@ class WmfDevice : public QPaintDevice {
   QPaintEngine* paintEngine() const override;
   // The finished metafile (after the painter has ended).
   std::vector<unsigned char> Bytes() const;
-  bool SaveToFile(const std::string& fileName) const;
+  // Written atomically; false (with `error`) when the file cannot be written.
+  bool SaveToFile(const std::string& fileName, std::string* error = nullptr) const;
 
  protected:
   int metric(PaintDeviceMetric metric) const override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/planio.h"
 #include "model/plan.h"
 #include "model/planjson.h"
 #include "schedule/schedule.h"
@@ -50,39 +51,46 @@ void PrintTable(const TPlan& plan) {
 }
 
 int RunCompute(const std::vector<std::string>& args) {
+  const char* usage = "usage: varuno-cli compute FILE [--table] [-o OUT.spt|OUT.spex|OUT.json]";
   std::string input, output;
   bool table = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--table") {
       table = true;
-    } else if (args[i] == "-o" && i + 1 < args.size()) {
+    } else if (args[i] == "-o" && i + 1 < args.size() && output.empty()) {
       output = args[++i];
     } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
       input = args[i];
     } else {
-      return Fail("usage: varuno-cli compute FILE [--table] [-o OUT.spt]");
+      return Fail(usage);
     }
   }
-  if (input.empty()) return Fail("usage: varuno-cli compute FILE [--table] [-o OUT.spt]");
+  if (input.empty()) return Fail(usage);
+  if (!output.empty() && !IsPlanOutput(output))
+    return Fail(output + ": a computed plan is written as .spt, .spex or .json");
   TPlan plan;
-  if (!plan.LoadFromFile(input, fmPlan)) return Fail(input + ": " + plan.LastError());
-  ScheduleResult nodes = CalcNodeTimes(plan);
-  ScheduleResult result = nodes.status == ScheduleStatus::Empty ? nodes : CalcWorkTimes(plan);
-  if (!result.Message().empty()) std::fprintf(stderr, "varuno-cli: warning: %s\n", result.Message().c_str());
+  JsonKind kind = JsonKind::Plan;
+  int version = kFileVersion;
+  std::string error;
+  if (!LoadAny(input, plan, kind, version, error)) return Fail(error);
+  const ScheduleResult result = ComputeSchedule(plan);
+  ReportSchedule(input, result);
+  // A plan the checks refused was not computed: nothing to show or write.
+  if (result.stopped()) return ExitCodeOf(result);
   if (table) {
     PrintTable(plan);
   } else {
     WritePlanJson(plan, [](std::string_view part) { std::fwrite(part.data(), 1, part.size(), stdout); });
   }
-  if (!output.empty() && !plan.SaveToFile(output, fmPlan)) return Fail(output + ": " + plan.LastError());
-  // 2: computed, but the user should look at the warning.
-  return result.status == ScheduleStatus::Ok || result.status == ScheduleStatus::Empty ? 0 : 2;
+  if (!output.empty() && !SaveAny(output, plan, JsonKind::Plan, kFileVersion, error)) return Fail(error);
+  return ExitCodeOf(result);
 }
 
 CliCommandRegistrar registrar(
     {"compute",
-     "compute FILE [--table] [-o OUT.spt]  compute the time parameters; print the plan as "
-     "JSON or a table of works (exit 2 when the plan has a loop or missing nodes)",
+     "compute FILE [--table] [-o OUT.spt|.spex|.json]  compute the time parameters; print the plan as "
+     "JSON or a table of works (exit 2 when the plan has a fault: a loop, missing nodes, duplicate IDs, "
+     "days out of range)",
      RunCompute});
 
 }  // namespace

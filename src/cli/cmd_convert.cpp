@@ -19,9 +19,10 @@ int RunConvert(const std::vector<std::string>& args) {
   if (FormOf(args[1]) != FileForm::Json) version = kFileVersion;
   if (FormOf(args[1]) == FileForm::Defaults) kind = JsonKind::Defaults;
   if (FormOf(args[1]) == FileForm::Params) kind = JsonKind::Params;
-  if (!SaveAny(args[1], plan, kind, version, error)) return Fail(args[1] + ": " + error);
+  if (!SaveAny(args[1], plan, kind, version, error)) return Fail(error);
   std::fprintf(stderr, "varuno-cli: wrote %s\n", args[1].c_str());
-  return 0;
+  // Converted as it is; the status is the plan's, as compute gives it.
+  return CheckedStatus(args[0], plan);
 }
 
 CliCommandRegistrar registrar({"convert",

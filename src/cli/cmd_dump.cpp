@@ -18,7 +18,8 @@ int RunDump(const std::vector<std::string>& args) {
   // Streamed record by record: a large plan's document is never held whole.
   WritePlanJson(
       plan, [](std::string_view part) { std::fwrite(part.data(), 1, part.size(), stdout); }, kind, version);
-  return 0;
+  // The file is shown as it is; the status is the plan's, as compute gives it.
+  return CheckedStatus(args[0], plan);
 }
 
 CliCommandRegistrar registrar(

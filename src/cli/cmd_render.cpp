@@ -6,10 +6,12 @@
 // as a picture, as the program's picture export does (PNG, JPEG, bitmap,
 // Windows metafile) or as a vector picture (SVG, PDF).
 #include <QApplication>
+#include <QFileInfo>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/atomicfile.h"
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
 #include "chart/chartexport.h"
@@ -24,8 +26,11 @@ namespace varuno::cli {
 namespace {
 
 int RunRender(const std::vector<std::string>& args) {
+  const char* usage =
+      "usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D] "
+      "[--plan-only]";
   std::string in, out;
-  int view = 1, dayWidth = 0;
+  long long view = 1, dayWidth = 0;
   double zoom = 1;
   bool planOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -34,30 +39,31 @@ int RunRender(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
       return args[++i];
     };
-    if (a == "--view")
-      view = std::atoi(next().c_str());
-    else if (a == "-o")
+    if (a == "--view") {
+      if (!ParseWhole(next(), 1, 2, view)) return Fail("--view must be 1 or 2 (not \"" + args[i] + "\")");
+    } else if (a == "-o") {
+      if (!out.empty()) return Fail(usage);
       out = next();
-    else if (a == "--zoom")
-      zoom = std::atof(next().c_str());
-    else if (a == "--day-width")
-      dayWidth = std::atoi(next().c_str());
-    else if (a == "--plan-only")
+    } else if (a == "--zoom") {
+      if (!ParseDecimal(next(), 0.05, 8, zoom) || zoom <= 0.05)
+        return Fail("--zoom must be a number above 0.05 and at most 8 (not \"" + args[i] + "\")");
+    } else if (a == "--day-width") {
+      if (!ParseWhole(next(), 1, 26, dayWidth))
+        return Fail("--day-width must be a whole number from 1 to 26 (not \"" + args[i] + "\")");
+    } else if (a == "--plan-only") {
       planOnly = true;
-    else if (!a.empty() && a[0] == '-')
+    } else if (!a.empty() && a[0] == '-') {
       return Fail("unknown option " + a);
-    else
+    } else if (!in.empty()) {
+      return Fail(usage);
+    } else {
       in = a;
+    }
   }
-  if (in.empty() || out.empty())
-    return Fail(
-        "usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D] "
-        "[--plan-only]");
-  if (!IsNetworkView(view)) return Fail("--view must be 1 or 2");
-  if (!(zoom > 0.05 && zoom <= 8)) return Fail("--zoom must lie between 0.05 and 8");
-  if (dayWidth < 0 || dayWidth > 26) return Fail("--day-width must lie between 1 and 26");
+  if (in.empty() || out.empty()) return Fail(usage);
+  if (!IsNetworkView(int(view))) return Fail("--view must be 1 or 2");
   const QString outPath = QString::fromStdString(out);
-  const QString suffix = outPath.section('.', -1).toLower();
+  const QString suffix = QFileInfo(outPath).suffix().toLower();
   if (!QStringList{"png", "jpg", "jpeg", "bmp", "wmf", "svg", "pdf"}.contains(suffix))
     return Fail(out + ": the picture must be .png, .jpg, .bmp, .wmf, .svg or .pdf");
 
@@ -88,13 +94,22 @@ int RunRender(const std::vector<std::string>& args) {
   TChartFrame frame(plan, canvas, chart);
   const auto t0 = std::chrono::steady_clock::now();
   const ScheduleResult result = ComputeSchedule(plan);
-  if (!result.Message().empty()) std::fprintf(stderr, "varuno-cli: %s\n", result.Message().c_str());
+  ReportSchedule(in, result);
+  // A plan the checks refused was not computed: there is no chart to draw.
+  if (result.stopped()) return ExitCodeOf(result);
   frame.CreateChart();
   const auto t1 = std::chrono::steady_clock::now();
 
+  const bool raster = suffix == "png" || suffix == "jpg" || suffix == "jpeg" || suffix == "bmp";
+  if (raster && !TMyCAD::RasterSizeAllowed(canvas.size()))
+    return Fail(out + ": the picture would be " + std::to_string(canvas.width()) + " x " +
+                std::to_string(canvas.height()) + " pixels, more than " +
+                std::to_string(TMyCAD::kMaxRasterPixels >> 20) +
+                " million (or 32767 a side); write it as .svg or .pdf, or lower --zoom or --day-width");
   bool ok = false;
+  error.clear();
   if (suffix == "png" || suffix == "svg" || suffix == "pdf")
-    ok = SaveChartPicture(canvas, out, suffix.toStdString());
+    ok = SaveChartPicture(canvas, out, suffix.toStdString(), &error);
   else if (suffix == "jpg" || suffix == "jpeg")
     ok = canvas.SaveAsJpeg(out, 80);
   else if (suffix == "bmp")
@@ -102,11 +117,15 @@ int RunRender(const std::vector<std::string>& args) {
   else if (suffix == "wmf")
     ok = canvas.SaveAsMetafile(out);
   const auto t2 = std::chrono::steady_clock::now();
-  if (!ok) return Fail(out + ": the picture could not be written");
+  if (!ok) {
+    if (error.empty()) error = canvas.ExportError();
+    if (error.find(out) == std::string::npos) error = out + ": " + error;
+    return Fail(error);
+  }
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
   std::fprintf(stderr, "varuno-cli: wrote %s (%dx%d, %zu works; layout %.1f ms, picture %.1f ms)\n",
                out.c_str(), canvas.width(), canvas.height(), plan.Works.size(), ms(t1 - t0), ms(t2 - t1));
-  return 0;
+  return ExitCodeOf(result);
 }
 
 CliCommandRegistrar registrar(

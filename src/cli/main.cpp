@@ -1,6 +1,9 @@
 // varuno-cli: the headless tool. Each sub-command is registered by its own
 // source file; this file only dispatches.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <new>
 #include <cstring>
 
 #include "base/programfolder.h"
@@ -15,7 +18,27 @@ std::vector<CliCommand>& Commands() {
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "varuno-cli: %s\n", message.c_str());
-  return 1;
+  return kExitError;
+}
+
+bool ParseWhole(const std::string& text, long long lo, long long hi, long long& out) {
+  if (text.empty() || (text[0] == '+')) return false;
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool ParseDecimal(const std::string& text, double lo, double hi, double& out) {
+  if (text.empty() || text[0] == '+') return false;
+  double v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || !std::isfinite(v) || v < lo || v > hi) return false;
+  out = v;
+  return true;
 }
 
 }  // namespace varuno::cli
@@ -39,6 +62,8 @@ int main(int argc, char** argv) {
       std::vector<std::string> args(argv + 2, argv + argc);
       try {
         return c.run(args);
+      } catch (const std::bad_alloc&) {
+        return varuno::cli::Fail("not enough memory for this file or picture");
       } catch (const std::exception& e) {
         return varuno::cli::Fail(e.what());
       }

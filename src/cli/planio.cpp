@@ -1,9 +1,11 @@
 #include "cli/planio.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "base/atomicfile.h"
+#include "cli/command.h"
 
 namespace varuno::cli {
 
@@ -32,21 +34,24 @@ bool LoadAny(const std::string& path, TPlan& plan, JsonKind& kind, int& version,
   }
   if (form == FileForm::Json) {
     std::string text;
-    if (!ReadWholeFile(path, text, 1u << 30, &error)) return false;
-    if (!PlanFromJson(text, plan, error)) {
+    if (!ReadWholeFile(path, text, kJsonMaxFileBytes, &error)) return false;
+    JsonKind read = JsonKind::Plan;
+    if (!PlanFromJson(text, plan, error, &read)) {
       error = path + ": " + error;
       return false;
     }
-    kind = JsonKind::Plan;
-    // The document says what it describes.
-    if (text.find("\"kind\": \"defaults\"") != std::string::npos) kind = JsonKind::Defaults;
-    if (text.find("\"kind\": \"params\"") != std::string::npos) kind = JsonKind::Params;
+    kind = read;
     version = plan.VersionRead(fmPlan).Version;
     return true;
   }
   FileMode mode = form == FileForm::Defaults ? fmDefaults : form == FileForm::Params ? fmParams : fmPlan;
   if (!plan.LoadFromFile(path, mode)) {
-    error = plan.LastError().empty() ? path + ": not a plan file" : plan.LastError();
+    // The reader's messages name the path already.
+    const std::string& last = plan.LastError();
+    if (last.empty())
+      error = path + ": not a plan file";
+    else
+      error = last.find(path) == std::string::npos ? path + ": " + last : last;
     return false;
   }
   kind = form == FileForm::Defaults ? JsonKind::Defaults
@@ -56,11 +61,45 @@ bool LoadAny(const std::string& path, TPlan& plan, JsonKind& kind, int& version,
   return true;
 }
 
+bool IsPlanOutput(const std::string& path) {
+  const FileForm form = FormOf(path);
+  return form == FileForm::Plan || form == FileForm::Json;
+}
+
+int ExitCodeOf(const ScheduleResult& result) {
+  switch (result.status) {
+    case ScheduleStatus::Ok:
+    case ScheduleStatus::Empty:
+    case ScheduleStatus::NodesMoved:  // repaired, computed, and said so
+      return kExitOk;
+    default:
+      return kExitPlan;
+  }
+}
+
+void ReportSchedule(const std::string& path, const ScheduleResult& result) {
+  const std::string message = result.Message();
+  if (message.empty()) return;
+  if (result.stopped())
+    std::fprintf(stderr, "varuno-cli: %s: %s\n", path.c_str(), message.c_str());
+  else
+    std::fprintf(stderr, "varuno-cli: warning: %s: %s\n", path.c_str(), message.c_str());
+}
+
+int CheckedStatus(const std::string& path, const TPlan& plan) {
+  TPlan copy;
+  CopyPlan(plan, copy);
+  const ScheduleResult result = ComputeSchedule(copy);
+  ReportSchedule(path, result);
+  return ExitCodeOf(result);
+}
+
 bool SaveAny(const std::string& path, TPlan& plan, JsonKind kind, int version, std::string& error) {
+  error.clear();
   switch (FormOf(path)) {
     case FileForm::Json:
-      if (!WriteFileAtomically(path, PlanToJson(plan, kind, version), &error)) return false;
-      return true;
+      if (WriteFileAtomically(path, PlanToJson(plan, kind, version), &error)) return true;
+      break;
     case FileForm::Plan:
       if (plan.SaveToFile(path, fmPlan)) return true;
       break;
@@ -74,7 +113,8 @@ bool SaveAny(const std::string& path, TPlan& plan, JsonKind kind, int version, s
       error = path + ": unknown kind of file (use .spt, .spex, .ss, pert.dat or .json)";
       return false;
   }
-  error = plan.LastError();
+  if (error.empty()) error = plan.LastError();
+  if (error.find(path) == std::string::npos) error = path + ": " + error;
   return false;
 }
 

@@ -1,5 +1,7 @@
 #include "model/planjson.h"
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -276,6 +278,52 @@ template <class T>
 struct IsRecord<T, std::void_t<decltype(Visit(std::declval<Probe&>(), std::declval<T&>()))>>
     : std::true_type {};
 
+constexpr const char* kNaNText = "NaN";
+constexpr const char* kInfinityText = "Infinity";
+constexpr const char* kMinusInfinityText = "-Infinity";
+
+// A whole number of type T, its range checked on the value as written
+// (before any narrowing): numbers beyond 64 bits and decimals are refused.
+template <class T>
+T WholeNumber(const Json& j, const std::string& where) {
+  const std::string range = " must be a whole number from " + std::to_string(std::numeric_limits<T>::min()) +
+                            " to " + std::to_string(std::numeric_limits<T>::max());
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+      throw std::runtime_error(where + " is out of range (" + std::to_string(v) + "):" + range);
+    return static_cast<T>(v);
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+        (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+      throw std::runtime_error(where + " is out of range (" + std::to_string(v) + "):" + range);
+    return static_cast<T>(v);
+  }
+  if (j.is_number_float())
+    throw std::runtime_error(where + " is not a whole number (" + j.dump() + "):" + range);
+  throw std::runtime_error(where + range);
+}
+
+// A number, or one of the texts a non-finite value is written as.
+double Decimal(const Json& j, const std::string& where) {
+  if (j.is_number()) {
+    const double v = j.get<double>();
+    // A literal too large for a double reads as infinity: say so rather than
+    // store it silently.
+    if (!std::isfinite(v)) throw std::runtime_error(where + " is too large for a number (" + j.dump() + ")");
+    return v;
+  }
+  if (j.is_string()) {
+    const std::string& t = j.get_ref<const std::string&>();
+    if (t == kNaNText) return std::numeric_limits<double>::quiet_NaN();
+    if (t == kInfinityText) return std::numeric_limits<double>::infinity();
+    if (t == kMinusInfinityText) return -std::numeric_limits<double>::infinity();
+  }
+  throw std::runtime_error(where + " must be a number (or \"NaN\", \"Infinity\", \"-Infinity\")");
+}
+
 // --- To JSON -------------------------------------------------------------------
 
 struct Writer {
@@ -297,6 +345,10 @@ struct Writer {
     } else if constexpr (std::is_integral_v<T>) {
       return static_cast<long long>(value);
     } else if constexpr (std::is_floating_point_v<T>) {
+      // JSON has no NaN or infinity; they are written as texts the reader
+      // takes back.
+      if (std::isnan(value)) return kNaNText;
+      if (std::isinf(value)) return value > 0 ? kInfinityText : kMinusInfinityText;
       return value;
     } else if constexpr (std::is_same_v<T, std::string>) {
       return value;
@@ -349,15 +401,9 @@ struct Reader {
       if (!j.is_boolean()) throw std::runtime_error(where + " must be true or false");
       value = j.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
-      if (!j.is_number_integer()) throw std::runtime_error(where + " must be a whole number");
-      long long v = j.get<long long>();
-      if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-          v > static_cast<long long>(std::numeric_limits<T>::max()))
-        throw std::runtime_error(where + " is out of range (" + std::to_string(v) + ")");
-      value = static_cast<T>(v);
+      value = WholeNumber<T>(j, where);
     } else if constexpr (std::is_floating_point_v<T>) {
-      if (!j.is_number()) throw std::runtime_error(where + " must be a number");
-      value = j.get<double>();
+      value = static_cast<T>(Decimal(j, where));
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (!j.is_string()) throw std::runtime_error(where + " must be a text");
       value = j.get<std::string>();
@@ -495,10 +541,104 @@ void WritePlanJson(const TPlan& plan, const std::function<void(std::string_view)
   out("\n}\n");
 }
 
-bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error) {
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not a JSON document";
+namespace {
+
+struct JsonLimitExceeded : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Parses with the limits held while the document is read: nesting depth,
+// entries of any one list or object, and values in all. A first pass only
+// counts (it builds nothing, so a hostile document costs no memory); the
+// document is built once the counts are known to be within the limits.
+class LimitCounter {
+ public:
+  bool null() { return Value(); }
+  bool boolean(bool) { return Value(); }
+  bool number_integer(Json::number_integer_t) { return Value(); }
+  bool number_unsigned(Json::number_unsigned_t) { return Value(); }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return Value(); }
+  bool string(Json::string_t&) { return Value(); }
+  bool binary(Json::binary_t&) { return Value(); }
+  bool key(Json::string_t& k) {
+    if (levels_.size() <= 2) lastKey_ = k;
+    return true;
+  }
+  bool start_object(std::size_t) { return Open(); }
+  bool start_array(std::size_t) { return Open(); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+    std::string what = e.what();
+    auto at = what.find("] ");
+    throw JsonLimitExceeded("not a JSON document (" + (at == std::string::npos ? what : what.substr(at + 2)) +
+                            ")");
+  }
+
+ private:
+  struct Level {
+    std::size_t entries;
+    std::string key;  // of the value that holds this level, for messages
+  };
+  std::string Where() const {
+    std::string path;
+    for (const Level& l : levels_)
+      if (!l.key.empty()) path += (path.empty() ? "" : ".") + l.key;
+    return path.empty() ? std::string("the document") : path;
+  }
+  void Count() {
+    if (++values_ > kJsonMaxValues)
+      throw JsonLimitExceeded("the document holds more than " + std::to_string(kJsonMaxValues) + " values");
+    if (!levels_.empty() && ++levels_.back().entries > kJsonMaxEntries)
+      throw JsonLimitExceeded(Where() + " has more than " + std::to_string(kJsonMaxEntries) + " entries");
+  }
+  bool Value() {
+    Count();
+    lastKey_.clear();
+    return true;
+  }
+  bool Open() {
+    Count();
+    if (levels_.size() >= kJsonMaxDepth)
+      throw JsonLimitExceeded("the document is nested more than " + std::to_string(kJsonMaxDepth) +
+                              " levels deep");
+    levels_.push_back({0, std::move(lastKey_)});
+    lastKey_.clear();
+    return true;
+  }
+  bool Close() {
+    if (!levels_.empty()) levels_.pop_back();
+    return true;
+  }
+  std::vector<Level> levels_;
+  std::size_t values_ = 0;
+  std::string lastKey_;
+};
+
+Json ParseLimited(const std::string& text) {
+  LimitCounter counter;
+  Json::sax_parse(text, &counter);
+  return Json::parse(text);
+}
+
+}  // namespace
+
+bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error, JsonKind* kindOut) {
+  Json doc;
+  try {
+    doc = ParseLimited(text);
+  } catch (const JsonLimitExceeded& e) {
+    error = e.what();
+    return false;
+  } catch (const nlohmann::json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+    std::string what = e.what();
+    auto at = what.find("] ");
+    error = "not a JSON document (" + (at == std::string::npos ? what : what.substr(at + 2)) + ")";
+    return false;
+  } catch (const std::bad_alloc&) {
+    error = "the JSON document is too large for the memory available";
     return false;
   }
   if (!doc.is_object()) {
@@ -506,6 +646,25 @@ bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error) {
     return false;
   }
   try {
+    JsonKind kind = JsonKind::Plan;
+    if (auto it = doc.find("kind"); it != doc.end()) {
+      const std::string name = it->is_string() ? it->get<std::string>() : it->dump();
+      if (name == "plan")
+        kind = JsonKind::Plan;
+      else if (name == "defaults")
+        kind = JsonKind::Defaults;
+      else if (name == "params")
+        kind = JsonKind::Params;
+      else
+        throw std::runtime_error("kind must be \"plan\", \"defaults\" or \"params\" (not " + name + ")");
+    }
+    int version = kFileVersion;
+    if (auto it = doc.find("version"); it != doc.end()) {
+      version = WholeNumber<int>(*it, "version");
+      if (version < 0) throw std::runtime_error("version must be 0 or more");
+      if (version > kFileVersion)
+        throw std::runtime_error("written by a newer version (file version " + std::to_string(version) + ")");
+    }
     // Everything goes into a fresh plan first, so a bad document changes nothing.
     TPlan fresh;
     fresh.Settings = DefaultSettings();
@@ -550,8 +709,6 @@ bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error) {
         fresh.Calendar.Days[index] = 1;
       }
     }
-    int version = doc.value("version", kFileVersion);
-
     plan.Header = fresh.Header;
     plan.Settings = fresh.Settings;
     plan.Calendar = fresh.Calendar;
@@ -563,7 +720,11 @@ bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error) {
     plan.Outline = std::move(fresh.Outline);
     plan.SetVersionRead(fmPlan, TFileVersion{"spt", 0, 0, version});
     LinkPlan(plan);
+    if (kindOut) *kindOut = kind;
     return true;
+  } catch (const std::bad_alloc&) {
+    error = "the JSON document is too large for the memory available";
+    return false;
   } catch (const std::exception& e) {
     error = e.what();
     return false;

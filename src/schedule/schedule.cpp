@@ -22,6 +22,7 @@
 #include "schedule/restdays.h"
 #include "schedule/shiftchain.h"
 #include "schedule/steps.h"
+#include "schedule/validate.h"
 
 namespace varuno {
 
@@ -116,6 +117,7 @@ int MinOtherSlack(uint16_t workId, const TNodeRec* node) {
 // --- Messages ---------------------------------------------------------------
 
 std::string ScheduleResult::Message() const {
+  if (status >= ScheduleStatus::DuplicateWorkId || !movedNodes.empty()) return CheckMessage(*this);
   switch (status) {
     case ScheduleStatus::Ok:
     case ScheduleStatus::Empty:
@@ -132,6 +134,8 @@ std::string ScheduleResult::Message() const {
     }
     case ScheduleStatus::NotSettled:
       return "网络图的节点调整未能完成，请检查工作的时间设置";
+    default:
+      break;
   }
   return {};
 }
@@ -1578,10 +1582,12 @@ ScheduleResult CalcWorkTimes(TPlan& plan) {
 }
 
 ScheduleResult ComputeSchedule(TPlan& plan) {
+  const ScheduleResult check = CheckBeforeSchedule(plan);  // validate.h
+  if (check.stopped()) return check;
   ScheduleResult a = CalcNodeTimes(plan);
   if (a.status == ScheduleStatus::Empty) return a;
   ScheduleResult b = CalcWorkTimes(plan);
-  return b;
+  return FinishSchedule(plan, check, b);  // validate.h
 }
 
 }  // namespace varuno

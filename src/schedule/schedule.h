@@ -8,6 +8,7 @@
 // both), then rebuild the chart once. The computation never touches shapes.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/plan.h"
@@ -24,6 +25,14 @@ enum class ScheduleStatus {
   MissingNode,  // some works name a node that does not exist; they were skipped
   Loop,         // the works form a loop: parameters computed once, no node moved
   NotSettled,   // the tidying moves did not come to rest; stopped after a bounded number of rounds
+  // Found by the checks before computing (schedule/validate.h). The first
+  // five stop the computation: the plan is left exactly as it was.
+  DuplicateWorkId,   // two works share a WorkID
+  DuplicateNodeId,   // two nodes share a NodeID
+  WorkWithoutNodes,  // works whose start and end node are both missing
+  TimeOutOfRange,    // a duration or node day beyond the last computable day
+  NoWorkingDay,      // works count working days, but the calendar has none left
+  NodesMoved,        // node days too short for their works were moved later; computed
 };
 
 struct ScheduleResult {
@@ -31,7 +40,13 @@ struct ScheduleResult {
   int rounds = 0;                          // full recomputations done by CalcWorkTimes
   std::vector<uint16_t> missingNodeWorks;  // WorkIDs of works whose start or end node is missing
   std::vector<uint16_t> loopWorks;         // WorkIDs of works on a loop (when status is Loop)
+  std::vector<uint16_t> faultIds;          // the IDs a check before computing names
+  std::vector<std::pair<uint16_t, int>> movedNodes;  // NodeID and days, of nodes moved later
+  int faultDay = 0;                                  // TimeOutOfRange: the day that was reached
   bool ok() const { return status == ScheduleStatus::Ok; }
+  // True when the plan was not computed at all (a check before computing
+  // refused it); the plan is unchanged.
+  bool stopped() const;
   // One line for the user (empty when there is nothing to say).
   std::string Message() const;
 };

@@ -150,7 +150,8 @@ bool Tfm_pert::OpenPlan(const QString& fileName) {
   if (plan_->Settings.WithRuler && plan_->VersionRead(fmPlan).Version <= 1)
     plan_->BuildDefaultLegend(false, 18);
   CreateChart();
-  plan_->Modified = false;
+  // Node days moved later on opening are a change the user is told of and may save.
+  plan_->Modified = !result.movedNodes.empty();
   UpdateCaption();
   ApplyAutoSave();
   emit StateChanged();

@@ -1,5 +1,5 @@
 // libFuzzer target: the plan file reader in every mode. A file it accepts
-// must save and read back to the same plan.
+// must save and read back to the same plan, directly and through JSON.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // what a second save writes.
     std::string savedAgain;
     if (!again.SaveToBytes(savedAgain, varuno::fmPlan) || savedAgain != saved) std::abort();
+    // Through JSON and back: every plan the reader takes, with whatever
+    // doubles it holds, is a JSON document that reads to the same file.
+    // JSON never carries the password.
+    again.Header.Password.clear();
+    varuno::TPlan viaJson;
+    std::string error;
+    if (!varuno::PlanFromJson(varuno::PlanToJson(again), viaJson, error)) std::abort();
+    // (Compared as JSON: a NaN keeps no payload bits.)
+    std::string savedViaJson;
+    if (!viaJson.SaveToBytes(savedViaJson, varuno::fmPlan)) std::abort();
+    varuno::TPlan reread;
+    if (!reread.LoadFromBytes(savedViaJson, varuno::fmPlan)) std::abort();
+    if (varuno::PlanToJson(reread) != varuno::PlanToJson(again)) std::abort();
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "base/prompter.h"
 #include "fixtures.h"
+#include "model/planjson.h"
 
 namespace varuno {
 namespace {
@@ -31,6 +32,34 @@ TEST(FuzzRegressions, EveryStoredInputIsHandledCleanly) {
           EXPECT_TRUE(again.LoadFromBytes(saved, fmPlan)) << again.LastError();
         }
       }
+    }
+  }
+  EXPECT_GT(files, 0) << "the seed files are missing";
+}
+
+// The JSON reader's seeds and crashers: refused with a message, or read and
+// written back to the same document.
+TEST(FuzzRegressions, EveryStoredJsonInputIsHandledCleanly) {
+  int files = 0;
+  for (const char* folder : {"/tests/fuzz/json-regressions", "/tests/fuzz/json-seeds"}) {
+    std::filesystem::path dir = std::string(VARUNO_SOURCE_DIR) + folder;
+    if (!std::filesystem::exists(dir)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
+      SCOPED_TRACE(entry.path().string());
+      ++files;
+      TPlan plan;
+      std::string error;
+      JsonKind kind = JsonKind::Plan;
+      if (!PlanFromJson(testing::ReadBytes(entry.path().string()), plan, error, &kind)) {
+        EXPECT_FALSE(error.empty());
+        continue;
+      }
+      plan.Header.Password.clear();  // never written to JSON
+      const std::string json = PlanToJson(plan, kind);
+      TPlan again;
+      ASSERT_TRUE(PlanFromJson(json, again, error)) << error;
+      EXPECT_EQ(PlanToJson(again, kind), json);
     }
   }
   EXPECT_GT(files, 0) << "the seed files are missing";

@@ -244,7 +244,13 @@ TEST(Failures, FaultyPlansStopWithAStatus) {
       c.build(b);
       TPlan& plan = b.Done();
       auto t0 = std::chrono::steady_clock::now();
-      ScheduleResult r = plain ? oracle::ComputeSchedule(plan) : ComputeSchedule(plan);
+      // The engine itself, without the checks ComputeSchedule runs first
+      // (which refuse the 65535-day plan: see below).
+      auto engine = [](TPlan& p) {
+        ScheduleResult a = CalcNodeTimes(p);
+        return a.status == ScheduleStatus::Empty ? a : CalcWorkTimes(p);
+      };
+      ScheduleResult r = plain ? oracle::ComputeSchedule(plan) : engine(plan);
       EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
       EXPECT_EQ(r.status, c.expected);
       EXPECT_EQ(r.ok(), c.expected == ScheduleStatus::Ok);
@@ -254,6 +260,14 @@ TEST(Failures, FaultyPlansStopWithAStatus) {
       for (std::size_t i = 0; i < plan.Nodes.size(); ++i) EXPECT_EQ(plan.Nodes[i]->NodeCode, int(i + 1));
     }
   }
+  // Node latest times are signed 16-bit: ComputeSchedule refuses a plan that
+  // reaches past day 32767 and leaves it as it was.
+  PlanBuilder b;
+  cases[3].build(b);
+  TPlan& plan = b.Done();
+  const uint16_t before = plan.Nodes.back()->NodeTime;
+  EXPECT_EQ(ComputeSchedule(plan).status, ScheduleStatus::TimeOutOfRange);
+  EXPECT_EQ(plan.Nodes.back()->NodeTime, before);
 }
 
 TEST(Failures, MissingNodeWorkKeepsItsTimes) {
