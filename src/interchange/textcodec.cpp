@@ -42,8 +42,6 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-namespace {
-
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -61,6 +59,8 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+namespace {
 
 bool DecodeUtf16(std::string_view bytes, bool little, std::string& out) {
   if (bytes.size() % 2) return false;

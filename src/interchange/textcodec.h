@@ -2,6 +2,7 @@
 // Recognising the encoding of a text file as spreadsheets and other programs
 // save it: UTF-8 (with or without a byte-order mark), UTF-16 with a mark, or
 // GBK.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,7 @@ namespace varuno {
 bool DecodeTextFile(std::string_view bytes, std::string& out, std::string& error);
 // True when `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, uint32_t cp);
 
 }  // namespace varuno
