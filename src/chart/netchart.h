@@ -131,6 +131,13 @@ class TNetChart {
   std::map<int, int> maxOffsetOnDay_;  // day -> largest SpreadOffset of the nodes on it
   std::map<int, int> maxNamedOn_;      // day -> largest offset of the nodes named by items of that day
   std::vector<int> spreadDays_;        // distinct item days, ascending
+  // Derived once per refresh, so that DayToX and the stretch texts look up
+  // instead of scanning: pairOffsets_[i] is the pixels of pairs_[0..i),
+  // namedBefore_[i] the largest offset named on spreadDays_[0..i], and
+  // which pair stands on the chart's last node day (-1: none).
+  std::vector<int> pairOffsets_{0};
+  std::vector<int> namedBefore_;
+  std::ptrdiff_t pairOnLastDay_ = -1;
 };
 
 }  // namespace varuno

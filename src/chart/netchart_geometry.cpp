@@ -16,6 +16,9 @@ void TNetChart::RefreshSpread() {
   maxOffsetOnDay_.clear();
   maxNamedOn_.clear();
   spreadDays_.clear();
+  pairOffsets_.assign(1, 0);
+  namedBefore_.clear();
+  pairOnLastDay_ = -1;
   if (plan_.SpreadList.empty() || ViewMode() == kViewBar) return;
   std::vector<SpreadEntry> entries;
   if (!ParseSpreadList(plan_.SpreadList, entries)) return;
@@ -32,10 +35,23 @@ void TNetChart::RefreshSpread() {
     auto [it, fresh] = maxNamedOn_.emplace(day, offset);
     if (!fresh) it->second = std::max(it->second, offset);
   }
-  for (const auto& [day, offset] : maxNamedOn_) spreadDays_.push_back(day);
+  int best = 0;
+  for (const auto& [day, offset] : maxNamedOn_) {
+    spreadDays_.push_back(day);
+    best = std::max(best, offset);
+    namedBefore_.push_back(best);
+  }
   for (int day : spreadDays_) {
     const int units = (MaxOffsetOnDay(day) - MaxNamedBefore(day)) / 10;
     if (units != 0) pairs_.emplace_back(day, units);
+  }
+  pairOffsets_.assign(1, 0);
+  for (const auto& [day, units] : pairs_) pairOffsets_.push_back(pairOffsets_.back() + units * 10);
+  pairOnLastDay_ = -1;
+  if (!pairs_.empty()) {
+    const int last = GetMaxNodeTime();
+    for (std::size_t i = 0; i < pairs_.size(); ++i)
+      if (pairs_[i].first == last) pairOnLastDay_ = static_cast<std::ptrdiff_t>(i);
   }
 }
 
@@ -50,22 +66,21 @@ int TNetChart::MaxNamedOn(int day) const {
 }
 
 int TNetChart::MaxNamedBefore(int day) const {
-  int best = 0;
-  for (const auto& [d, offset] : maxNamedOn_) {
-    if (d >= day) break;
-    best = std::max(best, offset);
-  }
-  return best;
+  const auto before = std::lower_bound(spreadDays_.begin(), spreadDays_.end(), day) - spreadDays_.begin();
+  return before == 0 ? 0 : namedBefore_[before - 1];
 }
 
 int TNetChart::DayToX(int day) {
   if (day < 0) return 600;
   int x = day * DayWidth() + ChartLeft;
   if (ViewMode() == kViewBar) return x;
-  const int last = pairs_.empty() ? 0 : GetMaxNodeTime();
-  for (const auto& [d, units] : pairs_) {
-    if (d < day || (d == last && day != 0)) x += units * 10;
-  }
+  // Every spreading before the day, and the one on the last node day from
+  // day 1 on (the end node stands after it).
+  const auto before = std::lower_bound(pairs_.begin(), pairs_.end(), day,
+                                       [](const std::pair<int, int>& p, int d) { return p.first < d; }) -
+                      pairs_.begin();
+  x += pairOffsets_[before];
+  if (day != 0 && pairOnLastDay_ >= before) x += pairs_[pairOnLastDay_].second * 10;
   return x;
 }
 
@@ -152,7 +167,8 @@ void TNetChart::Get4Boundary() {
   ChartRight = ChartLeft >= right ? ChartLeft + 300 : right;
   ChartTop = d.TopRulerRows * d.RulerRowHeight + MarginY + d.TitleHeight + d.TitleGap;
   const int rows = std::abs(LineSpacing() - 10) * plan_.Settings.RowsPerPage;
-  ChartBottom = resMode == kResOnly ? ChartTop + curves : ChartTop + rows + (resMode == kResWith ? curves : 0);
+  ChartBottom =
+      resMode == kResOnly ? ChartTop + curves : ChartTop + rows + (resMode == kResWith ? curves : 0);
   if (d.LegendPlace == 0) ChartBottom = std::max(ChartBottom, ChartTop + d.LegendHeight);
   ChartBottom += d.BottomRulerRows * d.RulerRowHeight;
   if (d.LegendPlace == 1) ChartBottom += d.LegendHeight;
