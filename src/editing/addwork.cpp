@@ -1,4 +1,5 @@
 #include "editing/addwork.h"
+#include "model/components.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,8 +142,6 @@ bool LiesOverAnother(const TPlan& plan, TNetChart& chart, uint16_t workId) {
   }
   return false;
 }
-
-int ComponentCode(const Twork& w) { return 2 * (w.AsComponentA ? 1 : 0) + (w.AsComponentB ? 1 : 0); }
 
 bool DoReattach(TPlan& plan, uint16_t workId, int side, uint16_t nodeId) {
   Twork* w = plan.FindWork(workId);
