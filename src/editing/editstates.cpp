@@ -10,6 +10,10 @@
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "editing/addwork.h"
+#include "editing/floatstate.h"
+#include "editing/resstate.h"
+#include "editing/rowstates.h"
+#include "editing/transfer.h"
 #include "model/modes.h"
 
 namespace varuno {
@@ -150,6 +154,10 @@ class TAddState : public TEditingState {
     pressed_ = false;
     ed_.Canvas().UpdateOverlay();
     TMyShape* hit = ed_.Canvas().ShapeAt({double(p.screen.x()), double(p.screen.y())});
+    if (IsSectionClick(ed_, p.x, p.y, hit)) {
+      AddSectionDiv(ed_, p.y);
+      return;
+    }
     if (hit && !hit->IsWorkLine() && !dynamic_cast<TNodeArc*>(hit)) hit = nullptr;
     DblClickAdd(ed_, p.x, p.y, hit);
   }
@@ -268,7 +276,21 @@ class TAddState : public TEditingState {
 
 }  // namespace
 
-bool EditStateAvailable(int state) { return state == kStateAdd || state == kStateDrag; }
+bool EditStateAvailable(int state) {
+  switch (state) {
+    case kStateAdd:
+    case kStateDrag:
+    case kStateImport:
+    case kStateExport:
+    case kStateFloat:
+    case kStateEmptyRows:
+    case kStateView:
+    case kStateResource:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::string EditStateText(int state) {
   static const char* const texts[] = {"->添加状态", "->修改状态", "->删除状态", "->交换状态", "->调整状态",
@@ -284,6 +306,18 @@ std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
   switch (state) {
     case kStateAdd:
       return std::make_unique<TAddState>(editor);
+    case kStateImport:
+      return MakeImportState(editor);
+    case kStateExport:
+      return MakeExportState(editor);
+    case kStateFloat:
+      return MakeFloatState(editor);
+    case kStateEmptyRows:
+      return MakeEmptyRowState(editor);
+    case kStateView:
+      return MakeViewState(editor);
+    case kStateResource:
+      return MakeResourceState(editor);
     default:
       return std::make_unique<TDragState>(editor);
   }

@@ -31,6 +31,7 @@
 #include "base/prompter.h"
 #include "shell/aboutbox.h"
 #include "shell/calculator.h"
+#include "shell/stateactions.h"
 #include "editing/editstates.h"
 #include "shell/docwindow.h"
 #include "shell/filedialogs.h"
@@ -145,6 +146,12 @@ void Tfm_main::CreateActions() {
     a->setCheckable(true);
     editBarGroup_->addAction(a);
   }
+  for (const TStateAction& st : StateActions()) {
+    QAction* button = doc(make(st.ButtonName, QString::fromUtf8(st.ButtonText), st.Icon, QString::fromUtf8(st.Hint)));
+    button->setCheckable(true);
+    editBarGroup_->addAction(button);
+    stateActions_[st.State].second = button;
+  }
 
   // Menus.
   Nfile_new = make("Nfile_new", "新建(&N)", "new");
@@ -170,6 +177,13 @@ void Tfm_main::CreateActions() {
   for (QAction* a : {Nedit_add, Nedit_drag}) {
     a->setCheckable(true);
     editMenuGroup_->addAction(a);
+  }
+  for (const TStateAction& st : StateActions()) {
+    QAction* item = doc(make(st.MenuName, QString::fromUtf8(st.MenuText)));
+    item->setShortcut(QKeySequence(st.Key));
+    item->setCheckable(true);
+    editMenuGroup_->addAction(item);
+    stateActions_[st.State].first = item;
   }
   Nview_timelogic = doc(make("Nview_timelogic", "时标逻辑图(&T)", "view1"));
   Nview_timenet = doc(make("Nview_timenet", "时标网络图(&L)", "view2"));
@@ -239,7 +253,10 @@ void Tfm_main::CreateActions() {
   on(tb_zoomrestore, [this] { WithDocument([](Tfm_pert& d) { d.ZoomRestore(); }); });
   on(tb_zoomwhole, [this] { WithDocument([](Tfm_pert& d) { d.ZoomWhole(); }); });
   on(tb_notres, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResNone); }); });
-  on(tb_res, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResWith); }); });
+  on(tb_res, [this] {
+    WithDocument([](Tfm_pert& d) { d.SetResMode(kResWith); });
+    if (ActiveDocument() && EditState != kStateResource) SelectEditState(kStateResource);
+  });
   on(tb_resonly, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResOnly); }); });
   for (QAction* a : {tb_frame, Nview_ruler})
     on(a, [this] { WithDocument([](Tfm_pert& d) { d.SetWithRuler(!d.WithRuler()); }); });
@@ -262,6 +279,8 @@ void Tfm_main::CreateActions() {
   on(Nfile_import, &Tfm_main::Nfile_importClick);
   for (QAction* a : {sp_drag, Nedit_drag}) on(a, [this] { SelectEditState(kStateDrag); });
   for (QAction* a : {sp_add, Nedit_add}) on(a, [this] { SelectEditState(kStateAdd); });
+  for (auto& [state, pair] : stateActions_)
+    for (QAction* a : {pair.first, pair.second}) on(a, [this, st = state] { SelectEditState(st); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -285,6 +304,7 @@ void Tfm_main::CreateMenus() {
   edit->addActions({Nedit_undo, Nedit_redo});
   edit->addSeparator();
   edit->addActions({Nedit_add, Nedit_drag});
+  for (const TStateAction& st : StateActions()) edit->addAction(stateActions_[st.State].first);
 
   QMenu* view = bar->addMenu("&V显示");
   view->setObjectName("Nview");
@@ -343,6 +363,7 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
   pn_chartedit->setIconSize(QSize(24, 24));
   pn_chartedit->addActions({sp_drag, sp_add});
+  for (const TStateAction& st : StateActions()) pn_chartedit->addAction(stateActions_[st.State].second);
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -532,6 +553,11 @@ void Tfm_main::SelectEditState(int state) {
   Nedit_drag->setChecked(state == kStateDrag);
   sp_add->setChecked(state == kStateAdd);
   Nedit_add->setChecked(state == kStateAdd);
+  for (auto& [st, pair] : stateActions_)
+    for (QAction* a : {pair.first, pair.second}) a->setChecked(st == state);
+  // The resource state shows the resource charts.
+  if (Tfm_pert* doc = ActiveDocument(); doc && state == kStateResource && doc->Plan().Settings.ResMode == kResNone)
+    doc->SetResMode(kResWith);
   if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
   if (Tfm_pert* doc = ActiveDocument()) StatusPanels[2]->setText(doc->StateText());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // Tfm_main: the main frame. It holds the document windows in an MDI area,
 // the tool bar, the dockable editing bar, the menus and the status bar, and
 // forwards the commands of the tool bar and menus to the active document.
@@ -99,6 +100,8 @@ class Tfm_main : public QMainWindow {
       *tb_zoomrestore, *tb_zoomin, *tb_zoomwhole, *tb_calendar, *tb_time_network, *tb_time_logic, *tb_home,
       *tb_help, *tb_frame, *tb_notres, *tb_res, *tb_resonly;
   QAction *sp_drag, *sp_add;
+  // Menu item and editing-bar button of the states in StateActions().
+  std::map<int, std::pair<QAction*, QAction*>> stateActions_;
   QAction *Nfile_new, *Nfile_open, *Nfile_close, *Nfile_save, *Nfile_saveas, *Nfile_desc, *Nfile_exit;
   QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag;
   QAction *Nview_timelogic, *Nview_timenet, *Nview_zoomin, *Nview_zoomout, *Nview_chartedit, *Nview_menustyle,
