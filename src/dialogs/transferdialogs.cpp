@@ -29,9 +29,7 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
 }  // namespace
 
 QString ExportFilter() { return QStringLiteral("Varuno网络计划文件(*.spex)"); }
-QString ImportFilter() {
-  return QStringLiteral("Varuno网络图文件 (*.spex);;Varuno网络计划文件 (*.spt)");
-}
+QString ImportFilter() { return QStringLiteral("Varuno网络图文件 (*.spex);;Varuno网络计划文件 (*.spt)"); }
 
 Tfm_Export::Tfm_Export(const std::vector<std::string>& workNames, QWidget* parent) : QDialog(parent) {
   setObjectName("Tfm_Export");
@@ -71,7 +69,8 @@ Tfm_Import::Tfm_Import(QWidget* parent) : QDialog(parent) {
   layout->addWidget(source);
   memo = new QPlainTextEdit;
   memo->setReadOnly(true);
-  memo->setPlainText(QStringLiteral("    如果双击处没有工作\n，那么是处于空白导入状\n态如果双击处有工作，则\n是替换导入状态"));
+  memo->setPlainText(QStringLiteral(
+      "    如果双击处没有工作\n，那么是处于空白导入状\n态如果双击处有工作，则\n是替换导入状态"));
   memo->setFixedHeight(90);
   layout->addWidget(memo);
   auto* buttons = OkCancel(this);
@@ -81,7 +80,8 @@ Tfm_Import::Tfm_Import(QWidget* parent) : QDialog(parent) {
 
 void Tfm_Import::OkClick() {
   const QString title = QStringLiteral("请选择要导入的文件");
-  const QString name = ChooseFile ? ChooseFile(false, title, ImportFilter()) : AskWithQt(this, false, title, ImportFilter());
+  const QString name =
+      ChooseFile ? ChooseFile(false, title, ImportFilter()) : AskWithQt(this, false, title, ImportFilter());
   if (name.trimmed().isEmpty()) return;
   fileName_ = name;
   accept();

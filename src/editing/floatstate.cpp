@@ -115,7 +115,9 @@ void DblClickExamine(TEditor& editor, uint16_t workId) {
   editor.Canvas().Invalidate();
 }
 
-std::unique_ptr<TEditingState> MakeFloatState(TEditor& editor) { return std::make_unique<TFloatState>(editor); }
+std::unique_ptr<TEditingState> MakeFloatState(TEditor& editor) {
+  return std::make_unique<TFloatState>(editor);
+}
 std::unique_ptr<TEditingState> MakeViewState(TEditor& editor) { return std::make_unique<TViewState>(editor); }
 
 }  // namespace varuno

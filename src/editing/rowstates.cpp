@@ -13,9 +13,7 @@
 namespace varuno {
 namespace {
 
-int RoundRow(int y, int top, int ls) {
-  return int(RoundEven(double(y - top) / std::max(1, ls)));
-}
+int RoundRow(int y, int top, int ls) { return int(RoundEven(double(y - top) / std::max(1, ls))); }
 
 bool WorkOnRow(const TPlan& plan, int row) {
   for (const auto& w : plan.Works)
@@ -98,7 +96,8 @@ bool AddSectionDiv(TEditor& editor, int y) {
     s->TextDistance = 20;
     s->ShowLine = true;
     s->VertPos = static_cast<uint16_t>(row);
-    const int width = chart.Decor.LeftTitleWidth > 0 ? chart.Decor.LeftTitleWidth : plan.Settings.SectionNameWidth;
+    const int width =
+        chart.Decor.LeftTitleWidth > 0 ? chart.Decor.LeftTitleWidth : plan.Settings.SectionNameWidth;
     s->NameWidth = static_cast<int16_t>(std::clamp(width, 1, 32767));
     s->SectionHeight = 100;
     plan.Sections.push_back(std::move(s));
@@ -116,6 +115,8 @@ bool IsSectionClick(TEditor& editor, int x, int y, TMyShape* hit) {
   return width > 0 && x > left && x < left + width && y > chart.ChartTop && y < chart.ChartBottom;
 }
 
-std::unique_ptr<TEditingState> MakeEmptyRowState(TEditor& editor) { return std::make_unique<TEmptyRowState>(editor); }
+std::unique_ptr<TEditingState> MakeEmptyRowState(TEditor& editor) {
+  return std::make_unique<TEmptyRowState>(editor);
+}
 
 }  // namespace varuno

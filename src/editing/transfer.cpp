@@ -317,7 +317,11 @@ bool ImportPlanFile(TEditor& editor, const std::string& path, const TImportTarge
   });
 }
 
-std::unique_ptr<TEditingState> MakeImportState(TEditor& editor) { return std::make_unique<TImportState>(editor); }
-std::unique_ptr<TEditingState> MakeExportState(TEditor& editor) { return std::make_unique<TExportState>(editor); }
+std::unique_ptr<TEditingState> MakeImportState(TEditor& editor) {
+  return std::make_unique<TImportState>(editor);
+}
+std::unique_ptr<TEditingState> MakeExportState(TEditor& editor) {
+  return std::make_unique<TExportState>(editor);
+}
 
 }  // namespace varuno

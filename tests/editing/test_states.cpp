@@ -100,7 +100,9 @@ class StatesTest : public ::testing::Test {
     for (const auto& w : doc.plan.Works) rows[w->WorkID] = {w->VertPos, w->VertPos1, w->VertPos2};
     return rows;
   }
-  std::string Temp(const std::string& name) { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string Temp(const std::string& name) {
+    return dir.filePath(QString::fromStdString(name)).toStdString();
+  }
 
   Document doc;
   StateDialogs dialogs;
@@ -269,7 +271,7 @@ TEST(DemandRuns, TheCurveDrawsTheSameSumsAndItsCumulativeLineEndsAtTheTotal) {
   curve.Width = 700;
   curve.Height = 150;
   curve.SetLinePara("#1#10#2#4#6#3#8#12#1");
-  const std::map<int, double> want = {{1, 2}, {2, 2}, {3, 2}, {4, 5}, {5, 5}, {6, 5},
+  const std::map<int, double> want = {{1, 2}, {2, 2}, {3, 2}, {4, 5},  {5, 5},  {6, 5},
                                       {7, 2}, {8, 3}, {9, 3}, {10, 3}, {11, 1}, {12, 1}};
   QImage image(800, 300, QImage::Format_RGB32);
   QPainter painter(&image);

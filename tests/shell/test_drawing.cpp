@@ -2,6 +2,8 @@
 // by real mouse events on the offscreen canvas, the work dialog scripted.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -207,12 +209,15 @@ TEST(EditMenu, OffersOnlyTheStatesThatWork) {
   QStringList names;
   for (QAction* a : main.findChild<QMenu*>("Nedit")->actions())
     if (!a->isSeparator()) names << a->objectName();
-  EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_drag"}));
+  EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_drag", "Nedit_input",
+                                 "Nedit_output", "Nedit_Timediff", "Nedit_space", "Nedit_view", "Nedit_res"}));
   QStringList bar;
   for (QAction* a : main.pn_chartedit->actions()) bar << a->objectName();
-  EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add"}));
-  for (int s = 0; s <= kStateOutline; ++s)
-    EXPECT_EQ(EditStateAvailable(s), s == kStateAdd || s == kStateDrag) << s;
+  EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add", "sp_input", "sp_output", "sp_timediff", "sp_space", "sp_view",
+                              "sp_res"}));
+  const std::set<int> working = {kStateAdd,      kStateDrag,      kStateImport, kStateExport,
+                                 kStateFloat, kStateEmptyRows, kStateView,   kStateResource};
+  for (int s = 0; s <= kStateOutline; ++s) EXPECT_EQ(EditStateAvailable(s), working.count(s) == 1) << s;
 }
 
 }  // namespace
