@@ -24,14 +24,58 @@ constexpr const char* kImportNewer = "导入文件版本比软件版本更新，
 constexpr const char* kImportOlder = "您所导入的文件是老版本软件所创建，系统将用新版本格式打开！";
 constexpr const char* kImportEmpty = "导入的文件中没有工作！";
 
+// The days a work keeps of its nodes, after one of them changed: it starts
+// on its start node's day (or its planned start, when later) and ends on
+// its end node's.
+void FollowNodes(TPlan& plan, Twork& w) {
+  if (const TNodeRec* s = plan.FindNode(w.StartNode)) {
+    w.StartNodeTime = s->NodeTime;
+    w.CalStart = std::max(w.StartNodeTime, w.PlanStart);
+    w.CalEnd = static_cast<uint16_t>(std::min(65535, w.CalStart + w.RunTime));
+  }
+  if (const TNodeRec* e = plan.FindNode(w.EndNode)) w.EndNodeTime = e->NodeTime;
+}
+
 // Every work of `gone` continues from / ends at `keep`; `gone` is removed.
 void JoinNodes(TPlan& plan, uint16_t keep, uint16_t gone) {
   if (keep == gone) return;
   for (auto& w : plan.Works) {
+    const bool moved = w->StartNode == gone || w->EndNode == gone;
     if (w->StartNode == gone) w->StartNode = keep;
     if (w->EndNode == gone) w->EndNode = keep;
+    if (moved) FollowNodes(plan, *w);
   }
   if (TNodeRec* n = plan.FindNode(gone)) plan.DeleteNode(n);
+}
+
+// Moves the nodes reached from `from` along works (and `from` itself when
+// `withFrom`) later by `days`, with the works between them, so that an
+// inserted stretch of network finds room.
+void ShiftAfter(TPlan& plan, uint16_t from, bool withFrom, int days) {
+  if (days <= 0) return;
+  std::set<uint16_t> reached;
+  std::vector<uint16_t> todo{from};
+  if (withFrom) reached.insert(from);
+  while (!todo.empty()) {
+    const uint16_t n = todo.back();
+    todo.pop_back();
+    for (const auto& w : plan.Works)
+      if (w->StartNode == n && reached.insert(w->EndNode).second) todo.push_back(w->EndNode);
+  }
+  reached.erase(withFrom ? 0 : from);
+  auto later = [days](uint16_t& v) { v = static_cast<uint16_t>(std::min(65535, v + days)); };
+  for (auto& n : plan.Nodes)
+    if (reached.count(n->NodeID)) later(n->NodeTime);
+  for (auto& w : plan.Works) {
+    if (reached.count(w->StartNode)) {
+      later(w->StartNodeTime);
+      later(w->CalStart);
+      later(w->CalEnd);
+      if (w->PlanStart) later(w->PlanStart);
+      if (w->ForceStart) later(w->ForceStart);
+    }
+    if (reached.count(w->EndNode)) later(w->EndNodeTime);
+  }
 }
 
 template <class T>
@@ -208,7 +252,10 @@ bool ImportPlanFile(TEditor& editor, const std::string& path, const TImportTarge
     ShowWarning(kImportEmpty);
     return false;
   }
-  const ScheduleResult check = ComputeSchedule(src);
+  // Checked on a copy, so that the works come in as the file lists them.
+  TPlan computed;
+  CopyPlan(src, computed);
+  const ScheduleResult check = ComputeSchedule(computed);
   if (check.status == ScheduleStatus::Loop) {
     ShowWarning(kImportLoopMessage);
     return false;
@@ -299,8 +346,10 @@ bool ImportPlanFile(TEditor& editor, const std::string& path, const TImportTarge
     }
 
     if (mode == 1) {
-      // The imported network takes the place of the work.
+      // The imported network takes the place of the work; what follows the
+      // work moves later when the network needs more days than it had.
       const uint16_t s = targetWork->StartNode, e = targetWork->EndNode;
+      if (const TNodeRec* end = plan.FindNode(e)) ShiftAfter(plan, e, true, lastDay - int(end->NodeTime));
       plan.DeleteWork(targetWork);
       JoinNodes(plan, s, first);
       if (last != first) JoinNodes(plan, e, last);
@@ -308,8 +357,13 @@ bool ImportPlanFile(TEditor& editor, const std::string& path, const TImportTarge
       // Inserted after the node: what left the node now leaves the end of
       // the imported network.
       const uint16_t n = targetNode->NodeID;
+      ShiftAfter(plan, n, false, lastDay - firstDay);
       for (auto& w : plan.Works)
-        if (w->StartNode == n && w->WorkID < firstImported) w->StartNode = last;
+        if (w->StartNode == n && w->WorkID < firstImported) {
+          w->StartNode = last;
+          w->PlanStart = 0;
+          FollowNodes(plan, *w);
+        }
       JoinNodes(plan, n, first);
     }
     LinkPlan(plan);

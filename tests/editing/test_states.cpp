@@ -6,12 +6,16 @@
 // damaged, newer, protected or looping file changes nothing.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include "cad/drawsurface.h"
 #include "chartshapes/curve.h"
 #include "editfixture.h"
 #include "editing/addwork.h"
@@ -92,7 +96,9 @@ class StatesTest : public ::testing::Test {
   void Diamond() {
     ASSERT_EQ(Add(0, 0, 0, 4, 1), 1);
     ASSERT_EQ(Add(W(1).EndNode, 0, 4, 7, 1), 2);
+    dialogs.Then([](Twork& w) { w.RunTime = 9; });  // typed in the work dialog
     ASSERT_EQ(Add(W(1).StartNode, W(2).EndNode, 0, 9, 3), 3);
+    ASSERT_EQ(W(3).RunTime, 9);
     ASSERT_EQ(W(2).FF, 2);
   }
   std::map<uint16_t, std::array<int, 3>> Rows() {
@@ -194,7 +200,8 @@ TEST_F(StatesTest, AWorkMovesInsideItsFloatAndItsResourceDemandStaysOnItsDays) {
   EXPECT_EQ(dialogs.timeDiffs[0].CalStart, 4);
   EXPECT_EQ(W(2).CalStart, 6);
   EXPECT_EQ(W(2).CalEnd, 9);
-  EXPECT_EQ(W(2).FF, 0);
+  EXPECT_EQ(W(2).UsedFloat, 2);  // of its 2 days of free float
+  EXPECT_EQ(W(2).FF, 2);
   EXPECT_EQ(doc.plan.FindNode(W(2).EndNode)->NodeTime, 9);  // nothing after it moved
   EXPECT_EQ(Undos(), undos + 1);
   // Demand is kept per day by the chart line, not per work: it stays.
@@ -359,21 +366,23 @@ TEST_F(StatesTest, ExportingPartOfAPlanLeavesOneStartNodeAndKeepsTheStartDays) {
   ASSERT_EQ(Add(W(2).EndNode, 0, 9, 12, 1), 4);
   const std::string bytes = doc.Bytes();
   const std::string path = Temp("part.spex");
-  ASSERT_TRUE(ExportWorks(doc.plan, {2, 4}, path));  // B starts at day 4, D at day 9
-  EXPECT_EQ(doc.Bytes(), bytes);                     // the plan itself is untouched
+  // A starts the plan; D starts at day 9 at a node nothing listed ends at.
+  ASSERT_TRUE(ExportWorks(doc.plan, {1, 4}, path));
+  EXPECT_EQ(doc.Bytes(), bytes);  // the plan itself is untouched
   TPlan part;
   ASSERT_TRUE(part.LoadFromFile(path, fmPlan));
   ASSERT_EQ(part.Works.size(), 2u);
-  std::set<uint16_t> ends, starts;
-  for (const auto& w : part.Works) ends.insert(w->EndNode), starts.insert(w->StartNode);
+  std::set<uint16_t> ends;
+  for (const auto& w : part.Works) ends.insert(w->EndNode);
   int firstNodes = 0;
   for (const auto& n : part.Nodes) firstNodes += !ends.count(n->NodeID);
   EXPECT_EQ(firstNodes, 1);
+  EXPECT_EQ(part.Nodes.size(), 3u);
   Document other;
   ASSERT_TRUE(ImportPlanFile(other.editor, path, {0, 0, other.RowY(1)}));
   std::map<std::string, int> start;
   for (const auto& w : other.plan.Works) start[w->WorkName] = w->CalStart;
-  EXPECT_EQ(start[W(2).WorkName], 4);
+  EXPECT_EQ(start[W(1).WorkName], 0);
   EXPECT_EQ(start[W(4).WorkName], 9);
 }
 
@@ -431,12 +440,25 @@ TEST_F(StatesTest, ImportingOntoAWorkPutsTheImportedNetworkInItsPlace) {
   EXPECT_EQ(a->EndNode, b->StartNode);
 }
 
+TEST_F(StatesTest, ANetworkLongerThanTheReplacedWorkPushesWhatFollows) {
+  Diamond();
+  const std::string path = Temp("long.spex");
+  ASSERT_TRUE(ExportWorks(doc.plan, {1, 2}, path));  // 7 days in place of A's 4
+  const uint16_t e = W(1).EndNode;
+  ASSERT_TRUE(ImportPlanFile(doc.editor, path, {1, 0, doc.RowY(1)}));
+  EXPECT_EQ(doc.plan.FindWork(1), nullptr);
+  EXPECT_EQ(W(2).StartNode, e);
+  EXPECT_EQ(W(2).CalStart, 7);
+  for (const auto& w : doc.plan.Works) EXPECT_LE(w->CalEnd, w->EndNodeTime) << w->WorkID;
+}
+
 TEST_F(StatesTest, ImportingAfterANodeLetsItsSuccessorsFollowTheImportedNetwork) {
   Diamond();
   const std::string path = Temp("one.spex");
   ASSERT_TRUE(ExportWorks(doc.plan, {1, 2}, path));
   const uint16_t n = W(2).StartNode;  // between A and B
-  ASSERT_TRUE(ImportPlanFile(doc.editor, path, {0, n, doc.RowY(5)}));
+  ASSERT_TRUE(ImportPlanFile(doc.editor, path, {0, n, doc.RowY(5)}))
+      << (doc.prompter->shown.empty() ? "" : doc.prompter->shown.back());
   ASSERT_EQ(doc.plan.Works.size(), 5u);
   // A, then the copies, then B.
   const Twork& a2 = W(4);
