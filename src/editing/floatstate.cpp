@@ -5,6 +5,7 @@
 #include "cad/mycad.h"
 #include "chartshapes/workline.h"
 #include "editing/editstates.h"
+#include "editing/hits.h"
 #include "editing/shiftwork.h"
 #include "model/modes.h"
 
@@ -12,12 +13,7 @@ namespace varuno {
 namespace {
 
 // The work whose line is under the pointer, 0 for none.
-uint16_t WorkUnder(TEditor& editor, const TPointer& p) {
-  TMyShape* hit = editor.Canvas().ShapeAt({double(p.screen.x()), double(p.screen.y())});
-  if (!hit || !hit->IsWorkLine()) return 0;
-  auto* line = dynamic_cast<TKyWorkLine*>(hit);
-  return line ? static_cast<uint16_t>(line->workid) : 0;
-}
+uint16_t WorkUnder(TEditor& editor, const TPointer& p) { return WorkLineAt(editor, p.screen); }
 
 bool EndsAt(const TPlan& plan, uint16_t nodeId) {
   for (const auto& w : plan.Works)

@@ -30,6 +30,11 @@ class TResourceState : public TRubberBandState {
     TKyCurve* c = CurveAt(ed_, p.screen);
     curve_ = c ? c->Caption : std::string();
     onCurve_ = c != nullptr;
+    if (c) {
+      const TPointF a = c->ScreenPoint(0), b = c->ScreenPoint(2);
+      curveTop_ = int(a.Y);
+      curveBottom_ = int(b.Y);
+    }
   }
 
   void Release(const TPointer& p) override {
@@ -50,6 +55,12 @@ class TResourceState : public TRubberBandState {
   }
 
  protected:
+  // Over a curve the band spans the curve's height: the days dragged over.
+  QRect Band() const override {
+    if (!onCurve_) return TRubberBandState::Band();
+    return QRect(QPoint(std::min(pressScreen_.x(), currentScreen_.x()), curveTop_),
+                 QPoint(std::max(pressScreen_.x(), currentScreen_.x()), curveBottom_));
+  }
   std::string BandLabel() const override {
     if (!onCurve_) return {};
     int a = 0, b = 0;
@@ -60,6 +71,7 @@ class TResourceState : public TRubberBandState {
  private:
   std::string curve_;
   bool onCurve_ = false;
+  int curveTop_ = 0, curveBottom_ = 0;
 };
 
 }  // namespace

@@ -55,7 +55,8 @@ class TRubberBandState : public TEditingState {
  protected:
   // Ends the drag: the feedback goes, the state forgets the press.
   void EndDrag() { Cancel(); }
-  QRect Band() const { return QRect(pressScreen_, currentScreen_).normalized(); }
+  // The rectangle shown, in widget pixels.
+  virtual QRect Band() const { return QRect(pressScreen_, currentScreen_).normalized(); }
   // A text shown above the band (the day range of a resource drag).
   virtual std::string BandLabel() const { return {}; }
 

@@ -12,6 +12,7 @@
 #include "chart/netchart.h"
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
+#include "editing/hits.h"
 #include "editing/rubberband.h"
 #include "model/components.h"
 #include "model/modes.h"
@@ -96,11 +97,9 @@ class TImportState : public TEditingState {
     if (!IsNetworkView(ed_.Plan().Settings.ViewMode)) return;
     TImportTarget target;
     target.Y = p.y;
-    TMyShape* hit = ed_.Canvas().ShapeAt({double(p.screen.x()), double(p.screen.y())});
-    if (auto* line = dynamic_cast<TKyWorkLine*>(hit); line && hit->IsWorkLine())
-      target.WorkID = static_cast<uint16_t>(line->workid);
-    else if (auto* arc = dynamic_cast<TNodeArc*>(hit))
-      target.NodeID = static_cast<uint16_t>(arc->NodeId);
+    // A node first: the ends of a work line lie over its nodes.
+    target.NodeID = NodeArcAt(ed_, p.screen);
+    if (!target.NodeID) target.WorkID = WorkLineAt(ed_, p.screen);
     std::string path;
     if (!ed_.Dialogs().ImportFile(&path) || path.empty()) return;
     ImportPlanFile(ed_, path, target);
@@ -122,14 +121,11 @@ class TExportState : public TRubberBandState {
     const QRect band = QRect(press_, current_).normalized();
     const bool click = band.width() <= 3 && band.height() <= 3;
     EndDrag();
-    TMyShape* hit = ed_.Canvas().ShapeAt({double(p.screen.x()), double(p.screen.y())});
-    if (click && dynamic_cast<TNodeArc*>(hit)) return;  // a release on a node does nothing
+    if (click && NodeArcAt(ed_, p.screen)) return;  // a release on a node does nothing
     if (!(p.shift || p.ctrl)) picked_.clear();
     if (click) {
-      if (auto* line = dynamic_cast<TKyWorkLine*>(hit); line && hit->IsWorkLine()) {
-        const auto id = static_cast<uint16_t>(line->workid);
+      if (const uint16_t id = WorkLineAt(ed_, p.screen))
         if (!picked_.erase(id)) picked_.insert(id);
-      }
     } else {
       TNetChart& chart = ed_.Chart();
       for (const auto& w : ed_.Plan().Works) {
