@@ -81,6 +81,7 @@ bool ResDragDays(TEditor& editor, int x1, int x2, int* firstDay, int* lastDay) {
   TNetChart& chart = editor.Chart();
   if (std::abs(x2 - x1) < std::max(1, int(plan.Settings.DayWidth))) return false;
   if (x2 < x1) std::swap(x1, x2);
+  chart.Get4Boundary();
   const int total = std::max(1, int(plan.Header.ProjDays));
   *firstDay = std::clamp(chart.XToDay(x1), 1, total);
   *lastDay = std::clamp(chart.XToDay(x2), 1, total);

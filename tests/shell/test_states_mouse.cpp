@@ -120,6 +120,7 @@ TEST_F(StatesByMouse, ADoubleClickOnAWorkInTheFloatStateOpensTheFloatDialog) {
   for (TKyWorkLine* l : doc.Chart().WorkShapes)
     if (l && l->workid == 2) line = l;
   ASSERT_NE(line, nullptr);
+  doc.Chart().Get4Boundary();
   const TNetChart::Ends e = doc.Chart().GetWorkEnds(2);
   QTest::mouseDClick(&doc.Canvas(), Qt::LeftButton, {}, Px((e.x1 + e.x2) / 2, e.y1));
   ASSERT_EQ(dialogs.asked, std::vector<int>{2});
@@ -141,6 +142,7 @@ TEST_F(StatesByMouse, ADragAcrossAResourceCurveSetsTheDemandOfTheDraggedDays) {
   TKyCurve* curve = doc.Frame().Curves[0];
   ASSERT_TRUE(curve && curve->Visible);
   const int y = curve->top + curve->Height / 2;
+  doc.Chart().Get4Boundary();
   const QPoint from = Px(doc.Chart().DayToX(2) + 2, y), to = Px(doc.Chart().DayToX(6) + 2, y);
   QTest::mousePress(&doc.Canvas(), Qt::LeftButton, {}, from);
   QTest::mouseMove(&doc.Canvas(), (from + to) / 2);
