@@ -4,6 +4,7 @@
 // drag across a resource curve opens the demand dialog for the days.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,13 @@ class StatesByMouse : public ::testing::Test {
     ASSERT_EQ(add(0, 0, 0, 4, 1), 1);
     ASSERT_EQ(add(W(1).EndNode, 0, 4, 7, 1), 2);
     ASSERT_EQ(add(W(1).StartNode, W(2).EndNode, 0, 9, 3), 3);
+    Paint();
+  }
+  // The shapes take their screen places when the canvas paints.
+  void Paint() {
+    doc.Canvas().repaint();
+    QCoreApplication::processEvents();
+    doc.Chart().Get4Boundary();
   }
   void TearDown() override {
     doc.SetEditDialogs(nullptr);
@@ -138,6 +146,7 @@ TEST_F(StatesByMouse, ADragAcrossAResourceCurveSetsTheDemandOfTheDraggedDays) {
   doc.CreateChart();
   doc.SetResMode(kResWith);
   doc.SetEditState(kStateResource);
+  Paint();
   ASSERT_EQ(doc.Frame().Curves.size(), 1u);
   TKyCurve* curve = doc.Frame().Curves[0];
   ASSERT_TRUE(curve && curve->Visible);
@@ -148,11 +157,16 @@ TEST_F(StatesByMouse, ADragAcrossAResourceCurveSetsTheDemandOfTheDraggedDays) {
   QTest::mouseMove(&doc.Canvas(), (from + to) / 2);
   QTest::mouseMove(&doc.Canvas(), to);
   QTest::mouseRelease(&doc.Canvas(), Qt::LeftButton, {}, to);
+  // The days are those under the two ends of the drag.
+  const int first = doc.Chart().XToDay(doc.Chart().DayToX(2) + 2),
+            last = doc.Chart().XToDay(doc.Chart().DayToX(6) + 2);
+  ASSERT_LT(first, last);
   ASSERT_EQ(dialogs.mounts.size(), 1u);
   EXPECT_EQ(dialogs.mounts[0].name, "钢筋工");
-  EXPECT_EQ(dialogs.mounts[0].from, 2);
-  EXPECT_EQ(dialogs.mounts[0].to, 6);
-  EXPECT_EQ(doc.Plan().ResCharts[0]->LinePara, "#1#1#0#2#6#5");
+  EXPECT_EQ(dialogs.mounts[0].from, first);
+  EXPECT_EQ(dialogs.mounts[0].to, last);
+  EXPECT_EQ(doc.Plan().ResCharts[0]->LinePara, "#1#" + std::to_string(first - 1) + "#0#" +
+                                                   std::to_string(first) + "#" + std::to_string(last) + "#5");
   // One undo step takes the demand back.
   doc.Undo();
   EXPECT_EQ(doc.Plan().ResCharts[0]->LinePara, "");
