@@ -1,8 +1,9 @@
 // links: varuno_chartshapes varuno_resources_core varuno_schedule Qt6::Widgets
-// The resource chart of a computed 10,000-work plan with 20 resources: each
-// resource's daily demand (the sum of the works given to it) computed, and
-// its curve (distribution, cumulative line, histogram) drawn on a page
-// image, as the chart does after a change of the demand.
+// The resource chart of a computed 10,000-work plan with 20 resources whose
+// demand is the sum of the works given to each: every line's daily amounts
+// and cumulative totals computed from its stored runs, and its curve
+// (distribution, cumulative line, histogram) drawn on a page image, as the
+// chart does after a change of the demand.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -21,23 +22,6 @@
 namespace {
 
 using namespace varuno;
-
-TPlan& SamplePlan() {
-  static TPlan* plan = [] {
-    auto* p = new TPlan;
-    GeneratePlan(*p, 10000, 7);
-    ComputeSchedule(*p);
-    for (int r = 0; r < 20; ++r) {
-      auto c = std::make_unique<Treschart>();
-      c->RecNo = uint8_t(r);
-      c->ResCode = "R" + std::to_string(r);
-      c->ResName = "资源" + std::to_string(r);
-      p->ResCharts.push_back(std::move(c));
-    }
-    return p;
-  }();
-  return *plan;
-}
 
 // Demand runs of every resource from the works: every twentieth work gives
 // 1 to 5 units a day to its resource, one run per work (runs overlap).
@@ -58,6 +42,24 @@ void ComputeDemand(TPlan& plan) {
   }
 }
 
+TPlan& SamplePlan() {
+  static TPlan* plan = [] {
+    auto* p = new TPlan;
+    GeneratePlan(*p, 10000, 7);
+    ComputeSchedule(*p);
+    for (int r = 0; r < 20; ++r) {
+      auto c = std::make_unique<Treschart>();
+      c->RecNo = uint8_t(r);
+      c->ResCode = "R" + std::to_string(r);
+      c->ResName = "资源" + std::to_string(r);
+      p->ResCharts.push_back(std::move(c));
+    }
+    ComputeDemand(*p);
+    return p;
+  }();
+  return *plan;
+}
+
 void BM_ResourceCurvesComputedAndDrawn(benchmark::State& state) {
   TPlan& plan = SamplePlan();
   TMyCAD canvas;
@@ -76,7 +78,10 @@ void BM_ResourceCurvesComputedAndDrawn(benchmark::State& state) {
   }
   QImage page(1920, 2240, QImage::Format_RGB32);
   for (auto _ : state) {
-    ComputeDemand(plan);
+    // The daily amounts and cumulative totals of every line, as the chart
+    // and the command line read them, then every curve drawn.
+    auto demand = PlanResourceDemand(plan);
+    benchmark::DoNotOptimize(demand);
     page.fill(Qt::white);
     QPainter painter(&page);
     TDrawSurface surface;
