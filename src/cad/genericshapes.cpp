@@ -768,6 +768,11 @@ const std::vector<std::string>* FindCmbShape(const std::string& name) {
   return nullptr;
 }
 
+bool IsGenericShape(const TMyShape* s) {
+  return dynamic_cast<const TMyLine*>(s) || dynamic_cast<const TMyRectangle*>(s) || dynamic_cast<const TMyArc*>(s) ||
+         dynamic_cast<const TMyPolyBezier*>(s);
+}
+
 void RegisterGenericShapes() {
   RegisterCmbShapes();
   auto reg = [](const char* name, auto make) { RegisterShapeClass(name, make); };

@@ -237,6 +237,9 @@ void RegisterCmbShapes();
 // The members of the first symbol with exactly this name; null when none.
 const std::vector<std::string>* FindCmbShape(const std::string& name);
 
+// True for the generic shapes (annotations), false for the plan's own.
+bool IsGenericShape(const TMyShape* shape);
+
 // Registers every generic class with the shape factory (idempotent).
 void RegisterGenericShapes();
 

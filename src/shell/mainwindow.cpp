@@ -69,6 +69,7 @@ Tfm_main::Tfm_main(QWidget* parent) : QMainWindow(parent) {
   CreateActions();
   CreateMenus();
   CreateToolBars();
+  CreateAnnotationBar();
   CreateStatusBar();
 
   menuColors_ = LoadMenuColors(MenuIniPath());

@@ -56,6 +56,8 @@ class Tfm_main : public QMainWindow {
   static QString MenuIniPath();
   // Closes the frame and starts the program file again with "-s".
   void RestartAfterUpdate();
+  // The annotation bar: the canvas's drawing tools and the symbol library.
+  void CreateAnnotationBar();
 
   // --- commands (menu and tool bar handlers) -----------------------------------
   void Nfile_newClick();
