@@ -107,8 +107,10 @@ void TMyLine::DrawArrowHead(TDrawSurface& canvas, TPointF tip, TPointF rest) {
 void TMyLine::DrawArrowHeads(TDrawSurface& canvas, const std::vector<TPointF>& s) {
   const std::size_t n = s.size();
   if (n < 2) return;
-  if (ArrowStyle == TArrowStyle::ALeft || ArrowStyle == TArrowStyle::ADouble) DrawArrowHead(canvas, s[n - 1], s[n - 2]);
-  if (ArrowStyle == TArrowStyle::ARight || ArrowStyle == TArrowStyle::ADouble) DrawArrowHead(canvas, s[n - 2], s[n - 1]);
+  if (ArrowStyle == TArrowStyle::ALeft || ArrowStyle == TArrowStyle::ADouble)
+    DrawArrowHead(canvas, s[n - 1], s[n - 2]);
+  if (ArrowStyle == TArrowStyle::ARight || ArrowStyle == TArrowStyle::ADouble)
+    DrawArrowHead(canvas, s[n - 2], s[n - 1]);
 }
 
 void TMyLine::Draw(TDrawSurface& canvas) {
@@ -143,7 +145,8 @@ void TMyLine::DrawHot() {
 std::string TMyLine::Getinfo() {
   const std::string cls = ClassName();
   if ((cls == "TMyLine" || cls == "TMyRuleLine") && PointCount() >= 2)
-    Info = MeasureText(Dist(ScreenPoint(0), ScreenPoint(1)), UnitOf(*this), RatioOf(*this), Zoom(), ScreenPPI());
+    Info =
+        MeasureText(Dist(ScreenPoint(0), ScreenPoint(1)), UnitOf(*this), RatioOf(*this), Zoom(), ScreenPPI());
   else
     Info.clear();
   return Info;
@@ -158,12 +161,16 @@ void TMyLine::Drawing(TPointF from, TPointF to) {
   XorPath(Canvas, s, false);
 }
 
-void TMyLine::Dragging(TPointF from, TPointF to) { XorPath(Canvas, Moved(ScreenPath(), to.X - from.X, to.Y - from.Y), false); }
+void TMyLine::Dragging(TPointF from, TPointF to) {
+  XorPath(Canvas, Moved(ScreenPath(), to.X - from.X, to.Y - from.Y), false);
+}
 
 void TMyLine::Rotating(TPointF, TPointF) {
   const double z = Zoom();
-  XorPath(Canvas, Turned(ScreenPath(), {RotateCentre.X * z + DrawOffsetX, RotateCentre.Y * z + DrawOffsetY}, RotateDelta),
-          false);
+  XorPath(
+      Canvas,
+      Turned(ScreenPath(), {RotateCentre.X * z + DrawOffsetX, RotateCentre.Y * z + DrawOffsetY}, RotateDelta),
+      false);
 }
 
 TMyPolyLine::TMyPolyLine(TMyCAD* owner) : TMyLine(owner) { ArrowStyle = TArrowStyle::ANone; }
@@ -215,11 +222,13 @@ void TMyRuleLine::Draw(TDrawSurface& canvas) {
   ApplyPen(canvas);
   for (const TPointF& e : {a, b})
     DrawSegment(canvas, RotatePoint({e.X, e.Y - 10}, c, alpha), RotatePoint({e.X, e.Y + 10}, c, alpha));
-  std::string text = ShowUserInfo ? UserInfo
-                                  : MeasureText(Dist(a, b), UnitOf(*this), RatioOf(*this), Zoom(), ScreenPPI());
+  std::string text =
+      ShowUserInfo ? UserInfo : MeasureText(Dist(a, b), UnitOf(*this), RatioOf(*this), Zoom(), ScreenPPI());
   const auto first = text.find_first_not_of(' ');
-  text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
-  const int w = MeasureRotatedText(canvas, text, Font.LogHeight, Font.LogWidth, Font.Charset, Font.Name).width();
+  text =
+      first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  const int w =
+      MeasureRotatedText(canvas, text, Font.LogHeight, Font.LogWidth, Font.Charset, Font.Name).width();
   const TPointF corner = RotatePoint({std::min(a.X, b.X) + (Dist(a, b) - w) / 2, a.Y}, c, alpha);
   DrawRotatedText(canvas, text, corner.X, corner.Y, alpha, Font.Color, int(Rnd(Zoom() * Font.LogHeight)),
                   int(Rnd(Zoom() * Font.LogWidth)), Font.Charset, Font.Name);
@@ -273,8 +282,10 @@ void TMyWaveLine::Draw(TDrawSurface& canvas) {
     }
     if (i == count) {
       canvas.LineTo(Rnd(s1.X), Rnd(s1.Y));
-      if (ArrowStyle == TArrowStyle::ALeft || ArrowStyle == TArrowStyle::ADouble) DrawArrowHead(canvas, s1, s0);
-      if (ArrowStyle == TArrowStyle::ARight || ArrowStyle == TArrowStyle::ADouble) DrawArrowHead(canvas, s0, s1);
+      if (ArrowStyle == TArrowStyle::ALeft || ArrowStyle == TArrowStyle::ADouble)
+        DrawArrowHead(canvas, s1, s0);
+      if (ArrowStyle == TArrowStyle::ARight || ArrowStyle == TArrowStyle::ADouble)
+        DrawArrowHead(canvas, s0, s1);
     }
   }
 }
@@ -317,7 +328,8 @@ void TMyLinkLineShape::BindLink(const TLinkEnds& ends) {
 void TMyLinkLineShape::Draw(TDrawSurface& canvas) {
   // A bound end follows its shape's link point.
   auto bound = [](TMyShape* shape, int index, TPointF fallback) {
-    if (shape && index >= 0 && index < int(shape->LinkPoints.size())) return shape->LinkPoints[std::size_t(index)];
+    if (shape && index >= 0 && index < int(shape->LinkPoints.size()))
+      return shape->LinkPoints[std::size_t(index)];
     return fallback;
   };
   StartPoint = bound(StartShape, StartIndex, StartPoint);
@@ -335,12 +347,8 @@ void TMyLinkLineShape::Draw(TDrawSurface& canvas) {
 
 // --- TMyRectangle -------------------------------------------------------------------------
 
-double TMyRectangle::BoxWidth() const {
-  return PointCount() >= 2 ? Rnd(Dist(Points[0], Points[1])) : 0;
-}
-double TMyRectangle::BoxHeight() const {
-  return PointCount() >= 3 ? Rnd(Dist(Points[1], Points[2])) : 0;
-}
+double TMyRectangle::BoxWidth() const { return PointCount() >= 2 ? Rnd(Dist(Points[0], Points[1])) : 0; }
+double TMyRectangle::BoxHeight() const { return PointCount() >= 3 ? Rnd(Dist(Points[1], Points[2])) : 0; }
 
 QPolygonF TMyRectangle::ScreenCorners() const {
   QPolygonF poly;
@@ -377,7 +385,10 @@ void TMyRectangle::Draw(TDrawSurface& canvas) {
   ApplyPen(canvas);
   FillBox(canvas);
   const TPointF p0 = Points[0], p1 = Points[1], p2 = Points[2], p3 = Points[3];
-  LinkPoints = {{(p0.X + p1.X) / 2, p0.Y}, {p1.X, (p1.Y + p2.Y) / 2}, {(p2.X + p3.X) / 2, p2.Y}, {p3.X, (p3.Y + p0.Y) / 2}};
+  LinkPoints = {{(p0.X + p1.X) / 2, p0.Y},
+                {p1.X, (p1.Y + p2.Y) / 2},
+                {(p2.X + p3.X) / 2, p2.Y},
+                {p3.X, (p3.Y + p0.Y) / 2}};
 }
 
 bool TMyRectangle::HitTest(TPointF p) {
@@ -440,7 +451,8 @@ void TMyRectangle::Rotating(TPointF, TPointF) {
   std::vector<TPointF> s;
   for (int i = 0; i < std::min(4, PointCount()); ++i) s.push_back(ScreenPoint(i));
   const double z = Zoom();
-  XorPath(Canvas, Turned(s, {RotateCentre.X * z + DrawOffsetX, RotateCentre.Y * z + DrawOffsetY}, RotateDelta), true);
+  XorPath(Canvas,
+          Turned(s, {RotateCentre.X * z + DrawOffsetX, RotateCentre.Y * z + DrawOffsetY}, RotateDelta), true);
 }
 
 // --- ellipse, text, picture -------------------------------------------------------------------
@@ -454,17 +466,20 @@ void TMyEllipse::Draw(TDrawSurface& canvas) {
   for (int i = 0; i <= 74; ++i) {
     const double t = i * kPi / 36;
     const double u = rx * std::sin(t), v = ry * std::cos(t);
-    pts.emplace_back(Rnd(u * std::cos(a) - v * std::sin(a) + c.X), Rnd(u * std::sin(a) + v * std::cos(a) + c.Y));
+    pts.emplace_back(Rnd(u * std::cos(a) - v * std::sin(a) + c.X),
+                     Rnd(u * std::sin(a) + v * std::cos(a) + c.Y));
   }
   QPainterPath path(pts[0]);
   for (std::size_t i = 1; i < pts.size(); ++i) path.lineTo(pts[i]);
   canvas.StrokeAndFillPath(path);
-  for (std::size_t i = 1; i < pts.size(); ++i) canvas.Line(pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y());
+  for (std::size_t i = 1; i < pts.size(); ++i)
+    canvas.Line(pts[i - 1].x(), pts[i - 1].y(), pts[i].x(), pts[i].y());
 }
 
 void TMyEllipse::Drawing(TPointF from, TPointF to) {
   if (!Canvas || !Canvas->IsActive()) return;
-  Canvas->Ellipse(std::min(from.X, to.X), std::min(from.Y, to.Y), std::max(from.X, to.X), std::max(from.Y, to.Y));
+  Canvas->Ellipse(std::min(from.X, to.X), std::min(from.Y, to.Y), std::max(from.X, to.X),
+                  std::max(from.Y, to.Y));
 }
 
 std::string TMyEllipse::Getinfo() { return Info = AreaText(kPi * (BoxWidth() / 2) * (BoxHeight() / 2)); }
@@ -511,7 +526,8 @@ QImage TMyImage::Rotated(const QImage& image, double angle) {
   const int outW = int(Rnd(s * H + c * W)), outH = int(Rnd(s * W + c * H));
   QImage out(std::max(1, outW), std::max(1, outH), QImage::Format_RGB888);
   out.fill(Qt::white);
-  const double cx = (W - 1) / 2.0, cy = (H - 1) / 2.0, ox = (out.width() - 1) / 2.0, oy = (out.height() - 1) / 2.0;
+  const double cx = (W - 1) / 2.0, cy = (H - 1) / 2.0, ox = (out.width() - 1) / 2.0,
+               oy = (out.height() - 1) / 2.0;
   const double cs = std::cos(angle), sn = std::sin(angle);
   for (int y = 0; y < out.height(); ++y)
     for (int x = 0; x < out.width(); ++x) {
@@ -642,7 +658,8 @@ void TMyArc::DrawHot() {
 void TMyArc::Drawing(TPointF from, TPointF to) {
   if (!Canvas || !Canvas->IsActive()) return;
   if (PointCount() <= 1) {
-    Canvas->Ellipse(std::min(from.X, to.X), std::min(from.Y, to.Y), std::max(from.X, to.X), std::max(from.Y, to.Y));
+    Canvas->Ellipse(std::min(from.X, to.X), std::min(from.Y, to.Y), std::max(from.X, to.X),
+                    std::max(from.Y, to.Y));
     return;
   }
   const TPointF a = ScreenPoint(0), b = ScreenPoint(1);
@@ -709,8 +726,9 @@ void TMyPolyBezier::Dragging(TPointF from, TPointF to) {
 
 void TMyPolyBezier::Rotating(TPointF, TPointF) {
   const double z = Zoom();
-  XorBezier(Canvas, Turned(ScreenOf(*this), {RotateCentre.X * z + DrawOffsetX, RotateCentre.Y * z + DrawOffsetY},
-                           RotateDelta));
+  XorBezier(Canvas,
+            Turned(ScreenOf(*this), {RotateCentre.X * z + DrawOffsetX, RotateCentre.Y * z + DrawOffsetY},
+                   RotateDelta));
 }
 
 // --- the symbol library and the factory ------------------------------------------------------------
@@ -728,10 +746,11 @@ void RegisterCmbShapes() {
   if (!Library().empty()) return;
   Library() = {
       {"DL_BYQ1",
-       {"[TMyLine|50,0;50,20]", "[TMyEllipse|0,20;100,20;100,55;0,55]", "[TMyEllipse|0,45;100,45;100,80;0,80]",
-        "[TMyLine|50,80;50,100]"}},
+       {"[TMyLine|50,0;50,20]", "[TMyEllipse|0,20;100,20;100,55;0,55]",
+        "[TMyEllipse|0,45;100,45;100,80;0,80]", "[TMyLine|50,80;50,100]"}},
       {"DL_KG", {"[TMyLine|50,0;50,30]", "[TMyLine|10,20;50,70]", "[TMyLine|50,70;50,100]"}},
-      {"DL_JD", {"[TMyLine|50,0;50,50]", "[TMyLine|0,50;100,50]", "[TMyLine|20,70;80,70]", "[TMyLine|40,90;60,90]"}},
+      {"DL_JD",
+       {"[TMyLine|50,0;50,50]", "[TMyLine|0,50;100,50]", "[TMyLine|20,70;80,70]", "[TMyLine|40,90;60,90]"}},
       {"DL_CT3",
        {"[TMyLine|20,0;20,100]", "[TMyLine|50,0;50,100]", "[TMyLine|80,0;80,100]",
         "[TMyEllipse|10,35;30,35;30,65;10,65]", "[TMyEllipse|40,35;60,35;60,65;40,65]",
@@ -748,7 +767,9 @@ void RegisterCmbShapes() {
        {"[TMyLine|50,0;50,20]", "[TMyEllipse|0,20;100,20;100,55;0,55]", "[TMyLine|50,25;15,40]",
         "[TMyLine|50,25;85,40]", "[TMyLine|15,40;85,40]", "[TMyEllipse|0,45;100,45;100,80;0,80]",
         "[TMyLine|50,50;50,60]", "[TMyLine|15,70;50,60]", "[TMyLine|85,70;50,60]", "[TMyLine|50,80;50,100]"}},
-      {"DL_DRQ3", {"[TMyLine|50,0;22,47]", "[TMyLine|22,55;0,100]", "[TMyLine|50,0;100,100]", "[TMyLine|0,100;100,100]"}},
+      {"DL_DRQ3",
+       {"[TMyLine|50,0;22,47]", "[TMyLine|22,55;0,100]", "[TMyLine|50,0;100,100]",
+        "[TMyLine|0,100;100,100]"}},
       {"DL_DD", {"[TMyEllipse|0,0;100,0;100,100;0,100]", "[TMyLine|20,20;80,80]", "[TMyLine|80,20;20,80]"}},
       {"DL_DL",
        {"[TMyLine|50,0;50,20]", "[TMyLine|0,20;50,60]", "[TMyLine|100,20;50,60]", "[TMyLine|0,20;100,20]",
@@ -769,8 +790,8 @@ const std::vector<std::string>* FindCmbShape(const std::string& name) {
 }
 
 bool IsGenericShape(const TMyShape* s) {
-  return dynamic_cast<const TMyLine*>(s) || dynamic_cast<const TMyRectangle*>(s) || dynamic_cast<const TMyArc*>(s) ||
-         dynamic_cast<const TMyPolyBezier*>(s);
+  return dynamic_cast<const TMyLine*>(s) || dynamic_cast<const TMyRectangle*>(s) ||
+         dynamic_cast<const TMyArc*>(s) || dynamic_cast<const TMyPolyBezier*>(s);
 }
 
 void RegisterGenericShapes() {

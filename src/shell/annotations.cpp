@@ -61,11 +61,13 @@ void Tfm_pert::AnnotationAdded(TMyShape* shape) {
     QTimer::singleShot(0, this, [this, id] {
       auto* img = dynamic_cast<TMyImage*>(canvas_->FindShapeById(id));
       if (!img) return;
-      const QString file = QFileDialog::getOpenFileName(this, "插入图片", {}, "图片 (*.png *.jpg *.jpeg *.bmp *.gif)");
+      const QString file =
+          QFileDialog::getOpenFileName(this, "插入图片", {}, "图片 (*.png *.jpg *.jpeg *.bmp *.gif)");
       QImageReader reader(file);
       const QSize size = reader.size();
       QImage picture;
-      if (!file.isEmpty() && size.isValid() && qint64(size.width()) * size.height() <= 40'000'000) picture = reader.read();
+      if (!file.isEmpty() && size.isValid() && qint64(size.width()) * size.height() <= 40'000'000)
+        picture = reader.read();
       if (picture.isNull()) {
         if (!file.isEmpty()) ShowWarning(("不能读取图片：" + file).toStdString());
         canvas_->DeleteShapeById(id);
@@ -90,17 +92,23 @@ void Tfm_pert::EndAnnotation() {
 }
 
 int Tfm_pert::DeleteSelectedAnnotations() {
-  std::vector<int> ids;
+  // A symbol is deleted with its members and counts once.
+  std::vector<int> heads;
   for (TMyShape* s : canvas_->SelectedList()) {
-    if (!IsGenericShape(s)) continue;
-    // A symbol goes with its members.
-    for (TMyShape* m : canvas_->GroupMembers(canvas_->GroupHead(s))) ids.push_back(m->ShapeId);
+    TMyShape* head = canvas_->GroupHead(s);
+    if (IsGenericShape(head) && std::find(heads.begin(), heads.end(), head->ShapeId) == heads.end())
+      heads.push_back(head->ShapeId);
   }
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   canvas_->ClearSelection();
   int n = 0;
-  for (int id : ids) n += canvas_->DeleteShapeById(id) ? 1 : 0;
+  for (int id : heads) {
+    TMyShape* head = canvas_->FindShapeById(id);
+    if (!head) continue;
+    std::vector<int> ids;
+    for (TMyShape* m : canvas_->GroupMembers(head)) ids.push_back(m->ShapeId);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) canvas_->DeleteShapeById(*it);
+    ++n;
+  }
   canvas_->Invalidate();
   return n;
 }

@@ -139,7 +139,8 @@ class Tfm_pert : public QWidget {
   void SetAnnotationTool(TDrawTool tool, const std::string& symbol = {});
   void EndAnnotation();
   bool Annotating() const { return annotating_; }
-  // Deletes the selected annotations; returns how many.
+  // Deletes the selected annotations (a symbol with its parts); returns
+  // how many.
   int DeleteSelectedAnnotations();
 
   // Rebuilds the chart of the current view and repaints, the selection kept

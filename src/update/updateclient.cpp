@@ -120,7 +120,8 @@ TUpdater::TUpdater(const TUpdateOptions& options, QObject* parent)
   client_->SetCaFile(options.CaFile);
   client_->SetTimeout(options.TimeoutMs);
   connect(client_, &TUpdateClient::Progress, this, &TUpdater::Progress);
-  downloadPath_ = QFileInfo(options.ProgramFile).absoluteDir().filePath(UpdateDownloadName(options.Automatic));
+  downloadPath_ =
+      QFileInfo(options.ProgramFile).absoluteDir().filePath(UpdateDownloadName(options.Automatic));
 }
 
 TUpdater::~TUpdater() {
@@ -190,11 +191,10 @@ void TUpdater::Install(const TUpdateInfo& info) {
     }
     QString why;
     if (!VerifyDownload(downloadPath_, info, &why) ||
-        !InstallDownloadedProgram(downloadPath_, options_.ProgramFile,
-                                  QFileInfo(options_.ProgramFile)
-                                      .absoluteDir()
-                                      .filePath(UpdateBackupName(options_.Automatic)),
-                                  &why)) {
+        !InstallDownloadedProgram(
+            downloadPath_, options_.ProgramFile,
+            QFileInfo(options_.ProgramFile).absoluteDir().filePath(UpdateBackupName(options_.Automatic)),
+            &why)) {
       RemoveDownload();
       emit Done(Outcome::Failed, why);
       return;

@@ -72,7 +72,8 @@ bool ParseUpdateDescription(const QByteArray& bytes, TUpdateInfo* out, QString* 
   if (!ok || info.Size <= 0 || info.Size > kMaxProgramBytes) return fail("升级说明中没有有效的文件大小。");
   info.Sha256 = Tagged(text, "sha256").trimmed().toLower().toLatin1();
   static const QRegularExpression hex("^[0-9a-f]{64}$");
-  if (!hex.match(QString::fromLatin1(info.Sha256)).hasMatch()) return fail("升级说明中没有有效的SHA-256校验值。");
+  if (!hex.match(QString::fromLatin1(info.Sha256)).hasMatch())
+    return fail("升级说明中没有有效的SHA-256校验值。");
   *out = info;
   return true;
 }
@@ -152,22 +153,24 @@ bool VerifyDownload(const QString& file, const TUpdateInfo& info, QString* error
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return fail("无法读取下载的文件：" + file);
   if (f.size() != info.Size)
-    return fail(QString("下载的文件大小不对（%1 字节，应为 %2 字节），没有安装。").arg(f.size()).arg(info.Size));
+    return fail(
+        QString("下载的文件大小不对（%1 字节，应为 %2 字节），没有安装。").arg(f.size()).arg(info.Size));
   QCryptographicHash hash(QCryptographicHash::Sha256);
   if (!hash.addData(&f)) return fail("无法读取下载的文件：" + file);
   if (hash.result().toHex() != info.Sha256) return fail("下载的文件校验值(SHA-256)不符，没有安装。");
   return true;
 }
 
-bool InstallDownloadedProgram(const QString& downloaded, const QString& programFile, const QString& backupFile,
-                              QString* error) {
+bool InstallDownloadedProgram(const QString& downloaded, const QString& programFile,
+                              const QString& backupFile, QString* error) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
   };
   if (!QFileInfo::exists(downloaded)) return fail("找不到下载的文件：" + downloaded);
   const QFileInfo program(programFile);
-  if (QFileInfo::exists(backupFile) && !QFile::remove(backupFile)) return fail("无法删除旧的备份文件：" + backupFile);
+  if (QFileInfo::exists(backupFile) && !QFile::remove(backupFile))
+    return fail("无法删除旧的备份文件：" + backupFile);
   // The download gets the program's permissions before it takes its name,
   // so the program file is never a file that cannot be started.
   if (program.exists()) QFile::setPermissions(downloaded, QFile::permissions(programFile));

@@ -50,10 +50,10 @@ bool IsSafeUpdateUrl(const QString& url);
 
 // "update.ini" beside the program.
 struct TUpdateIni {
-  bool HaveProxy = false;  // "proxy information" / "have_dl"
-  QString Proxy;           // "proxy information" / "proxy", dotted address
-  int ProxyPort = 0;       // "proxy information" / "ProxyPort"
-  bool AutoUpdate = false; // "automatism information" / "autopdate"
+  bool HaveProxy = false;   // "proxy information" / "have_dl"
+  QString Proxy;            // "proxy information" / "proxy", dotted address
+  int ProxyPort = 0;        // "proxy information" / "ProxyPort"
+  bool AutoUpdate = false;  // "automatism information" / "autopdate"
   // "update information" / "server": the update server's address;
   // "cafile": extra certificates to trust (a company's own authority).
   QString Server = kDefaultUpdateServer;
@@ -78,7 +78,7 @@ bool VerifyDownload(const QString& file, const TUpdateInfo& info, QString* error
 // the download takes the program's name and permissions. When the second
 // step fails the old program is moved back. False with the reason; the
 // program file is then the old one.
-bool InstallDownloadedProgram(const QString& downloaded, const QString& programFile, const QString& backupFile,
-                              QString* error);
+bool InstallDownloadedProgram(const QString& downloaded, const QString& programFile,
+                              const QString& backupFile, QString* error);
 
 }  // namespace varuno

@@ -185,7 +185,8 @@ void Tfm_update::StartUpdate() {
   connect(updater_, &TUpdater::DescriptionRead, this,
           [this](bool ok, const TUpdateInfo& info, bool newer, const QString& error) {
             if (!ok) {
-              Finish(error.isEmpty() && stopping_ ? TUpdater::Outcome::Aborted : TUpdater::Outcome::Failed, error);
+              Finish(error.isEmpty() && stopping_ ? TUpdater::Outcome::Aborted : TUpdater::Outcome::Failed,
+                     error);
               return;
             }
             if (!newer) {
@@ -281,7 +282,7 @@ Tfm_autoupdate::Tfm_autoupdate(const TUpdateInfo& info, const TUpdateOptions& op
   notes_ = new QPlainTextEdit(info.Memo, this);
   notes_->setReadOnly(true);
   notes_->setVerticalScrollBarPolicy(info.Memo.count('\n') + 1 > 4 ? Qt::ScrollBarAlwaysOn
-                                                                    : Qt::ScrollBarAlwaysOff);
+                                                                   : Qt::ScrollBarAlwaysOff);
   layout->addWidget(notes_);
   status_ = new QLabel(this);
   status_->hide();
@@ -370,22 +371,23 @@ void StartAutomaticUpdateCheck(const QString& programFile, const QString& versio
   options.ProgramFile = programFile;
   options.Automatic = true;
   auto* checker = new TUpdater(options, parent);
-  QObject::connect(checker, &TUpdater::DescriptionRead, parent,
-                   [checker, options, parent, done](bool ok, const TUpdateInfo& info, bool newer, const QString&) {
-                     checker->deleteLater();
-                     if (!ok) {
-                       Say("在线升级连接服务器失败,请检查网络!");
-                       done(false);
-                       return;
-                     }
-                     if (!newer) {
-                       done(false);
-                       return;
-                     }
-                     Tfm_autoupdate offer(info, options, parent);
-                     offer.exec();
-                     done(offer.UpdateComplete());
-                   });
+  QObject::connect(
+      checker, &TUpdater::DescriptionRead, parent,
+      [checker, options, parent, done](bool ok, const TUpdateInfo& info, bool newer, const QString&) {
+        checker->deleteLater();
+        if (!ok) {
+          Say("在线升级连接服务器失败,请检查网络!");
+          done(false);
+          return;
+        }
+        if (!newer) {
+          done(false);
+          return;
+        }
+        Tfm_autoupdate offer(info, options, parent);
+        offer.exec();
+        done(offer.UpdateComplete());
+      });
   checker->ReadDescription();
 }
 

@@ -232,7 +232,8 @@ TEST(GenericSymbols, LibraryMembersAndLayoutInTheirBox) {
   auto* combined = static_cast<TMyCombineShape*>(CreateShapeClass(&cad, "TMyCombineShape"));
   ASSERT_NE(combined, nullptr);
   EXPECT_EQ(combined->MycmbShapeName, "DL_KG");
-  for (TPointF p : {TPointF{0, 0}, TPointF{200, 0}, TPointF{200, 100}, TPointF{0, 100}}) combined->AddPoint(p);
+  for (TPointF p : {TPointF{0, 0}, TPointF{200, 0}, TPointF{200, 100}, TPointF{0, 100}})
+    combined->AddPoint(p);
   combined->ShapeId = cad.NextShapeId();
   cad.AddShape(combined);
   combined->CreateGroupMembers();
@@ -262,9 +263,10 @@ TEST(GenericSymbols, LibraryMembersAndLayoutInTheirBox) {
 TEST(GenericFactory, EveryGenericClassIsCreatableByName) {
   RegisterGenericShapes();
   TMyCAD cad;
-  for (const char* name : {"TMyLine", "TMyPolyLine", "TMySector", "TMyRuleLine", "TMyPolygon", "TMyWaveLine",
-                           "TMyFreeDraw", "TMyWallLine", "TMyLinkLineShape", "TMyRectangle", "TMyEllipse",
-                           "TMyText", "TMyImage", "TMyCombineShape", "TMyGroupShape", "TMyArc", "TMyPolyBezier"}) {
+  for (const char* name :
+       {"TMyLine", "TMyPolyLine", "TMySector", "TMyRuleLine", "TMyPolygon", "TMyWaveLine", "TMyFreeDraw",
+        "TMyWallLine", "TMyLinkLineShape", "TMyRectangle", "TMyEllipse", "TMyText", "TMyImage",
+        "TMyCombineShape", "TMyGroupShape", "TMyArc", "TMyPolyBezier"}) {
     std::unique_ptr<TMyShape> shape(CreateShapeClass(&cad, name));
     ASSERT_NE(shape, nullptr) << name;
     EXPECT_EQ(shape->ClassName(), name);

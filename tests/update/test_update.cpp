@@ -41,9 +41,10 @@ TEST(UpdateDescription, ReadsTheTaggedParts) {
   const QByteArray sha(64, 'a');
   TUpdateInfo info;
   QString error;
-  ASSERT_TRUE(ParseUpdateDescription("<ver>1.0.0.26</ver><url>https://h.example/p</url><size>10</size><sha256>" +
-                                         sha + "</sha256><memo>改了\n两处</memo>",
-                                     &info, &error))
+  ASSERT_TRUE(
+      ParseUpdateDescription("<ver>1.0.0.26</ver><url>https://h.example/p</url><size>10</size><sha256>" +
+                                 sha + "</sha256><memo>改了\n两处</memo>",
+                             &info, &error))
       << error.toStdString();
   EXPECT_EQ(info.Version, "1.0.0.26");
   EXPECT_EQ(info.Url, "https://h.example/p");
@@ -121,8 +122,9 @@ class UpdateServer : public ::testing::Test {
     cert_ = dir_->filePath("cert.pem");
     const QString key = dir_->filePath("key.pem");
     QProcess gen;
-    gen.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert_, "-days",
-                        "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+    gen.start(openssl,
+              {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert_, "-days", "2",
+               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
     if (!gen.waitForFinished(60000) || gen.exitCode() != 0) return;
     payload_ = "#!/bin/sh\necho new program\n" + QByteArray(200000, 'x');
     WriteAll(dir_->filePath("payload"), payload_);
@@ -188,11 +190,12 @@ class UpdateServer : public ::testing::Test {
                        else
                          loop.quit();
                      });
-    QObject::connect(&updater, &TUpdater::Done, &loop, [&](TUpdater::Outcome outcome, const QString& message) {
-      r.outcome = outcome;
-      r.message = message;
-      loop.quit();
-    });
+    QObject::connect(&updater, &TUpdater::Done, &loop,
+                     [&](TUpdater::Outcome outcome, const QString& message) {
+                       r.outcome = outcome;
+                       r.message = message;
+                       loop.quit();
+                     });
     updater.ReadDescription();
     guard.start(20000);
     loop.exec();
