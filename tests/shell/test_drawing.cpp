@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "base/prompter.h"
 #include "cad/genericshapes.h"
 #include "cad/mycad.h"
+#include "chart/chartexport.h"
 #include "chart/netchart.h"
 #include "chartshapes/chartshapes.h"
 #include "chartshapes/nodearc.h"
@@ -240,6 +242,19 @@ TEST_F(Drawing, AnnotationsAreDrawnBesideThePlanAndLeaveItAlone) {
   EXPECT_EQ(Canvas().ShapeTool(), TDrawTool::SpSelecting) << "back to selecting after one shape";
   EXPECT_EQ(doc.Plan().Works.size(), 1u);
   EXPECT_EQ(Bytes(), before);
+
+  // A picture of the chart carries the annotation: the box's blue edge.
+  const QString picture = dir.filePath("annotated.png");
+  ASSERT_TRUE(SaveChartPicture(Canvas(), picture.toStdString(), "png"));
+  const QImage image(picture);
+  ASSERT_FALSE(image.isNull());
+  int blue = 0;
+  const QPoint a = At(2, 3), b = At(8, 4);
+  for (int x = a.x() + 2; x < b.x() - 2; ++x) {
+    const QColor c = image.pixelColor(x, a.y());
+    blue += c.blue() > 200 && c.red() < 80 ? 1 : 0;
+  }
+  EXPECT_GT(blue, (b.x() - a.x()) / 2);
 
   doc.SetAnnotationTool(TDrawTool::SpCmbShape, "DL_KG");
   Drag(At(12, 3), At(16, 5));
