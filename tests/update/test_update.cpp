@@ -263,6 +263,33 @@ TEST_F(UpdateServer, FailuresLeaveTheProgramAsItWasAndSayWhy) {
   }
 }
 
+TEST_F(UpdateServer, StoppingADownloadLeavesNothingBehind) {
+  TUpdater updater(Options("slow"));
+  QEventLoop loop;
+  TUpdater::Outcome outcome = TUpdater::Outcome::Installed;
+  bool downloading = false;
+  QObject::connect(&updater, &TUpdater::DescriptionRead, &loop,
+                   [&](bool ok, const TUpdateInfo& info, bool, const QString&) {
+                     downloading = ok;
+                     if (ok)
+                       updater.Install(info);
+                     else
+                       loop.quit();
+                   });
+  QObject::connect(&updater, &TUpdater::Progress, &loop, [&](qint64 received, qint64) {
+    if (downloading && received > 0) updater.Abort();
+  });
+  QObject::connect(&updater, &TUpdater::Done, &loop, [&](TUpdater::Outcome o, const QString&) {
+    outcome = o;
+    loop.quit();
+  });
+  updater.ReadDescription();
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(outcome, TUpdater::Outcome::Aborted);
+  ExpectProgramUntouched();
+}
+
 TEST_F(UpdateServer, AnOlderVersionIsNotDownloaded) {
   const Result r = Run("old");
   EXPECT_TRUE(r.described);

@@ -64,6 +64,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 # Announce the whole file, send half of it, hang up.
                 self.send_bytes(PAYLOAD[: len(PAYLOAD) // 2], length=len(PAYLOAD))
                 self.close_connection = True
+            elif case == "slow":
+                # The whole file, a piece every 50 ms: time to press "停止".
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(PAYLOAD)))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                for i in range(0, len(PAYLOAD), 10000):
+                    try:
+                        self.wfile.write(PAYLOAD[i:i + 10000])
+                        self.wfile.flush()
+                    except OSError:
+                        return
+                    time.sleep(0.05)
             elif case == "longer":
                 self.send_bytes(PAYLOAD + PAYLOAD)
             else:
