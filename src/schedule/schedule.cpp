@@ -406,6 +406,26 @@ class Engine {
   bool FastCloseEndGaps();
   void WalkGap(Twork& w, int c);
   void FallBackToFull(bool& reordered);
+  // Earliest and Latest of every node on the compact arrays; or of the
+  // nodes queued by AddForward/AddBackward and of those their changes reach.
+  template <class Mark>
+  void FullPasses(Mark& markNode);
+  template <class Mark>
+  void IncrementalPasses(Mark& markNode);
+  int ForwardValue(int id) const;
+  int BackwardValue(int id, bool& forced) const;
+  void AddForward(int id) {
+    if (!(passMark_[id] & 1)) {
+      passMark_[id] |= 1;
+      fwdQueue_.push(pos_[id]);
+    }
+  }
+  void AddBackward(int id) {
+    if (!(passMark_[id] & 2)) {
+      passMark_[id] |= 2;
+      bwdQueue_.push(pos_[id]);
+    }
+  }
 
   TPlan& plan_;
   RestDayTable rest_;
@@ -446,8 +466,14 @@ class Engine {
   std::vector<TNodeRec*> nodeById_;
   std::vector<int> denseOf_;  // node ID -> its number in the picture (its place when Track ran)
   std::vector<int> code_, pos_;
-  std::vector<uint16_t> tm_, early_, earlyNew_;
-  std::vector<int16_t> late_, lateNew_;
+  std::vector<uint16_t> tm_, early_, fwd_;  // fwd_: Earliest before a forced start overrides it
+  std::vector<int16_t> late_;
+  std::vector<char> bforced_;   // a work leaving the node has a forced start and no predecessors
+  std::vector<char> passMark_;  // 1: queued forward, 2: queued backward, 4: to compare
+  std::priority_queue<int, std::vector<int>, std::greater<int>> fwdQueue_;
+  std::priority_queue<int> bwdQueue_;
+  std::vector<int> posNodes_, forceChanged_, passTouched_;
+  int lastDense_ = 0;
   std::vector<char> nMark_;
   std::vector<int> startWorks_, constrained_, lastDirty_, linkNodes_, nextLinkNodes_;
   std::vector<int> dirtyNodes_, codeNodes_, timeNodes_, moved_, dirty_, scratch_;
@@ -989,9 +1015,11 @@ void Engine::Track() {
   pos_.resize(n);
   tm_.resize(n);
   early_.resize(n);
-  earlyNew_.resize(n);
+  fwd_.resize(n);
   late_.resize(n);
-  lateNew_.resize(n);
+  bforced_.assign(n, 0);
+  passMark_.assign(n, 0);
+  forceChanged_.clear();
   nMark_.assign(n, 0);
   nowTime_.resize(n);
   for (int i = 0; i < n; ++i) {
@@ -1144,6 +1172,7 @@ bool Engine::FastRecompute() {
   dirtyNodes_.clear();
   codeNodes_.clear();
   timeNodes_.clear();
+  posNodes_.clear();
   auto markNode = [&](int id) {
     if (!nMark_[id]) {
       nMark_[id] = 1;
@@ -1153,6 +1182,7 @@ bool Engine::FastRecompute() {
   // Places, codes and days (only the places Order may have changed).
   for (int i = orderLo_; i < orderHi_; ++i) {
     const int id = denseOf_[orderedIds_[i]];
+    if (pos_[id] != i) posNodes_.push_back(id);
     pos_[id] = i;
     if (code_[id] != i + 1) {
       code_[id] = i + 1;
@@ -1168,50 +1198,30 @@ bool Engine::FastRecompute() {
   }
 
   // Earliest and Latest (ForwardPass and BackwardPass on the compact arrays).
-  for (int i = 0; i < n; ++i) {
-    const int id = denseOf_[orderedIds_[i]];
-    int e = 0;
-    if (i > 0) {
-      bool forced = false;
-      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
-        const int w = inIdx_[k];
-        const int sid = wStart_[w];
-        if (pos_[sid] < i) e = std::max(e, int(earlyNew_[sid]) + int(wRun_[w]));
-        if (wForce_[w] != 0) forced = true;
-      }
-      if (forced) e = tm_[id];
+  if (allDirty_) {
+    FullPasses(markNode);
+  } else {
+    // Seeds: nodes whose place changed (their own works and, through the
+    // place tests, their neighbours), nodes whose day changed (a forced
+    // node takes its day), and the nodes of works whose forced start
+    // changed in the last pass.
+    for (int id : posNodes_) {
+      AddForward(id);
+      AddBackward(id);
+      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) AddForward(wEnd_[outIdx_[k]]);
+      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) AddBackward(wStart_[inIdx_[k]]);
     }
-    earlyNew_[id] = Wrap16(e);
+    for (int id : timeNodes_) {
+      AddForward(id);
+      AddBackward(id);
+    }
+    for (int w : forceChanged_) {
+      AddForward(wEnd_[w]);
+      AddBackward(wStart_[w]);
+    }
+    IncrementalPasses(markNode);
   }
-  const int lastId = denseOf_[orderedIds_[n - 1]];
-  const int p = tm_[lastId];
-  lateNew_[lastId] = static_cast<int16_t>(p);
-  for (int i = n - 2; i >= 0; --i) {
-    const int id = denseOf_[orderedIds_[i]];
-    int l = p;
-    bool forced = false;
-    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) {
-      const int w = outIdx_[k];
-      const int eid = wEnd_[w];
-      if (pos_[eid] > i) l = std::min(l, int(lateNew_[eid]) - int(wRun_[w]));
-      if (wForce_[w] != 0 && preEmpty_[w]) forced = true;
-    }
-    if (forced) {
-      l = tm_[id];
-      earlyNew_[id] = tm_[id];
-    }
-    lateNew_[id] = static_cast<int16_t>(l);
-  }
-  for (int i = 0; i < n; ++i) {
-    const int id = denseOf_[orderedIds_[i]];
-    if (earlyNew_[id] != early_[id] || lateNew_[id] != late_[id]) {
-      early_[id] = earlyNew_[id];
-      late_[id] = lateNew_[id];
-      nodeById_[id]->Earliest = early_[id];
-      nodeById_[id]->Latest = late_[id];
-      markNode(id);
-    }
-  }
+  forceChanged_.clear();
 
   // The works at the nodes of the reordered days leave the order and are
   // merged back in by their new (end code, start code).
@@ -1371,7 +1381,10 @@ bool Engine::FastRecompute() {
     preCalStart_[w] = wp->CalStart;
     const NeighbourTimes t = cache_.Times(*wp);
     StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
-    wForce_[w] = wp->ForceStart;
+    if (wForce_[w] != wp->ForceStart) {
+      wForce_[w] = wp->ForceStart;
+      forceChanged_.push_back(w);
+    }
     if (!SettledConstraints(*wp, projDays)) constrained_.push_back(w);
     lastDirty_.push_back(w);
     KeepHashFields(w);
@@ -1403,6 +1416,125 @@ bool Engine::FastRecompute() {
   }
   allDirty_ = false;
   return reordered;
+}
+
+// ForwardPass for one node: 0 at the first place; else the latest finish
+// through its in-works from earlier places, or its own day when one of them
+// has a forced start.
+int Engine::ForwardValue(int id) const {
+  const int i = pos_[id];
+  if (i == 0) return 0;
+  int e = 0;
+  bool forced = false;
+  for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
+    const int w = inIdx_[k];
+    const int sid = wStart_[w];
+    if (pos_[sid] < i) e = std::max(e, int(fwd_[sid]) + int(wRun_[w]));
+    if (wForce_[w] != 0) forced = true;
+  }
+  if (forced) e = tm_[id];
+  return Wrap16(e);
+}
+
+// BackwardPass for one node: the project end at the last place; else the
+// earliest latest start through its out-works to later places, or its own
+// day when one of them is a start work with a forced start (which also sets
+// its Earliest to its day).
+int Engine::BackwardValue(int id, bool& forced) const {
+  const int n = static_cast<int>(pos_.size());
+  const int p = tm_[lastDense_];
+  const int i = pos_[id];
+  forced = false;
+  if (i == n - 1) return static_cast<int16_t>(p);
+  int l = p;
+  for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) {
+    const int w = outIdx_[k];
+    const int eid = wEnd_[w];
+    if (pos_[eid] > i) l = std::min(l, int(late_[eid]) - int(wRun_[w]));
+    if (wForce_[w] != 0 && preEmpty_[w]) forced = true;
+  }
+  if (forced) l = tm_[id];
+  return static_cast<int16_t>(l);
+}
+
+template <class Mark>
+void Engine::FullPasses(Mark& markNode) {
+  const int n = static_cast<int>(pos_.size());
+  lastDense_ = denseOf_[orderedIds_[n - 1]];
+  for (int i = 0; i < n; ++i) {
+    const int id = denseOf_[orderedIds_[i]];
+    fwd_[id] = static_cast<uint16_t>(ForwardValue(id));
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const int id = denseOf_[orderedIds_[i]];
+    bool forced;
+    const int16_t l = static_cast<int16_t>(BackwardValue(id, forced));
+    bforced_[id] = forced;
+    if (l != late_[id]) {
+      late_[id] = l;
+      passMark_[id] |= 4;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    const int id = denseOf_[orderedIds_[i]];
+    const uint16_t e = bforced_[id] ? tm_[id] : fwd_[id];
+    if (e != early_[id] || (passMark_[id] & 4)) {
+      early_[id] = e;
+      nodeById_[id]->Earliest = e;
+      nodeById_[id]->Latest = late_[id];
+      markNode(id);
+    }
+    passMark_[id] = 0;
+  }
+}
+
+// The passes again from the queued nodes only: in place order forwards and
+// in reverse place order backwards, a node's change queues the nodes that
+// read it (every work leads to a later place here).
+template <class Mark>
+void Engine::IncrementalPasses(Mark& markNode) {
+  const int n = static_cast<int>(pos_.size());
+  lastDense_ = denseOf_[orderedIds_[n - 1]];
+  passTouched_.clear();
+  while (!fwdQueue_.empty()) {
+    const int id = denseOf_[orderedIds_[fwdQueue_.top()]];
+    fwdQueue_.pop();
+    passMark_[id] &= ~1;
+    if (!(passMark_[id] & 8)) {
+      passMark_[id] |= 8;
+      passTouched_.push_back(id);
+    }
+    const uint16_t f = static_cast<uint16_t>(ForwardValue(id));
+    if (f == fwd_[id]) continue;
+    fwd_[id] = f;
+    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) AddForward(wEnd_[outIdx_[k]]);
+  }
+  while (!bwdQueue_.empty()) {
+    const int id = denseOf_[orderedIds_[bwdQueue_.top()]];
+    bwdQueue_.pop();
+    passMark_[id] &= ~2;
+    if (!(passMark_[id] & 8)) {
+      passMark_[id] |= 8;
+      passTouched_.push_back(id);
+    }
+    bool forced;
+    const int16_t l = static_cast<int16_t>(BackwardValue(id, forced));
+    bforced_[id] = forced;
+    if (l == late_[id]) continue;
+    late_[id] = l;
+    passMark_[id] |= 4;
+    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) AddBackward(wStart_[inIdx_[k]]);
+  }
+  for (int id : passTouched_) {
+    const uint16_t e = bforced_[id] ? tm_[id] : fwd_[id];
+    if (e != early_[id] || (passMark_[id] & 4)) {
+      early_[id] = e;
+      nodeById_[id]->Earliest = e;
+      nodeById_[id]->Latest = late_[id];
+      markNode(id);
+    }
+    passMark_[id] = 0;
+  }
 }
 
 bool Engine::Moves() {
@@ -1471,6 +1603,7 @@ void Engine::WalkGap(Twork& w, int c) {
   ShiftChain chain;
   chain.visited = &maybeVisited_;
   chain.listsInWorksOrder = listsInWorksOrder_;
+  chain.stopWhenSettled = true;
   ShiftChainWalk(plan_, w, -c, chain);
 }
 

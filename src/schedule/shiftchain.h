@@ -23,6 +23,10 @@ struct ShiftChain {
   // Set by a caller that knows every node's OutWorks follow the order of
   // Works: ties then keep the list order and the places are not looked up.
   bool listsInWorksOrder = false;
+  // Once pushOn is cleared nothing later in the walk moves: with this set
+  // the walk ends there instead of marking the rest of the nodes after the
+  // work Visited. The computation sets it; the editor keeps the full walk.
+  bool stopWhenSettled = false;
 };
 
 // Shifts `work` by `days` and walks on through its end node. The caller has
