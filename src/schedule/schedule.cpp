@@ -13,6 +13,8 @@
 #include "schedule/schedule.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <queue>
 #include <unordered_map>
@@ -297,9 +299,11 @@ class NodeCache {
     }
     ++pass_;
   }
-  NeighbourTimes Times(const Twork& w) {
+  NeighbourTimes Times(const Twork& w) { return TimesAt(w, w.StartNodeRef->NodeCode, w.EndNodeRef->NodeCode); }
+  // The same with the nodes' keys given (distinct numbers from 0 to the
+  // number of nodes).
+  NeighbourTimes TimesAt(const Twork& w, int sc, int ec) {
     NeighbourTimes t;
-    const int sc = w.StartNodeRef->NodeCode, ec = w.EndNodeRef->NodeCode;
     if (preStamp_[sc] != pass_) {
       preStamp_[sc] = pass_;
       pre_[sc] = PreMaxCalEnd(w.StartNodeRef);
@@ -361,6 +365,7 @@ class Engine {
 
   // Link, order, number and adjust, then the node times.
   void NodeTimes() {
+    codesPending_ = false;  // NumberAndAdjust writes every code
     for (int pass = 0; pass < 16; ++pass) {
       Link();
       Order();
@@ -388,6 +393,9 @@ class Engine {
   bool PullFinalNode();
   bool CloseEndGaps();
   uint64_t StateHash() const;
+  // Writes what the rounds recomputed in part keep only in the picture.
+  void Finish();
+  void WriteCodes();
 
  private:
   void Link();
@@ -443,6 +451,8 @@ class Engine {
   std::vector<KeyedWork> sorted_;
   // Order(): the days and rows of the list it left, and scratch.
   bool ordered_ = false;
+  bool scratchInStep_ = false;
+  bool codesPending_ = false;  // code_ holds codes not yet written into the plan  // times_, rows_ and ids_ equal the ordered arrays
   std::vector<uint16_t> orderedTimes_, times_, orderedIds_, ids_;
   std::vector<uint32_t> orderedRows_, rows_;
   std::vector<int> idx_, changed_, kept_, groupSlot_, result_;
@@ -460,6 +470,29 @@ class Engine {
   std::vector<uint16_t> wStart_, wEnd_, wRun_, wForce_, postCalEnd_, preCalStart_;
   std::vector<char> preEmpty_, hasNext_, wMark_;
   std::vector<int> endGap_;  // StepEndGap of every work
+  // The places in the work order of the works with an end gap to close, one
+  // bit a place: [0] those with successors, [1] all.
+  std::vector<uint64_t> gapBits_[2];
+  void GapBit(int pass, int place, bool on) {
+    uint64_t& word = gapBits_[pass][place >> 6];
+    const uint64_t bit = uint64_t(1) << (place & 63);
+    word = on ? (word | bit) : (word & ~bit);
+  }
+  void GapOut(int w) {
+    GapBit(0, posW_[w], false);
+    GapBit(1, posW_[w], false);
+  }
+  void GapIn(int w) {
+    GapBit(0, posW_[w], endGap_[w] > 0 && hasNext_[w]);
+    GapBit(1, posW_[w], endGap_[w] > 0);
+  }
+  // The first place with its bit set, or -1.
+  int FirstGap(int pass) const {
+    const auto& bits = gapBits_[pass];
+    for (std::size_t k = 0; k < bits.size(); ++k)
+      if (bits[k]) return static_cast<int>(k * 64) + __builtin_ctzll(bits[k]);
+    return -1;
+  }
   NodeCache cache_;
   std::vector<int> wOrder_, posW_, oldPosW_, newOrder_;
   std::vector<int> inBeg_, inIdx_, outBeg_, outIdx_;  // works by end / start node
@@ -472,11 +505,11 @@ class Engine {
   std::vector<char> passMark_;  // 1: queued forward, 2: queued backward, 4: to compare
   std::priority_queue<int, std::vector<int>, std::greater<int>> fwdQueue_;
   std::priority_queue<int> bwdQueue_;
-  std::vector<int> posNodes_, forceChanged_, passTouched_;
-  int lastDense_ = 0;
+  std::vector<int> forceChanged_, passTouched_;
+  int lastDense_ = 0, firstDense_ = 0;
   std::vector<char> nMark_;
   std::vector<int> startWorks_, constrained_, lastDirty_, linkNodes_, nextLinkNodes_;
-  std::vector<int> dirtyNodes_, codeNodes_, timeNodes_, moved_, dirty_, scratch_;
+  std::vector<int> dirtyNodes_, timeNodes_, moved_, dirty_, scratch_;
   std::vector<TNodeRec*> maybeVisited_;  // nodes whose Visited mark may be set
   int rootIdx_ = -1;                     // the work whose end gap the last fast move closed
   TNodeRec* lastNode_ = nullptr;
@@ -486,18 +519,20 @@ class Engine {
   std::vector<uint64_t> nodeTerm_, workTerm_;
   std::vector<uint16_t> nowTime_;  // node days as they are now (after the moves)
   uint64_t hashSum_ = 0;
-  void KeepNodeTerm(int place) {
-    const uint16_t id = orderedIds_[place];
-    const uint64_t t = NodeHashTerm(place, id, nowTime_[denseOf_[id]]);
-    hashSum_ += t - nodeTerm_[place];
-    nodeTerm_[place] = t;
+  // While the picture is kept the terms leave out the places: a move then
+  // updates the terms of what it moved, not of every node and work whose
+  // place shifted. Every such round moves a node, so the places add nothing
+  // to telling the states apart.
+  void KeepNodeTerm(int id) {
+    const uint64_t t = NodeHashTerm(0, nodeById_[id]->NodeID, nowTime_[id]);
+    hashSum_ += t - nodeTerm_[id];
+    nodeTerm_[id] = t;
   }
-  void KeepWorkTerm(int place) {
-    const uint64_t t = WorkHashTerm(place, *wk_[wOrder_[place]]);
-    hashSum_ += t - workTerm_[place];
-    workTerm_[place] = t;
+  void KeepHashFields(int w) {
+    const uint64_t t = WorkHashTerm(0, *wk_[w]);
+    hashSum_ += t - workTerm_[w];
+    workTerm_[w] = t;
   }
-  void KeepHashFields(int w) { KeepWorkTerm(posW_[w]); }
 };
 
 void Engine::Link() {
@@ -537,12 +572,10 @@ void Engine::Link() {
 void Engine::Order(const std::vector<TNodeRec*>* moved) {
   auto& nodes = plan_.Nodes;
   const int n = static_cast<int>(nodes.size());
-  if (moved && ordered_ && static_cast<int>(orderedTimes_.size()) == n) {
+  if (moved && ordered_ && static_cast<int>(orderedTimes_.size()) == n && scratchInStep_) {
     // Only the nodes in `moved` can have a new day since the last Order
-    // (their places in the list are in pos_); rows do not change.
-    times_ = orderedTimes_;
-    rows_ = orderedRows_;
-    ids_ = orderedIds_;
+    // (their places in the list are in pos_); rows do not change. The
+    // scratch arrays still hold the list the last Order left.
     for (const TNodeRec* nd : *moved) times_[pos_[denseOf_[nd->NodeID]]] = nd->NodeTime;
   } else {
     times_.resize(n);
@@ -585,7 +618,10 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       for (int i = 0; i < n; ++i)
         if (times_[i] != orderedTimes_[i] || rows_[i] != orderedRows_[i]) changed_.push_back(i);
     }
-    if (changed_.empty()) return;  // nothing moved: the order stays
+    if (changed_.empty()) {  // nothing moved: the order stays
+      scratchInStep_ = true;
+      return;
+    }
     for (int i : changed_) {
       dirtyDays_.push_back(times_[i]);
       dirtyDays_.push_back(orderedTimes_[i]);
@@ -708,6 +744,14 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   }
   orderLo_ = lo;
   orderHi_ = hi;
+  // The scratch arrays follow the new list (they differ only where it
+  // changed), ready for the next Order of moved nodes.
+  for (int i = lo; i < hi; ++i) {
+    times_[i] = orderedTimes_[i];
+    rows_[i] = orderedRows_[i];
+    ids_[i] = orderedIds_[i];
+  }
+  scratchInStep_ = true;
   if (same) return;
   std::vector<std::unique_ptr<TNodeRec>>& moving = movingNodes_;
   moving.clear();
@@ -1048,6 +1092,8 @@ void Engine::Track() {
   preEmpty_.resize(m);
   hasNext_.resize(m);
   endGap_.resize(m);
+  gapBits_[0].assign((m + 63) / 64, 0);
+  gapBits_[1].assign((m + 63) / 64, 0);
   wMark_.assign(m, 0);
   wOrder_.resize(m);
   posW_.resize(m);
@@ -1066,6 +1112,10 @@ void Engine::Track() {
     preEmpty_[i] = w->PreWorkIds.empty();
     hasNext_[i] = !w->NextWorks.empty();
     endGap_[i] = cache_.EndGap(*w);
+    if (endGap_[i] > 0) {
+      if (!w->NextWorks.empty()) GapBit(0, i, true);
+      GapBit(1, i, true);
+    }
     wOrder_[i] = i;
     posW_[i] = i;
     if (!SettledConstraints(*w, plan_.Header.ProjDays)) constrained_.push_back(i);
@@ -1094,7 +1144,7 @@ void Engine::Track() {
   workTerm_.assign(m, 0);
   hashSum_ = 0;
   for (int i = 0; i < n; ++i) KeepNodeTerm(i);
-  for (int i = 0; i < m; ++i) KeepWorkTerm(i);
+  for (int i = 0; i < m; ++i) KeepHashFields(i);
   lastNode_ = nodes.back().get();
   lastTime_ = lastNode_->NodeTime;
   linkNodes_.clear();
@@ -1104,10 +1154,25 @@ void Engine::Track() {
   needFull_ = false;
 }
 
+void Engine::WriteCodes() {
+  if (!codesPending_) return;
+  codesPending_ = false;
+  for (std::size_t i = 0; i < nodeById_.size(); ++i) nodeById_[i]->NodeCode = static_cast<int16_t>(code_[i]);
+  for (std::size_t w = 0; w < wk_.size(); ++w) {
+    wk_[w]->StartNodeCode = static_cast<int16_t>(code_[wStart_[w]]);
+    wk_[w]->EndNodeCode = static_cast<int16_t>(code_[wEnd_[w]]);
+  }
+}
+
+void Engine::Finish() {
+  if (tracked_) WriteCodes();
+}
+
 void Engine::FallBackToFull(bool& reordered) {
   // The rest of NodeTimes (without rest days NumberAndAdjust moves nothing,
   // so NodeTimes ends after one pass) and WorkParams, in full.
   tracked_ = false;
+  codesPending_ = false;  // NumberAndAdjust writes every code
   NumberAndAdjust();
   IndexWorksById();
   ForwardPass();
@@ -1123,6 +1188,7 @@ bool Engine::Recompute() {
     TPlan copy;
     CopyForCheck(plan_, copy);
     const bool reordered = FastRecompute();
+    Finish();
     Engine full(copy);
     full.NodeTimes();
     const bool fullReordered = full.WorkParams();
@@ -1165,14 +1231,13 @@ bool Engine::FastRecompute() {
   // Only the walk moved nodes since the last round.
   Order(allDirty_ ? nullptr : &maybeVisited_);
   if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime != lastTime_) {
+    if (getenv("VSTAT")) fprintf(stderr, "FULL last\n");
     FallBackToFull(reordered);
     return reordered;
   }
 
   dirtyNodes_.clear();
-  codeNodes_.clear();
   timeNodes_.clear();
-  posNodes_.clear();
   auto markNode = [&](int id) {
     if (!nMark_[id]) {
       nMark_[id] = 1;
@@ -1182,13 +1247,12 @@ bool Engine::FastRecompute() {
   // Places, codes and days (only the places Order may have changed).
   for (int i = orderLo_; i < orderHi_; ++i) {
     const int id = denseOf_[orderedIds_[i]];
-    if (pos_[id] != i) posNodes_.push_back(id);
     pos_[id] = i;
+    // The codes are written into the nodes and works once, when the
+    // rounds are over (WriteCodes); the rounds read code_.
     if (code_[id] != i + 1) {
       code_[id] = i + 1;
-      nodeById_[id]->NodeCode = static_cast<int16_t>(i + 1);
-      codeNodes_.push_back(id);
-      KeepNodeTerm(i);
+      codesPending_ = true;
     }
     if (tm_[id] != orderedTimes_[i]) {
       tm_[id] = orderedTimes_[i];
@@ -1201,15 +1265,17 @@ bool Engine::FastRecompute() {
   if (allDirty_) {
     FullPasses(markNode);
   } else {
-    // Seeds: nodes whose place changed (their own works and, through the
-    // place tests, their neighbours), nodes whose day changed (a forced
-    // node takes its day), and the nodes of works whose forced start
-    // changed in the last pass.
-    for (int id : posNodes_) {
-      AddForward(id);
-      AddBackward(id);
-      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) AddForward(wEnd_[outIdx_[k]]);
-      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) AddBackward(wStart_[inIdx_[k]]);
+    // Seeds: nodes whose day changed (a forced node takes its day), the
+    // nodes of works whose forced start changed in the last pass, and the
+    // first node when another node took its place. A node's new place
+    // changes nothing else: every work still leads to a later place (the
+    // place tests of the passes hold either way), and the last node is the
+    // same (checked above).
+    const int first = denseOf_[orderedIds_[0]];
+    if (first != firstDense_) {
+      AddForward(first);
+      AddForward(firstDense_);
+      firstDense_ = first;
     }
     for (int id : timeNodes_) {
       AddForward(id);
@@ -1305,11 +1371,10 @@ bool Engine::FastRecompute() {
       for (int i = lo; i < hi; ++i) {
         const int w = newOrder_[i - lo];
         oldPosW_[w] = posW_[w];
-        const bool changed = wOrder_[i] != w;
         wOrder_[i] = w;
         posW_[w] = i;
-        if (changed) KeepWorkTerm(i);
       }
+      for (int i = lo; i < hi; ++i) GapIn(wOrder_[i]);
       for (int i = lo; i < hi; ++i) (void)works[i].release();
       for (int i = lo; i < hi; ++i) works[i].reset(wk_[wOrder_[i]]);
       auto oldPlace = [&](int w) { return (posW_[w] >= lo && posW_[w] < hi) ? oldPosW_[w] : posW_[w]; };
@@ -1379,7 +1444,7 @@ bool Engine::FastRecompute() {
     queue.pop();
     Twork* wp = wk_[w];
     preCalStart_[w] = wp->CalStart;
-    const NeighbourTimes t = cache_.Times(*wp);
+    const NeighbourTimes t = cache_.TimesAt(*wp, wStart_[w] + 1, wEnd_[w] + 1);
     StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
     if (wForce_[w] != wp->ForceStart) {
       wForce_[w] = wp->ForceStart;
@@ -1406,15 +1471,19 @@ bool Engine::FastRecompute() {
     nMark_[eid] = 1;
     const OtherSlack slack = SlackAt(nodeById_[eid]);
     for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k)
-      endGap_[inIdx_[k]] = StepEndGapWith(*wk_[inIdx_[k]], slack);
+    {
+      const int w = inIdx_[k];
+      const int gap = StepEndGapWith(*wk_[w], slack);
+      if (gap != endGap_[w]) {
+        GapOut(w);
+        endGap_[w] = gap;
+        GapIn(w);
+      }
+    }
   }
   for (int w : dirty_) nMark_[wEnd_[w]] = 0;
-  for (int id : codeNodes_) {
-    const int16_t code = static_cast<int16_t>(code_[id]);
-    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) wk_[inIdx_[k]]->EndNodeCode = code;
-    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) wk_[outIdx_[k]]->StartNodeCode = code;
-  }
   allDirty_ = false;
+  if (getenv("VSTAT")) fprintf(stderr, "R vis=%zu range=%d moved=%zu dirty=%zu passT=%zu\n", maybeVisited_.size(), orderHi_-orderLo_, moved_.size(), dirty_.size(), passTouched_.size());
   return reordered;
 }
 
@@ -1461,6 +1530,7 @@ template <class Mark>
 void Engine::FullPasses(Mark& markNode) {
   const int n = static_cast<int>(pos_.size());
   lastDense_ = denseOf_[orderedIds_[n - 1]];
+  firstDense_ = denseOf_[orderedIds_[0]];
   for (int i = 0; i < n; ++i) {
     const int id = denseOf_[orderedIds_[i]];
     fwd_[id] = static_cast<uint16_t>(ForwardValue(id));
@@ -1548,6 +1618,7 @@ bool Engine::Moves() {
   }
   if (!moved) moved = PullFinalNode();
   if (moved) {
+    if (getenv("VSTAT")) fprintf(stderr, "FULL move\n");
     needFull_ = true;
     return true;
   }
@@ -1571,11 +1642,9 @@ bool Engine::FastStartMoves() {
 
 // CloseEndGaps on the end gaps kept for every work.
 bool Engine::FastCloseEndGaps() {
-  const int m = static_cast<int>(wOrder_.size());
   for (int pass = 0; pass < 2; ++pass)
-    for (int i = 0; i < m; ++i) {
-      const int w = wOrder_[i];
-      if (endGap_[w] <= 0 || (pass == 0 && !hasNext_[w])) continue;
+    if (const int place = FirstGap(pass); place >= 0) {
+      const int w = wOrder_[place];
       const int c = endGap_[w];
       if (c > 0) {
         for (TNodeRec* nd : maybeVisited_) nd->Visited = false;
@@ -1589,7 +1658,7 @@ bool Engine::FastCloseEndGaps() {
           const int id = denseOf_[nd->NodeID];
           if (nowTime_[id] != nd->NodeTime) {
             nowTime_[id] = nd->NodeTime;
-            KeepNodeTerm(pos_[id]);
+            KeepNodeTerm(id);
           }
           for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) KeepHashFields(outIdx_[k]);
         }
@@ -1702,6 +1771,7 @@ ScheduleResult CalcWorkTimes(TPlan& plan) {
     }
     reordered = engine.Recompute();
   }
+  engine.Finish();
   for (auto& w : plan.Works) StepFillIdTexts(*w);
   plan.SpreadList = BuildSpreadList(plan);
 
