@@ -366,6 +366,7 @@ class Engine {
   // Link, order, number and adjust, then the node times.
   void NodeTimes() {
     codesPending_ = false;  // NumberAndAdjust writes every code
+    lateFieldsStale_ = false;
     for (int pass = 0; pass < 16; ++pass) {
       Link();
       Order();
@@ -396,6 +397,9 @@ class Engine {
   // Writes what the rounds recomputed in part keep only in the picture.
   void Finish();
   void WriteCodes();
+  // Before the walk orders the works leaving `node` by TF: their TF as the
+  // last recomputation gave it.
+  void RefreshTotalFloats(const TNodeRec& node);
 
  private:
   void Link();
@@ -421,7 +425,7 @@ class Engine {
   template <class Mark>
   void IncrementalPasses(Mark& markNode);
   int ForwardValue(int id) const;
-  int BackwardValue(int id, bool& forced) const;
+  void BackwardValue(int id, int& d, int& c, bool& forced);
   void AddForward(int id) {
     if (!(passMark_[id] & 1)) {
       passMark_[id] |= 1;
@@ -500,7 +504,28 @@ class Engine {
   std::vector<int> denseOf_;  // node ID -> its number in the picture (its place when Track ran)
   std::vector<int> code_, pos_;
   std::vector<uint16_t> tm_, early_, fwd_;  // fwd_: Earliest before a forced start overrides it
-  std::vector<int16_t> late_;
+  // Latest of a node is min(P - lateD_, lateC_) for the project end P: lateD_
+  // is the longest run to the end through nodes without a forced start
+  // (kNoRun when every way meets one), lateC_ the earliest latest start
+  // that forced starts give (kNoForce when none). Neither depends on P, so
+  // a round that moves the last node changes no node's pair.
+  std::vector<int> lateD_, lateC_;
+  static constexpr int kNoRun = -(1 << 29);
+  static constexpr int kNoForce = 1 << 29;
+  int LatestOf(int id) const { return static_cast<int16_t>(std::min(int(lastTime_) - lateD_[id], lateC_[id])); }
+  // The part of a work's TF that does not depend on Latest: TF is
+  // Float16(Latest of its end node - tfBase_) as of its last recomputation.
+  std::vector<int> tfBase_;
+  void KeepTfBase(int w) {
+    const Twork& x = *wk_[w];
+    if (!x.PreWorks.empty())
+      tfBase_[w] = int(x.RunTime) + std::max<int>(x.StartNodeTime, x.ForceStart);
+    else
+      tfBase_[w] = std::max<int>(x.StartNodeRef->Earliest, x.ForceStart) + int(x.RunTime);
+  }
+  bool lateFieldsStale_ = false;  // works hold Latest-dependent fields of an earlier project end
+  bool lateUnsafe_ = false;       // a Latest left the 16-bit range: the pair form does not hold
+  std::vector<int> withConstraint_;  // works with a planned or forced start (they read the project end)
   std::vector<char> bforced_;   // a work leaving the node has a forced start and no predecessors
   std::vector<char> passMark_;  // 1: queued forward, 2: queued backward, 4: to compare
   std::priority_queue<int, std::vector<int>, std::greater<int>> fwdQueue_;
@@ -1060,7 +1085,10 @@ void Engine::Track() {
   tm_.resize(n);
   early_.resize(n);
   fwd_.resize(n);
-  late_.resize(n);
+  lateD_.assign(n, 0);
+  lateC_.assign(n, kNoForce);
+  lateUnsafe_ = false;
+  lateFieldsStale_ = false;
   bforced_.assign(n, 0);
   passMark_.assign(n, 0);
   forceChanged_.clear();
@@ -1075,7 +1103,6 @@ void Engine::Track() {
     pos_[i] = i;
     tm_[i] = nd->NodeTime;
     early_[i] = nd->Earliest;
-    late_[i] = nd->Latest;
     nowTime_[i] = nd->NodeTime;
   }
   for (const auto& w : works)
@@ -1099,6 +1126,8 @@ void Engine::Track() {
   posW_.resize(m);
   startWorks_.clear();
   constrained_.clear();
+  withConstraint_.clear();
+  tfBase_.resize(m);
   cache_.Begin(n);
   for (int i = 0; i < m; ++i) {
     Twork* w = works[i].get();
@@ -1120,6 +1149,7 @@ void Engine::Track() {
     posW_[i] = i;
     if (!SettledConstraints(*w, plan_.Header.ProjDays)) constrained_.push_back(i);
     if (w->PreWorks.empty()) startWorks_.push_back(i);
+    if (w->ForceStart != 0 || w->PlanStart != 0) withConstraint_.push_back(i);
   }
   inBeg_.assign(n + 1, 0);
   outBeg_.assign(n + 1, 0);
@@ -1165,7 +1195,35 @@ void Engine::WriteCodes() {
 }
 
 void Engine::Finish() {
-  if (tracked_) WriteCodes();
+  if (!tracked_) return;
+  if (lateFieldsStale_) {
+    // The project end moved since some works were last recomputed: their
+    // Latest-dependent fields (and every node's Latest) are brought up to
+    // date. Nothing else they read has changed since, so their other
+    // fields come out as they are.
+    lateFieldsStale_ = false;
+    const int n = static_cast<int>(nodeById_.size());
+    for (int i = 0; i < n; ++i) nodeById_[i]->Latest = static_cast<int16_t>(LatestOf(i));
+    for (int w : lastDirty_) wMark_[w] = 1;
+    cache_.Begin(n);
+    const uint16_t projDays = plan_.Header.ProjDays;
+    for (int w : wOrder_) {
+      if (wMark_[w]) continue;
+      const NeighbourTimes t = cache_.TimesAt(*wk_[w], wStart_[w] + 1, wEnd_[w] + 1);
+      StepWorkParamsWith(*wk_[w], projDays, lastNode_, &t, false);
+    }
+    for (int w : lastDirty_) wMark_[w] = 0;
+  }
+  WriteCodes();
+}
+
+void Engine::RefreshTotalFloats(const TNodeRec& node) {
+  if (!tracked_ || !lateFieldsStale_) return;
+  const int id = denseOf_[node.NodeID];
+  for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) {
+    const int w = outIdx_[k];
+    wk_[w]->TF = Float16(LatestOf(wEnd_[w]) - tfBase_[w]);
+  }
 }
 
 void Engine::FallBackToFull(bool& reordered) {
@@ -1173,6 +1231,7 @@ void Engine::FallBackToFull(bool& reordered) {
   // so NodeTimes ends after one pass) and WorkParams, in full.
   tracked_ = false;
   codesPending_ = false;  // NumberAndAdjust writes every code
+  lateFieldsStale_ = false;
   NumberAndAdjust();
   IndexWorksById();
   ForwardPass();
@@ -1230,10 +1289,21 @@ bool Engine::FastRecompute() {
   }
   // Only the walk moved nodes since the last round.
   Order(allDirty_ ? nullptr : &maybeVisited_);
-  if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime != lastTime_) {
+  if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime > 32767 || lateUnsafe_) {
     if (getenv("VSTAT")) fprintf(stderr, "FULL last\n");
     FallBackToFull(reordered);
     return reordered;
+  }
+  // The last node moved: the project end changes. Latest of every node
+  // follows from its pair; the works that read the project end for more
+  // than their Latest-dependent fields are recomputed below, the others get
+  // those fields when they are next recomputed or by Finish.
+  const bool endMoved = lastNode_->NodeTime != lastTime_;
+  if (endMoved) {
+    lastTime_ = lastNode_->NodeTime;
+    plan_.Header.ProjDays = lastTime_;
+    StepSetEndDates(plan_.Header);
+    lateFieldsStale_ = true;
   }
 
   dirtyNodes_.clear();
@@ -1288,6 +1358,11 @@ bool Engine::FastRecompute() {
     IncrementalPasses(markNode);
   }
   forceChanged_.clear();
+  if (lateUnsafe_) {
+    for (int id : dirtyNodes_) nMark_[id] = 0;
+    FallBackToFull(reordered);
+    return reordered;
+  }
 
   // The works at the nodes of the reordered days leave the order and are
   // merged back in by their new (end code, start code).
@@ -1371,10 +1446,11 @@ bool Engine::FastRecompute() {
       for (int i = lo; i < hi; ++i) {
         const int w = newOrder_[i - lo];
         oldPosW_[w] = posW_[w];
+        if (wOrder_[i] == w) continue;
         wOrder_[i] = w;
         posW_[w] = i;
+        GapIn(w);
       }
-      for (int i = lo; i < hi; ++i) GapIn(wOrder_[i]);
       for (int i = lo; i < hi; ++i) (void)works[i].release();
       for (int i = lo; i < hi; ++i) works[i].reset(wk_[wOrder_[i]]);
       auto oldPlace = [&](int w) { return (posW_[w] >= lo && posW_[w] < hi) ? oldPosW_[w] : posW_[w]; };
@@ -1422,6 +1498,12 @@ bool Engine::FastRecompute() {
     }
     if (rootIdx_ >= 0) addWork(rootIdx_);
     for (int w : constrained_) addWork(w);
+    if (endMoved) {
+      // A planned or forced start falls back when it no longer fits into
+      // the project; the final node's pull reads its in-works' floats.
+      for (int w : withConstraint_) addWork(w);
+      for (int k = inBeg_[lastDense_]; k < inBeg_[lastDense_ + 1]; ++k) addWork(inIdx_[k]);
+    }
     // A successor's CalStart that changed since the last pass: its
     // predecessors read it.
     auto checkStart = [&](int w) {
@@ -1445,7 +1527,9 @@ bool Engine::FastRecompute() {
     Twork* wp = wk_[w];
     preCalStart_[w] = wp->CalStart;
     const NeighbourTimes t = cache_.TimesAt(*wp, wStart_[w] + 1, wEnd_[w] + 1);
+    nodeById_[wEnd_[w]]->Latest = static_cast<int16_t>(LatestOf(wEnd_[w]));
     StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
+    KeepTfBase(w);
     if (wForce_[w] != wp->ForceStart) {
       wForce_[w] = wp->ForceStart;
       forceChanged_.push_back(w);
@@ -1505,25 +1589,33 @@ int Engine::ForwardValue(int id) const {
   return Wrap16(e);
 }
 
-// BackwardPass for one node: the project end at the last place; else the
-// earliest latest start through its out-works to later places, or its own
-// day when one of them is a start work with a forced start (which also sets
-// its Earliest to its day).
-int Engine::BackwardValue(int id, bool& forced) const {
+// BackwardPass for one node, as the pair of lateD_ and lateC_: the project
+// end at the last place; else the earliest latest start through its
+// out-works to later places, or its own day when one of them is a start
+// work with a forced start (which also sets its Earliest to its day).
+void Engine::BackwardValue(int id, int& d, int& c, bool& forced) {
   const int n = static_cast<int>(pos_.size());
-  const int p = tm_[lastDense_];
   const int i = pos_[id];
   forced = false;
-  if (i == n - 1) return static_cast<int16_t>(p);
-  int l = p;
+  d = 0;
+  c = kNoForce;
+  if (i == n - 1) return;
   for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) {
     const int w = outIdx_[k];
     const int eid = wEnd_[w];
-    if (pos_[eid] > i) l = std::min(l, int(late_[eid]) - int(wRun_[w]));
+    if (pos_[eid] > i) {
+      if (lateD_[eid] != kNoRun) d = std::max(d, lateD_[eid] + int(wRun_[w]));
+      if (lateC_[eid] != kNoForce) c = std::min(c, lateC_[eid] - int(wRun_[w]));
+    }
     if (wForce_[w] != 0 && preEmpty_[w]) forced = true;
   }
-  if (forced) l = tm_[id];
-  return static_cast<int16_t>(l);
+  if (forced) {
+    d = kNoRun;
+    c = tm_[id];
+  }
+  // Every Latest the plain pass stores must fit into 16 bits for the pair
+  // to give it (the project end itself is checked by the caller).
+  if ((d != kNoRun && d > 32767) || (c != kNoForce && c < -32767)) lateUnsafe_ = true;
 }
 
 template <class Mark>
@@ -1538,12 +1630,13 @@ void Engine::FullPasses(Mark& markNode) {
   for (int i = n - 1; i >= 0; --i) {
     const int id = denseOf_[orderedIds_[i]];
     bool forced;
-    const int16_t l = static_cast<int16_t>(BackwardValue(id, forced));
+    int d, c;
+    BackwardValue(id, d, c, forced);
     bforced_[id] = forced;
-    if (l != late_[id]) {
-      late_[id] = l;
-      passMark_[id] |= 4;
-    }
+    lateD_[id] = d;
+    lateC_[id] = c;
+    // Track took the nodes' values from the plan: compare with those.
+    if (nodeById_[id]->Latest != LatestOf(id)) passMark_[id] |= 4;
   }
   for (int i = 0; i < n; ++i) {
     const int id = denseOf_[orderedIds_[i]];
@@ -1551,7 +1644,7 @@ void Engine::FullPasses(Mark& markNode) {
     if (e != early_[id] || (passMark_[id] & 4)) {
       early_[id] = e;
       nodeById_[id]->Earliest = e;
-      nodeById_[id]->Latest = late_[id];
+      nodeById_[id]->Latest = static_cast<int16_t>(LatestOf(id));
       markNode(id);
     }
     passMark_[id] = 0;
@@ -1588,10 +1681,12 @@ void Engine::IncrementalPasses(Mark& markNode) {
       passTouched_.push_back(id);
     }
     bool forced;
-    const int16_t l = static_cast<int16_t>(BackwardValue(id, forced));
+    int d, c;
+    BackwardValue(id, d, c, forced);
     bforced_[id] = forced;
-    if (l == late_[id]) continue;
-    late_[id] = l;
+    if (d == lateD_[id] && c == lateC_[id]) continue;
+    lateD_[id] = d;
+    lateC_[id] = c;
     passMark_[id] |= 4;
     for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) AddBackward(wStart_[inIdx_[k]]);
   }
@@ -1600,7 +1695,7 @@ void Engine::IncrementalPasses(Mark& markNode) {
     if (e != early_[id] || (passMark_[id] & 4)) {
       early_[id] = e;
       nodeById_[id]->Earliest = e;
-      nodeById_[id]->Latest = late_[id];
+      nodeById_[id]->Latest = static_cast<int16_t>(LatestOf(id));
       markNode(id);
     }
     passMark_[id] = 0;
@@ -1673,6 +1768,7 @@ void Engine::WalkGap(Twork& w, int c) {
   chain.visited = &maybeVisited_;
   chain.listsInWorksOrder = listsInWorksOrder_;
   chain.stopWhenSettled = true;
+  chain.beforeOrder = [this](const TNodeRec& node) { RefreshTotalFloats(node); };
   ShiftChainWalk(plan_, w, -c, chain);
 }
 

@@ -4,6 +4,7 @@
 // closing of the computation, which is why it lives in this layer: the
 // computation cannot depend on the editing layer above it.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/plan.h"
@@ -27,6 +28,9 @@ struct ShiftChain {
   // the walk ends there instead of marking the rest of the nodes after the
   // work Visited. The computation sets it; the editor keeps the full walk.
   bool stopWhenSettled = false;
+  // Called with a node before the works leaving it are ordered by TF (the
+  // computation keeps some TFs up to date only when they are read).
+  std::function<void(const TNodeRec&)> beforeOrder;
 };
 
 // Shifts `work` by `days` and walks on through its end node. The caller has
