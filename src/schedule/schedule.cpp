@@ -13,8 +13,6 @@
 #include "schedule/schedule.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <queue>
 #include <unordered_map>
@@ -1290,7 +1288,6 @@ bool Engine::FastRecompute() {
   // Only the walk moved nodes since the last round.
   Order(allDirty_ ? nullptr : &maybeVisited_);
   if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime > 32767 || lateUnsafe_) {
-    if (getenv("VSTAT")) fprintf(stderr, "FULL last\n");
     FallBackToFull(reordered);
     return reordered;
   }
@@ -1567,7 +1564,6 @@ bool Engine::FastRecompute() {
   }
   for (int w : dirty_) nMark_[wEnd_[w]] = 0;
   allDirty_ = false;
-  if (getenv("VSTAT")) fprintf(stderr, "R vis=%zu range=%d moved=%zu dirty=%zu passT=%zu\n", maybeVisited_.size(), orderHi_-orderLo_, moved_.size(), dirty_.size(), passTouched_.size());
   return reordered;
 }
 
@@ -1713,7 +1709,6 @@ bool Engine::Moves() {
   }
   if (!moved) moved = PullFinalNode();
   if (moved) {
-    if (getenv("VSTAT")) fprintf(stderr, "FULL move\n");
     needFull_ = true;
     return true;
   }
