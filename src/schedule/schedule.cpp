@@ -1332,7 +1332,7 @@ bool Engine::FastRecompute() {
   if (allDirty_) {
     FullPasses(markNode);
   } else {
-    // Seeds: nodes whose day changed (a forced node takes its day), the
+    // Seeds: forced nodes whose day changed (they take their day), the
     // nodes of works whose forced start changed in the last pass, and the
     // first node when another node took its place. A node's new place
     // changes nothing else: every work still leads to a later place (the
@@ -1345,8 +1345,13 @@ bool Engine::FastRecompute() {
       firstDense_ = first;
     }
     for (int id : timeNodes_) {
-      AddForward(id);
-      AddBackward(id);
+      // A new day counts only where a forced start gives the node its day.
+      if (bforced_[id]) AddBackward(id);
+      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k)
+        if (wForce_[inIdx_[k]] != 0) {
+          AddForward(id);
+          break;
+        }
     }
     for (int w : forceChanged_) {
       AddForward(wEnd_[w]);
