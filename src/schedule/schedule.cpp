@@ -297,7 +297,9 @@ class NodeCache {
     }
     ++pass_;
   }
-  NeighbourTimes Times(const Twork& w) { return TimesAt(w, w.StartNodeRef->NodeCode, w.EndNodeRef->NodeCode); }
+  NeighbourTimes Times(const Twork& w) {
+    return TimesAt(w, w.StartNodeRef->NodeCode, w.EndNodeRef->NodeCode);
+  }
   // The same with the nodes' keys given (distinct numbers from 0 to the
   // number of nodes).
   NeighbourTimes TimesAt(const Twork& w, int sc, int ec) {
@@ -453,8 +455,8 @@ class Engine {
   std::vector<KeyedWork> sorted_;
   // Order(): the days and rows of the list it left, and scratch.
   bool ordered_ = false;
-  bool scratchInStep_ = false;
-  bool codesPending_ = false;  // code_ holds codes not yet written into the plan  // times_, rows_ and ids_ equal the ordered arrays
+  bool scratchInStep_ = false;  // times_, rows_ and ids_ equal the ordered arrays
+  bool codesPending_ = false;   // code_ holds codes not yet written into the plan
   std::vector<uint16_t> orderedTimes_, times_, orderedIds_, ids_;
   std::vector<uint32_t> orderedRows_, rows_;
   std::vector<int> idx_, changed_, kept_, groupSlot_, result_;
@@ -510,7 +512,9 @@ class Engine {
   std::vector<int> lateD_, lateC_;
   static constexpr int kNoRun = -(1 << 29);
   static constexpr int kNoForce = 1 << 29;
-  int LatestOf(int id) const { return static_cast<int16_t>(std::min(int(lastTime_) - lateD_[id], lateC_[id])); }
+  int LatestOf(int id) const {
+    return static_cast<int16_t>(std::min(int(lastTime_) - lateD_[id], lateC_[id]));
+  }
   // The part of a work's TF that does not depend on Latest: TF is
   // Float16(Latest of its end node - tfBase_) as of its last recomputation.
   std::vector<int> tfBase_;
@@ -521,11 +525,11 @@ class Engine {
     else
       tfBase_[w] = std::max<int>(x.StartNodeRef->Earliest, x.ForceStart) + int(x.RunTime);
   }
-  bool lateFieldsStale_ = false;  // works hold Latest-dependent fields of an earlier project end
-  bool lateUnsafe_ = false;       // a Latest left the 16-bit range: the pair form does not hold
+  bool lateFieldsStale_ = false;     // works hold Latest-dependent fields of an earlier project end
+  bool lateUnsafe_ = false;          // a Latest left the 16-bit range: the pair form does not hold
   std::vector<int> withConstraint_;  // works with a planned or forced start (they read the project end)
-  std::vector<char> bforced_;   // a work leaving the node has a forced start and no predecessors
-  std::vector<char> passMark_;  // 1: queued forward, 2: queued backward, 4: to compare
+  std::vector<char> bforced_;        // a work leaving the node has a forced start and no predecessors
+  std::vector<char> passMark_;       // 1: queued forward, 2: queued backward, 4: to compare
   std::priority_queue<int, std::vector<int>, std::greater<int>> fwdQueue_;
   std::priority_queue<int> bwdQueue_;
   std::vector<int> forceChanged_, passTouched_;
@@ -1287,7 +1291,8 @@ bool Engine::FastRecompute() {
   }
   // Only the walk moved nodes since the last round.
   Order(allDirty_ ? nullptr : &maybeVisited_);
-  if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime > 32767 || lateUnsafe_) {
+  if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime > 32767 ||
+      lateUnsafe_) {
     FallBackToFull(reordered);
     return reordered;
   }
@@ -1556,8 +1561,7 @@ bool Engine::FastRecompute() {
     if (nMark_[eid]) continue;
     nMark_[eid] = 1;
     const OtherSlack slack = SlackAt(nodeById_[eid]);
-    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k)
-    {
+    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k) {
       const int w = inIdx_[k];
       const int gap = StepEndGapWith(*wk_[w], slack);
       if (gap != endGap_[w]) {
