@@ -532,7 +532,7 @@ class Engine {
   std::vector<char> passMark_;       // 1: queued forward, 2: queued backward, 4: to compare
   std::priority_queue<int, std::vector<int>, std::greater<int>> fwdQueue_;
   std::priority_queue<int> bwdQueue_;
-  std::vector<int> forceChanged_, passTouched_, restNodes_;
+  std::vector<int> forceChanged_, passTouched_;
   int lastDense_ = 0, firstDense_ = 0;
   std::vector<char> nMark_;
   std::vector<int> startWorks_, constrained_, lastDirty_, linkNodes_, nextLinkNodes_;
@@ -1078,7 +1078,7 @@ void Engine::Track() {
   auto& nodes = plan_.Nodes;
   const int m = static_cast<int>(works.size());
   const int n = static_cast<int>(nodes.size());
-  if (!uniqueIds_ || !ordered_ || m < 2 || n > 32767) return;
+  if (rest_.active() || !uniqueIds_ || !ordered_ || m < 2 || n > 32767) return;
   // Nodes go by their place in the list now (dense numbers).
   if (denseOf_.empty()) denseOf_.assign(65536, -1);
   nodeById_.resize(n);
@@ -1179,10 +1179,6 @@ void Engine::Track() {
   for (int i = 0; i < m; ++i) KeepHashFields(i);
   lastNode_ = nodes.back().get();
   lastTime_ = lastNode_->NodeTime;
-  // The walks clear only the marks they may have set: start from none (the
-  // rest-day pushes of a full round mark nodes too).
-  for (auto& nd : nodes) nd->Visited = false;
-  maybeVisited_.clear();
   linkNodes_.clear();
   lastDirty_.clear();
   tracked_ = true;
@@ -1234,19 +1230,14 @@ void Engine::RefreshTotalFloats(const TNodeRec& node) {
 
 void Engine::FallBackToFull(bool& reordered) {
   // The rest of NodeTimes (without rest days NumberAndAdjust moves nothing,
-  // so NodeTimes ends after one pass; with rest days it is run whole) and
-  // WorkParams, in full.
+  // so NodeTimes ends after one pass) and WorkParams, in full.
   tracked_ = false;
   codesPending_ = false;  // NumberAndAdjust writes every code
   lateFieldsStale_ = false;
-  if (rest_.active()) {
-    NodeTimes();
-  } else {
-    NumberAndAdjust();
-    IndexWorksById();
-    ForwardPass();
-    BackwardPass();
-  }
+  NumberAndAdjust();
+  IndexWorksById();
+  ForwardPass();
+  BackwardPass();
   reordered = WorkParams();
   Track();
 }
@@ -1339,55 +1330,6 @@ bool Engine::FastRecompute() {
       tm_[id] = orderedTimes_[i];
       timeNodes_.push_back(id);
       markNode(id);
-    }
-  }
-
-  // Rest days (NumberAndAdjust): a node's required day and Holiday change
-  // only with its own day and the starts of its in-works, so only the nodes
-  // the walk moved and the end nodes of the works it moved or the last pass
-  // recomputed are looked at. A node that would have to move later makes
-  // the round a full one (the push moves nodes after it).
-  if (rest_.active()) {
-    restNodes_.clear();
-    auto addRest = [&](int id) {
-      if (!(nMark_[id] & 4)) {
-        nMark_[id] |= 4;
-        restNodes_.push_back(id);
-      }
-    };
-    if (allDirty_)
-      for (int id = 0; id < n; ++id) addRest(id);
-    for (int id : timeNodes_) addRest(id);
-    for (const TNodeRec* nd : maybeVisited_) {
-      const int id = denseOf_[nd->NodeID];
-      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) addRest(wEnd_[outIdx_[k]]);
-    }
-    for (int w : lastDirty_) addRest(wEnd_[w]);
-    if (rootIdx_ >= 0) addRest(wEnd_[rootIdx_]);
-    bool push = false;
-    for (int id : restNodes_) {
-      nMark_[id] &= ~4;
-      TNodeRec* node = nodeById_[id];
-      int need = -1, maxCalEnd = 0;
-      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
-        const Twork* w = wk_[inIdx_[k]];
-        maxCalEnd = std::max(maxCalEnd, ExpectedStart(*w) + w->RunTime);
-        if (w->Holiday) need = std::max(need, rest_.Finish(ExpectedStart(*w), w->RunTime));
-      }
-      int16_t holiday = 0;
-      if (need >= 0) {
-        if (node->NodeTime < need) push = true;
-        holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
-      }
-      if (holiday != node->Holiday) {
-        node->Holiday = holiday;
-        markNode(id);
-      }
-    }
-    if (push) {
-      for (int id : dirtyNodes_) nMark_[id] = 0;
-      FallBackToFull(reordered);
-      return reordered;
     }
   }
 
