@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "model/plan.h"
@@ -106,6 +107,22 @@ class Tfm_pert : public QWidget {
   bool ExportTableAs();
   void EditSection(TSectionDiv* section);
 
+  // --- right click, hover cursors and the legend (contextcommands.cpp) ---
+  // "图注属性": the legend editor; the chart is made anew when accepted.
+  void EditLegend();
+  // The dialog a right click at canvas point (x, y) asks for, opened; the
+  // bar chart's popup menu goes to BarPopupMenu at the screen point.
+  void ContextDialog(int x, int y, QPoint global);
+  // Opens the popup menu of the selected bar (the bar chart sets it).
+  std::function<void(QPoint global)> BarPopupMenu;
+  // The pointer cursor for canvas point (x, y): what the shape under it
+  // asks for, or the state's resting cursor.
+  // A press (`press`) over a work line shows 22 with Shift, else 28.
+  void HoverCursor(int x, int y, bool shift, bool press = false);
+  // Shows one of the program's cursors (0..30) on the canvas.
+  void SetCanvasCursor(int n);
+  int CanvasCursor() const { return canvasCursor_; }
+
   // --- undo ----------------------------------------------------------------
   bool CanUndo() const;
   bool CanRedo() const;
@@ -186,6 +203,7 @@ class Tfm_pert : public QWidget {
   std::unique_ptr<TEditor> editor_;
   std::unique_ptr<TEditingState> state_;
   QString lastAutoSaveError_;
+  int canvasCursor_ = 0;
 };
 
 // The folder plans are kept in by default: "我的工程" under the program
