@@ -40,10 +40,21 @@ constexpr std::size_t kNoteTextBytes = 2046;  // the 2048-byte area less its two
 constexpr int kAlignRole = Qt::UserRole + 1;
 
 const char* const kMacros[] = {
-    "工程开始时间{StartTime}", "工程结束时间{EndTime}",   "当前日期{Today}",       "工程负责人{Leader}",
-    "网图编制人{Author}",      "工期{RunTime}",           "工程名称{ProjectName}", "施工单位{ConstructCorp}",
-    "设计单位{DesignCorp}",    "监理单位{SuperviseCorp}", "描述{Desc}",            "图例(关键工作){KeyWork}",
-    "图例(一般工作){Work}",    "图例(虚工作){VirtWork}",  "图例(时差){TimeDiff}",
+    "工程开始时间{StartTime}",
+    "工程结束时间{EndTime}",
+    "当前日期{Today}",
+    "工程负责人{Leader}",
+    "网图编制人{Author}",
+    "工期{RunTime}",
+    "工程名称{ProjectName}",
+    "施工单位{ConstructCorp}",
+    "设计单位{DesignCorp}",
+    "监理单位{SuperviseCorp}",
+    "描述{Desc}",
+    "图例(关键工作){KeyWork}",
+    "图例(一般工作){Work}",
+    "图例(虚工作){VirtWork}",
+    "图例(时差){TimeDiff}",
 };
 
 const char* const kTemplateFilter = "Varuno网络计划图注格式(*.tz)";
@@ -148,8 +159,9 @@ Tfm_TZAttribute::Tfm_TZAttribute(const TChartNote& note, const std::vector<TChar
   lbMacros->setDragDropMode(QAbstractItemView::DragOnly);
   auto* help = new QPlainTextEdit(pnMacros);
   help->setReadOnly(true);
-  help->setPlainText(QStringLiteral("宏写作 {名称}，例如 {ProjectName}；图注画出时换成工程的数据。\n"
-                                    "双击列表中的一项，或把它拖到单元格上，即把宏填入单元格。"));
+  help->setPlainText(
+      QStringLiteral("宏写作 {名称}，例如 {ProjectName}；图注画出时换成工程的数据。\n"
+                     "双击列表中的一项，或把它拖到单元格上，即把宏填入单元格。"));
   help->setMaximumHeight(90);
   macroLayout->addWidget(lbMacros);
   macroLayout->addWidget(help);
@@ -207,10 +219,17 @@ Tfm_TZAttribute::Tfm_TZAttribute(const TChartNote& note, const std::vector<TChar
   top->addLayout(form);
   mainLayout->addLayout(top);
 
+  // A box is checked when the user changed it and leaves it (or presses Enter).
   for (QLineEdit* e : {edLeft, edRight, edTop, edLine})
-    connect(e, &QLineEdit::editingFinished, this, [this, e] { CheckSpace(e); });
-  connect(edWidth, &QLineEdit::editingFinished, this, [this] { ApplyWidth(); });
-  connect(edHeight, &QLineEdit::editingFinished, this, [this] { ApplyHeight(); });
+    connect(e, &QLineEdit::editingFinished, this, [this, e] {
+      if (e->isModified() && CheckSpace(e)) e->setModified(false);
+    });
+  connect(edWidth, &QLineEdit::editingFinished, this, [this] {
+    if (edWidth->isModified() && ApplyWidth()) edWidth->setModified(false);
+  });
+  connect(edHeight, &QLineEdit::editingFinished, this, [this] {
+    if (edHeight->isModified() && ApplyHeight()) edHeight->setModified(false);
+  });
 
   auto* bar1 = new QToolBar(main);
   auto* bar2 = new QToolBar(main);
@@ -246,10 +265,12 @@ Tfm_TZAttribute::Tfm_TZAttribute(const TChartNote& note, const std::vector<TChar
   QAction* saveT = act(bar3, "tbSaveTemplate", "把当前Cell样式存盘");
   QAction* openT = act(bar3, "tbOpenTemplate", "打开Cell样式模板");
   connect(tbLeft, &QAction::triggered, this, [this](bool) { AlignButton(tbLeft, kAlignLeft, true); });
-  connect(tbHCenter, &QAction::triggered, this, [this](bool) { AlignButton(tbHCenter, kAlignHCenter, true); });
+  connect(tbHCenter, &QAction::triggered, this,
+          [this](bool) { AlignButton(tbHCenter, kAlignHCenter, true); });
   connect(tbRight, &QAction::triggered, this, [this](bool) { AlignButton(tbRight, kAlignRight, true); });
   connect(tbTop, &QAction::triggered, this, [this](bool) { AlignButton(tbTop, kAlignTop, false); });
-  connect(tbVCenter, &QAction::triggered, this, [this](bool) { AlignButton(tbVCenter, kAlignVCenter, false); });
+  connect(tbVCenter, &QAction::triggered, this,
+          [this](bool) { AlignButton(tbVCenter, kAlignVCenter, false); });
   connect(tbBottom, &QAction::triggered, this, [this](bool) { AlignButton(tbBottom, kAlignBottom, false); });
   connect(merge, &QAction::triggered, this, &Tfm_TZAttribute::MergeCells);
   connect(split, &QAction::triggered, this, &Tfm_TZAttribute::SplitCells);
@@ -673,7 +694,8 @@ void Tfm_TZAttribute::PutMacro(int listRow) {
 }
 
 void Tfm_TZAttribute::DropMacro(const QString& macro, int row, int col) {
-  if (macro.isEmpty() || row < 0 || col < 0 || row >= Cell1->rowCount() || col >= Cell1->columnCount()) return;
+  if (macro.isEmpty() || row < 0 || col < 0 || row >= Cell1->rowCount() || col >= Cell1->columnCount())
+    return;
   // Into the first cell of the merged range the cell belongs to.
   const TLegendSheet s = Sheet();
   if (const TLegendSheetCell* cell = s.At(row + 1, col + 1)) {

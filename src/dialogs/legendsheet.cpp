@@ -198,7 +198,8 @@ bool ParseLegendTemplate(const std::string& bytes, TLegendSheet* sheet, std::str
     return true;
   };
   TLegendSheet s;
-  if (!sizes("rowHeights", s.RowHeights) || !sizes("colWidths", s.ColWidths)) return fail("bad row or column sizes");
+  if (!sizes("rowHeights", s.RowHeights) || !sizes("colWidths", s.ColWidths))
+    return fail("bad row or column sizes");
   const QJsonValue cv = root["cells"];
   if (!cv.isArray()) return fail("no cell list");
   const QJsonArray cells = cv.toArray();
@@ -231,8 +232,8 @@ bool ParseLegendTemplate(const std::string& bytes, TLegendSheet* sheet, std::str
     c.Text = o["text"].toString().toStdString();
     if (c.Text.size() > kMaxCellText) return fail("cell text too long");
     for (const auto& other : s.Cells)
-      if (c.Row < other.Row + other.RowSpan && other.Row < c.Row + c.RowSpan && c.Col < other.Col + other.ColSpan &&
-          other.Col < c.Col + c.ColSpan)
+      if (c.Row < other.Row + other.RowSpan && other.Row < c.Row + c.RowSpan &&
+          c.Col < other.Col + other.ColSpan && other.Col < c.Col + c.ColSpan)
         return fail("overlapping cells");
     s.Cells.push_back(std::move(c));
   }

@@ -21,6 +21,8 @@ namespace {
 
 // The screen point the shapes' hit tests expect for a canvas point.
 TPointF ScreenOf(TNetChart& chart, int x, int y) {
+  // Hit tests need the shapes' points of the current layout.
+  chart.Canvas().UpdateGeometry();
   const double z = chart.Canvas().Zoom();
   return {x * z, y * z};
 }
@@ -38,12 +40,13 @@ bool InsideLegend(const TChartFrame& frame, int x, int y) {
 
 bool IsBar(const TMyShape* s) {
   std::string name = s ? s->ClassName() : std::string();
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return name == "tkytraverseline";
 }
 
 TMyShape* RulerAt(const TChartFrame& frame, TPointF p) {
-  TKyRuler* rulers[] = {frame.TopProjectRuler, frame.BottomProjectRuler, frame.ProjectMonthRuler,
+  TKyRuler* rulers[] = {frame.TopProjectRuler,  frame.BottomProjectRuler, frame.ProjectMonthRuler,
                         frame.ProjectWeekRuler, frame.MonthRuler,         frame.YearRuler,
                         frame.DayRuler,         frame.WeekRuler};
   for (TKyRuler* r : rulers)

@@ -37,7 +37,19 @@ TContextPick PickContextDialog(TNetChart& chart, const TChartFrame& frame, int x
 std::string ContextTargetName(TContextTarget target);
 
 // What the pointer hovers over and the cursor that goes with it.
-enum class THoverKind { None, Ruler, Curve, WorkLine, Bar, Node, FloorGrid, Title, Section, LeftTitle, Legend };
+enum class THoverKind {
+  None,
+  Ruler,
+  Curve,
+  WorkLine,
+  Bar,
+  Node,
+  FloorGrid,
+  Title,
+  Section,
+  LeftTitle,
+  Legend
+};
 
 struct THover {
   THoverKind Kind = THoverKind::None;

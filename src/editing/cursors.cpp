@@ -20,37 +20,37 @@ struct TCursorDef {
 // over a work, 23 title, 24 legend, 25 ruler, 26 resource curve, 27 left
 // title column, 28 middle third of a work line (moves the work).
 const std::array<TCursorDef, kCursorCount + 1> kDefs = {{
-    {Qt::ArrowCursor},          // 0
-    {Qt::OpenHandCursor},       // 1
-    {Qt::ClosedHandCursor},     // 2
-    {Qt::CrossCursor},          // 3
-    {Qt::DragLinkCursor},       // 4
-    {Qt::DragMoveCursor},       // 5
-    {Qt::IBeamCursor},          // 6
-    {Qt::SizeHorCursor},        // 7
-    {Qt::SizeVerCursor},        // 8
-    {Qt::SizeBDiagCursor},      // 9
-    {Qt::SizeFDiagCursor},      // 10
-    {Qt::SplitHCursor},         // 11
-    {Qt::SplitVCursor},         // 12
-    {Qt::UpArrowCursor},        // 13
-    {Qt::WhatsThisCursor},      // 14
-    {Qt::ForbiddenCursor},      // 15
-    {Qt::PointingHandCursor},   // 16
-    {Qt::ArrowCursor, "⇥"},     // 17
-    {Qt::ArrowCursor, "⇤"},     // 18
-    {Qt::BusyCursor},           // 19
-    {Qt::DragCopyCursor},       // 20
-    {Qt::ArrowCursor, "+"},     // 21
-    {Qt::ArrowCursor, "⇧"},     // 22
-    {Qt::ArrowCursor, "T"},     // 23
-    {Qt::ArrowCursor, "L"},     // 24
-    {Qt::ArrowCursor, "R"},     // 25
-    {Qt::ArrowCursor, "~"},     // 26
-    {Qt::ArrowCursor, "|"},     // 27
-    {Qt::SizeAllCursor},        // 28
-    {Qt::ArrowCursor, "?"},     // 29
-    {Qt::ArrowCursor, "#"},     // 30
+    {Qt::ArrowCursor},         // 0
+    {Qt::OpenHandCursor},      // 1
+    {Qt::ClosedHandCursor},    // 2
+    {Qt::CrossCursor},         // 3
+    {Qt::DragLinkCursor},      // 4
+    {Qt::DragMoveCursor},      // 5
+    {Qt::IBeamCursor},         // 6
+    {Qt::SizeHorCursor},       // 7
+    {Qt::SizeVerCursor},       // 8
+    {Qt::SizeBDiagCursor},     // 9
+    {Qt::SizeFDiagCursor},     // 10
+    {Qt::SplitHCursor},        // 11
+    {Qt::SplitVCursor},        // 12
+    {Qt::UpArrowCursor},       // 13
+    {Qt::WhatsThisCursor},     // 14
+    {Qt::ForbiddenCursor},     // 15
+    {Qt::PointingHandCursor},  // 16
+    {Qt::ArrowCursor, "⇥"},    // 17
+    {Qt::ArrowCursor, "⇤"},    // 18
+    {Qt::BusyCursor},          // 19
+    {Qt::DragCopyCursor},      // 20
+    {Qt::ArrowCursor, "+"},    // 21
+    {Qt::ArrowCursor, "⇧"},    // 22
+    {Qt::ArrowCursor, "T"},    // 23
+    {Qt::ArrowCursor, "L"},    // 24
+    {Qt::ArrowCursor, "R"},    // 25
+    {Qt::ArrowCursor, "~"},    // 26
+    {Qt::ArrowCursor, "|"},    // 27
+    {Qt::SizeAllCursor},       // 28
+    {Qt::ArrowCursor, "?"},    // 29
+    {Qt::ArrowCursor, "#"},    // 30
 }};
 
 // A 32 × 32 arrow with its mark in a small box at the lower right.

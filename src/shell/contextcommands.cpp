@@ -5,6 +5,8 @@
 #include "cad/mycad.h"
 #include "chart/chartframe.h"
 #include "chart/netchart.h"
+#include "cad/shapefactory.h"
+#include "chartshapes/markers.h"
 #include "dialogs/legenddialog.h"
 #include "editing/contextpick.h"
 #include "editing/cursors.h"
@@ -73,6 +75,68 @@ void Tfm_pert::EditLegend() {
   CreateChart();
   plan_->Modified = true;
   emit StateChanged();
+}
+
+// --- the selection rectangle ------------------------------------------------------------
+
+TKyText* Tfm_pert::SelectRectShape(bool create) {
+  auto* t = selectRectId_ ? dynamic_cast<TKyText*>(canvas_->FindShapeById(selectRectId_)) : nullptr;
+  if (!t && create) {
+    t = dynamic_cast<TKyText*>(CreateShapeByName(canvas_, "Tkytext"));
+    if (t) {
+      selectRectId_ = t->ShapeId;
+      t->Visible = false;
+    }
+  }
+  return t;
+}
+
+void Tfm_pert::SelectRectPress(int x, int y) {
+  selectRectFrom_ = QPoint(x, y);
+  // Only a drag begun on empty canvas, with nothing selected, selects; the
+  // add state draws its own feedback and the drag state pans.
+  selectRectActive_ = editState_ != kStateAdd && editState_ != kStateDrag && canvas_->SelectedCount() == 0 &&
+                      HoverAt(*chart_, *frame_, x, y, false, editState_).Kind == THoverKind::None;
+  if (!selectRectActive_) return;
+  TKyText* t = SelectRectShape(true);
+  if (!t) return;
+  t->Caption.clear();
+  t->bordercolor = 0x000080;
+  t->borderwidth = 2;
+  t->BorderVisible = true;
+  t->left = x;
+  t->top = y;
+  t->width = t->height = 0;
+  t->Visible = false;
+  t->Recalculate();
+}
+
+void Tfm_pert::SelectRectMove(int x, int y) {
+  if (!selectRectActive_) return;
+  TKyText* t = SelectRectShape(false);
+  if (!t) return;
+  const QRect r = QRect(selectRectFrom_, QPoint(x, y)).normalized();
+  t->left = r.left();
+  t->top = r.top();
+  t->width = r.width();
+  t->height = r.height();
+  t->Visible = true;
+  t->Recalculate();
+  canvas_->Invalidate();
+}
+
+void Tfm_pert::SelectRectHide() {
+  selectRectActive_ = false;
+  TKyText* t = SelectRectShape(false);
+  if (!t || !t->Visible) return;
+  t->Visible = false;
+  canvas_->Invalidate();
+}
+
+QRect Tfm_pert::SelectionRect() const {
+  auto* t = selectRectId_ ? dynamic_cast<TKyText*>(canvas_->FindShapeById(selectRectId_)) : nullptr;
+  if (!t || !t->Visible) return {};
+  return QRect(t->left, t->top, t->width, t->height);
 }
 
 }  // namespace varuno

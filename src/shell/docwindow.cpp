@@ -555,6 +555,7 @@ bool Tfm_pert::CanvasMouse(QEvent* event) {
         }
         if (e->button() != Qt::LeftButton) return true;
         HoverCursor(p.x, p.y, p.shift, true);
+        SelectRectPress(p.x, p.y);
         state_->Press(p);
         return true;
       case QEvent::MouseButtonDblClick:
@@ -563,6 +564,7 @@ bool Tfm_pert::CanvasMouse(QEvent* event) {
         return true;
       case QEvent::MouseButtonRelease:
         if (e->button() != Qt::LeftButton) return true;
+        SelectRectHide();
         state_->Release(p);
         HoverCursor(p.x, p.y, p.shift);
         return true;
@@ -572,6 +574,7 @@ bool Tfm_pert::CanvasMouse(QEvent* event) {
           HoverCursor(p.x, p.y, p.shift);
           return false;
         }
+        SelectRectMove(p.x, p.y);
         if (editState_ != kStateDrag && state_->Pressed()) AutoScroll(p.screen);
         state_->Move(p);
         return true;

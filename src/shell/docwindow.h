@@ -20,6 +20,7 @@ class TChartFrame;
 class TEditor;
 class TEditingState;
 class TEditDialogs;
+class TKyText;
 
 class Tfm_pert : public QWidget {
   Q_OBJECT
@@ -122,6 +123,10 @@ class Tfm_pert : public QWidget {
   // Shows one of the program's cursors (0..30) on the canvas.
   void SetCanvasCursor(int n);
   int CanvasCursor() const { return canvasCursor_; }
+  // The selection rectangle of a drag begun on empty canvas in the states
+  // that select (not while adding works or panning), in canvas units; empty
+  // when none is shown.
+  QRect SelectionRect() const;
 
   // --- undo ----------------------------------------------------------------
   bool CanUndo() const;
@@ -204,6 +209,14 @@ class Tfm_pert : public QWidget {
   std::unique_ptr<TEditingState> state_;
   QString lastAutoSaveError_;
   int canvasCursor_ = 0;
+  // The selection rectangle: a text box without text, found by its id.
+  TKyText* SelectRectShape(bool create);
+  void SelectRectPress(int x, int y);
+  void SelectRectMove(int x, int y);
+  void SelectRectHide();
+  int selectRectId_ = 0;
+  bool selectRectActive_ = false;
+  QPoint selectRectFrom_;
 };
 
 // The folder plans are kept in by default: "我的工程" under the program

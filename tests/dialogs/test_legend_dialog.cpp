@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -89,7 +90,9 @@ TEST(LegendSheet, TheDefaultLegendBecomesASheetAndBackWithItsLayout) {
     EXPECT_EQ(back[i].RightCol, orig[i].RightCol);
     EXPECT_EQ(back[i].Width, orig[i].Width);
     EXPECT_EQ(back[i].Text, orig[i].Text);
-    if (orig[i].BottomRow == orig[i].TopRow) EXPECT_EQ(back[i].Height, orig[i].Height);
+    if (orig[i].BottomRow == orig[i].TopRow) {
+      EXPECT_EQ(back[i].Height, orig[i].Height);
+    }
   }
 }
 
@@ -256,12 +259,17 @@ TEST_F(LegendDialog, AMacroGoesIntoTheFirstCellOfAMergedRange) {
 
 // --- on a plan ---------------------------------------------------------------------------
 
-// Runs the modal dialog of RunLegendDialog and lets `user` act in it.
+// Runs the modal dialog of RunLegendDialog and lets `user` act in it; a
+// dialog still open afterwards is cancelled, so that a test never hangs.
 bool RunWith(TPlan& plan, std::function<void(Tfm_TZAttribute&)> user) {
   QTimer::singleShot(0, [user] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = qobject_cast<Tfm_TZAttribute*>(w); d && d->isVisible()) {
         user(*d);
+        if (d->isVisible()) {
+          ADD_FAILURE() << "the dialog stayed open";
+          d->reject();
+        }
         return;
       }
     ADD_FAILURE() << "no legend dialog shown";
@@ -301,6 +309,7 @@ TEST_F(LegendOnPlan, CancelKeepsTheSavedBytes) {
 }
 
 TEST_F(LegendOnPlan, AMergedCellWithAMacroRoundTripsAndIsDrawnFilled) {
+  const std::vector<TChartNote_CellDesc> original = CellsOf(plan);
   const bool accepted = RunWith(plan, [](Tfm_TZAttribute& d) {
     // Merge the first two cells of the second row and put the project name there.
     d.Cell1->setRangeSelected(QTableWidgetSelectionRange(1, 0, 1, 1), true);
@@ -323,14 +332,14 @@ TEST_F(LegendOnPlan, AMergedCellWithAMacroRoundTripsAndIsDrawnFilled) {
   EXPECT_EQ(merged->TopRow, 2);
   EXPECT_EQ(merged->LeftCol, 1);
   EXPECT_EQ(merged->RightCol, 2);
-  EXPECT_EQ(merged->Width, 144);
+  const TLegendSheet before = SheetFromCells(original);
+  EXPECT_EQ(merged->Width, before.ColWidths[0] + before.ColWidths[1]);
 
   // Drawn by the chart with the name filled in, two columns wide.
   reopened.Settings.WithRuler = true;
   if (reopened.Settings.Note.NotePlace > 1) reopened.Settings.Note.NotePlace = 0;
   ComputeSchedule(reopened);
   TMyCAD canvas;
-  canvas.resize(400, 300);
   TNetChart chart(reopened, canvas);
   TChartFrame frame(reopened, canvas, chart);
   canvas.DayWidth = reopened.Settings.DayWidth;
@@ -342,7 +351,6 @@ TEST_F(LegendOnPlan, AMergedCellWithAMacroRoundTripsAndIsDrawnFilled) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->ColCount, 2);
   EXPECT_EQ(cell->ContentStr, "滨江花园住宅楼");
-  canvas.resize(int(frame.Legend->left + frame.Legend->Width + 10), int(frame.Legend->top + frame.Legend->height + 10));
   (void)canvas.grab();
   std::string drawn;
   for (const auto& line : cell->DrawnLines()) drawn += line.Text;

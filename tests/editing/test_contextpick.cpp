@@ -52,7 +52,7 @@ TEST_F(ContextPickTest, EachRegionOfTheDecoratedChartOpensItsDialog) {
   ASSERT_TRUE(frame.Legend && frame.Legend->Visible);
   ASSERT_TRUE(frame.Title && frame.Title->Visible);
   TKyRuler* ruler = frame.DayRuler && frame.DayRuler->Visible ? static_cast<TKyRuler*>(frame.DayRuler)
-                                                               : static_cast<TKyRuler*>(frame.TopProjectRuler);
+                                                              : static_cast<TKyRuler*>(frame.TopProjectRuler);
   ASSERT_TRUE(ruler && ruler->Visible);
   const TKyChartDesc& g = *frame.Legend;
   const QPoint legend = Middle(g, g.Width, g.height);
@@ -87,7 +87,8 @@ TEST_F(ContextPickTest, EachRegionOfTheDecoratedChartOpensItsDialog) {
 TEST_F(ContextPickTest, WithoutRulersEveryPointOpensTheNetworkOptions) {
   doc.plan.Settings.WithRuler = false;
   frame.CreateChart();
-  for (QPoint p : {QPoint(5, 5), QPoint(doc.chart.ChartLeft + 10, doc.chart.ChartTop + 10), QPoint(3000, 2000)})
+  for (QPoint p :
+       {QPoint(5, 5), QPoint(doc.chart.ChartLeft + 10, doc.chart.ChartTop + 10), QPoint(3000, 2000)})
     EXPECT_EQ(Pick(p.x(), p.y()), "network-options");
 }
 
@@ -102,7 +103,8 @@ TEST_F(ContextPickTest, ASectionTextOpensItsOwnSection) {
   ASSERT_EQ(frame.SectionTexts.size(), 1u);
   TKyText& t = *frame.SectionTexts[0];
   ASSERT_TRUE(t.Visible);
-  const TContextPick pick = PickContextDialog(doc.chart, frame, t.left + t.width / 2, t.top + t.height / 2, false);
+  const TContextPick pick =
+      PickContextDialog(doc.chart, frame, t.left + t.width / 2, t.top + t.height / 2, false);
   EXPECT_EQ(pick.Target, TContextTarget::Section);
   EXPECT_EQ(pick.SectionIndex, 0);
   // In the left column but off the section text: no section named.
@@ -123,20 +125,24 @@ TEST_F(ContextPickTest, TheBarChartPicksBarOptionsAndTheBarMenu) {
   grid->width = 400;
   grid->Visible = true;
   grid->Recalculate();
-  const QPoint inGrid(grid->left + 50, grid->top + grid->titleHeight + 5);
-  if (grid->HitTest({double(inGrid.x()), double(inGrid.y())}))
-    EXPECT_EQ(Pick(inGrid.x(), inGrid.y()), "bar-options");
-  // Inside the plan, off the grid: a selected bar opens its menu.
-  const QPoint plan(doc.chart.ChartRight - 5, doc.chart.ChartBottom - 5);
+  grid->width = 200;
+  grid->Recalculate();
+  doc.canvas.UpdateGeometry();
+  const QPoint inGrid(grid->left + 50, grid->top + grid->titleHeight / 2);
+  ASSERT_TRUE(grid->HitTest({double(inGrid.x()), double(inGrid.y())}));
+  EXPECT_EQ(Pick(inGrid.x(), inGrid.y()), "bar-options");
+  // Inside the plan rows, off the grid: a selected bar opens its menu,
+  // otherwise (above the legend's bottom) the bar options.
+  const QPoint plan((doc.chart.ChartLeft + doc.chart.ChartRight) / 2,
+                    (doc.chart.ChartTop + doc.chart.ChartBottom) / 2);
+  ASSERT_FALSE(grid->HitTest({double(plan.x()), double(plan.y())}));
   EXPECT_EQ(Pick(plan.x(), plan.y(), true), "bar-popup");
+  EXPECT_EQ(Pick(plan.x(), plan.y(), false), "bar-options");
   const TKyChartDesc& g = *frame.Legend;
   EXPECT_EQ(Pick(g.left + 5, g.top + 5), "legend");
-  // Left of the legend's left edge: the bar options.
-  if (g.left - 5 > doc.chart.MarginX + doc.chart.Decor.LeftTitleWidth && g.top + 5 > doc.chart.ChartBottom) {
-    // below the plan the resource charts come first
-  } else {
-    EXPECT_EQ(Pick(g.left - 5, std::max(g.top + 5, doc.chart.ChartTop + 5)), "bar-options");
-  }
+  // The plan area of a network view never opens the bar menu.
+  doc.plan.Settings.ViewMode = kViewLogic;
+  EXPECT_EQ(Pick(plan.x(), plan.y(), true), "network-options");
 }
 
 // --- cursors -------------------------------------------------------------------------
@@ -151,6 +157,7 @@ class HoverTest : public ::testing::Test {
     ASSERT_EQ(AddWork(doc.editor, r), 1);
     ASSERT_EQ(doc.chart.WorkShapes.size(), 1u);
     line = doc.chart.WorkShapes[0];
+    doc.canvas.UpdateGeometry();
   }
   int CursorAt(int x, int y, bool shift = false, int state = kStateAdd) {
     return HoverAt(doc.chart, frame, x, y, shift, state).Cursor;
@@ -167,10 +174,10 @@ TEST_F(HoverTest, AWorkLineShowsItsThirdAndShift) {
     bool shift;
     int cursor;
   } cases[] = {
-      {third / 2, false, 18},            // start third
-      {third + third / 2, false, 28},    // middle third: moves the work
+      {third / 2, false, 18},              // start third
+      {third + third / 2, false, 28},      // middle third: moves the work
       {2 * third + third / 2, false, 17},  // end third
-      {third / 2, true, 22},             // Shift anywhere on the line
+      {third / 2, true, 22},               // Shift anywhere on the line
       {third + third / 2, true, 22},
   };
   for (const Case& k : cases) {
@@ -203,9 +210,11 @@ TEST_F(HoverTest, TheDecorationHasItsOwnCursors) {
   const TKyChartDesc& g = *frame.Legend;
   EXPECT_EQ(CursorAt(g.left + g.Width / 2, g.top + g.height / 2), 24);
   ASSERT_TRUE(frame.Title && frame.Title->Visible);
-  EXPECT_EQ(CursorAt(frame.Title->left + frame.Title->width / 2, frame.Title->top + frame.Title->height / 2), 23);
+  EXPECT_EQ(CursorAt(frame.Title->left + frame.Title->width / 2, frame.Title->top + frame.Title->height / 2),
+            23);
   TKyRuler* ruler = frame.TopProjectRuler;
-  if (ruler && ruler->Visible) EXPECT_EQ(CursorAt(doc.chart.ChartLeft + 40, ruler->top + ruler->height / 2), 25);
+  ASSERT_TRUE(ruler && ruler->Visible);
+  EXPECT_EQ(CursorAt(doc.chart.ChartLeft + 40, ruler->top + ruler->height / 2), 25);
 }
 
 TEST(Cursors, ThirtyDistinctCursors) {
