@@ -22,11 +22,8 @@ void Tfm_pert::SetCanvasCursor(int n) {
 
 void Tfm_pert::HoverCursor(int x, int y, bool shift, bool press) {
   const THover h = HoverAt(*chart_, *frame_, x, y, shift, editState_);
-  if (press && h.Kind == THoverKind::WorkLine) {
-    SetCanvasCursor(shift ? 22 : 28);
-    return;
-  }
-  SetCanvasCursor(h.Cursor);
+  const int n = press && h.Kind == THoverKind::WorkLine ? (shift ? 22 : 28) : h.Cursor;
+  if (n != canvasCursor_) SetCanvasCursor(n);
 }
 
 void Tfm_pert::ContextDialog(int x, int y, QPoint global) {
