@@ -21,6 +21,7 @@
 #include "chart/chartframe.h"
 #include "chart/netchart.h"
 #include "editing/editor.h"
+#include "editing/contextpick.h"
 #include "editing/editstates.h"
 #include "schedule/schedule.h"
 #include "shell/dialoghooks.h"
@@ -466,7 +467,7 @@ void Tfm_pert::SetEditState(int state) {
   state_ = MakeEditState(EditStateAvailable(state) ? state : kStateDrag, *editor_);
   editState_ = state_->Id();
   canvas_->SetOverlay(state_.get());
-  canvas_->setCursor(editState_ == kStateDrag ? Qt::OpenHandCursor : Qt::CrossCursor);
+  SetCanvasCursor(RestingCursor(editState_));
 }
 
 // What the document's canvas differs in from a bare canvas: inches in its
@@ -549,7 +550,13 @@ bool Tfm_pert::CanvasMouse(QEvent* event) {
           }
           return true;
         }
+        if (e->button() == Qt::RightButton) {
+          if (!state_->Pressed()) ContextDialog(p.x, p.y, p.global);
+          return true;
+        }
         if (e->button() != Qt::LeftButton) return true;
+        HoverCursor(p.x, p.y, p.shift, true);
+        SelectRectPress(p.x, p.y);
         state_->Press(p);
         return true;
       case QEvent::MouseButtonDblClick:
@@ -558,11 +565,17 @@ bool Tfm_pert::CanvasMouse(QEvent* event) {
         return true;
       case QEvent::MouseButtonRelease:
         if (e->button() != Qt::LeftButton) return true;
+        SelectRectHide();
         state_->Release(p);
+        HoverCursor(p.x, p.y, p.shift);
         return true;
       case QEvent::MouseMove: {
         emit PointerStatus(PositionText(p.x, p.y), DayText(p.x), StateText());
-        if (!(e->buttons() & Qt::LeftButton)) return false;
+        if (!(e->buttons() & Qt::LeftButton)) {
+          HoverCursor(p.x, p.y, p.shift);
+          return false;
+        }
+        SelectRectMove(p.x, p.y);
         if (editState_ != kStateDrag && state_->Pressed()) AutoScroll(p.screen);
         state_->Move(p);
         return true;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@ class TChartFrame;
 class TEditor;
 class TEditingState;
 class TEditDialogs;
+class TKyText;
 
 class Tfm_pert : public QWidget {
   Q_OBJECT
@@ -108,6 +110,26 @@ class Tfm_pert : public QWidget {
   // Writes the plan as a CSV or MS Project XML table the user names.
   bool ExportTableAs();
   void EditSection(TSectionDiv* section);
+
+  // --- right click, hover cursors and the legend (contextcommands.cpp) ---
+  // "图注属性": the legend editor; the chart is made anew when accepted.
+  void EditLegend();
+  // The dialog a right click at canvas point (x, y) asks for, opened; the
+  // bar chart's popup menu goes to BarPopupMenu at the screen point.
+  void ContextDialog(int x, int y, QPoint global);
+  // Opens the popup menu of the selected bar (the bar chart sets it).
+  std::function<void(QPoint global)> BarPopupMenu;
+  // The pointer cursor for canvas point (x, y): what the shape under it
+  // asks for, or the state's resting cursor.
+  // A press (`press`) over a work line shows 22 with Shift, else 28.
+  void HoverCursor(int x, int y, bool shift, bool press = false);
+  // Shows one of the program's cursors (0..30) on the canvas.
+  void SetCanvasCursor(int n);
+  int CanvasCursor() const { return canvasCursor_; }
+  // The selection rectangle of a drag begun on empty canvas in the states
+  // that select (not while adding works or panning), in canvas units; empty
+  // when none is shown.
+  QRect SelectionRect() const;
 
   // --- undo ----------------------------------------------------------------
   bool CanUndo() const;
@@ -204,6 +226,15 @@ class Tfm_pert : public QWidget {
   std::unique_ptr<TEditor> editor_;
   std::unique_ptr<TEditingState> state_;
   QString lastAutoSaveError_;
+  int canvasCursor_ = 0;
+  // The selection rectangle: a text box without text, found by its id.
+  TKyText* SelectRectShape(bool create);
+  void SelectRectPress(int x, int y);
+  void SelectRectMove(int x, int y);
+  void SelectRectHide();
+  int selectRectId_ = 0;
+  bool selectRectActive_ = false;
+  QPoint selectRectFrom_;
 };
 
 // The folder plans are kept in by default: "我的工程" under the program

@@ -216,6 +216,7 @@ void Tfm_main::CreateActions() {
   Nset_option = doc(make("Nset_option", "网图选项(&N)"));
   Nset_time = doc(make("Nset_time", "时间属性(&T)"));
   Nset_trav = doc(make("Nset_trav", "横道选择(&Y)"));
+  Nset_note = doc(make("Nset_note", "图注属性(&C)"));
   Nset_calendar = doc(make("Nset_calendar", "日历设置(&D)"));
   Nset_res = doc(make("Nset_res", "资源数据库(&F)"));
   Nset_reschart = doc(make("Nset_reschart", "资源图表(&R)"));
@@ -274,6 +275,7 @@ void Tfm_main::CreateActions() {
   on(Nset_option, [this] { WithDocument([](Tfm_pert& d) { d.SettingsNetwork(); }); });
   on(Nset_time, [this] { WithDocument([](Tfm_pert& d) { d.SettingsTime(); }); });
   on(Nset_trav, [this] { WithDocument([](Tfm_pert& d) { d.SettingsBar(); }); });
+  on(Nset_note, [this] { WithDocument([](Tfm_pert& d) { d.EditLegend(); }); });
   on(Nset_calendar, [this] { WithDocument([](Tfm_pert& d) { d.SettingsCalendar(); }); });
   on(Nset_res, [this] { WithDocument([](Tfm_pert& d) { d.ResourceDatabase(); }); });
   on(Nset_reschart, [this] { WithDocument([](Tfm_pert& d) { d.ResourceCharts(); }); });
@@ -323,7 +325,7 @@ void Tfm_main::CreateMenus() {
 
   QMenu* set = bar->addMenu("&S设置");
   set->setObjectName("Nset");
-  set->addActions({Nset_normal, Nset_option, Nset_time, Nset_trav, Nset_calendar});
+  set->addActions({Nset_normal, Nset_option, Nset_time, Nset_note, Nset_trav, Nset_calendar});
   set->addSeparator();
   set->addActions({Nset_res, Nset_reschart});
   set->addSeparator();

@@ -118,6 +118,7 @@ class Tfm_main : public QMainWindow {
   QAction *pertdat1, *Nset_output, *Nset_input;
   QAction *Nfile_import, *Nfile_export, *NprnSet, *Nfile_preview, *Nview_rate;
   QAction *Nset_normal, *Nset_option, *Nset_time, *Nset_trav, *Nset_calendar, *Nset_res, *Nset_reschart;
+  QAction* Nset_note;  // "图注属性(&C)"
   QAction *Nwin_cascade, *Nwin_tileh, *Nwin_tilev;
   QAction *Nhelp_topics, *Nhelp_home, *Nhelp_update, *Nhelp_about;
 
