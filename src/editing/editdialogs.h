@@ -18,6 +18,24 @@ struct TWorkDialogRequest {
   bool DefaultDuration = false;  // propose 10 days
 };
 
+// A work offered to the outline ("大纲级别"): works already in the outline are
+// shown greyed and are not added again.
+struct TOutlineCandidate {
+  int WorkID = 0;
+  std::string Name;
+  bool InOutline = false;
+  // "//" + name for a work already in the outline (cut to 82 characters),
+  // else the name.
+  std::string Text() const;
+};
+// Where the offered works go: 0 under the root, 1 under the last item of
+// the tree, 2 under the item selected in the outline panel (its pre-order
+// position in SelectedIndex, -1 for none).
+struct TOutlineTarget {
+  int Choice = 0;
+  int SelectedIndex = -1;
+};
+
 class TEditDialogs {
  public:
   virtual ~TEditDialogs() = default;
@@ -27,6 +45,13 @@ class TEditDialogs {
   // "国标模式添加虚工作": the works joining the same two nodes as (WorkID,
   // "WorkID-WorkName"). Returns the chosen WorkID, -1 for "不添加".
   virtual int StateStandard(const std::vector<std::pair<int, std::string>>& works) = 0;
+  // "大纲级别": the works to put into the outline, sorted. True when the user
+  // accepted; `target` then says where they go. Without a window: under the root.
+  virtual bool AddOutline(const std::vector<TOutlineCandidate>& works, TOutlineTarget* target) {
+    (void)works;
+    *target = {};
+    return true;
+  }
 };
 
 // Accepts every dialog unchanged and never adds a dummy work: what a plan

@@ -10,6 +10,7 @@
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "editing/addwork.h"
+#include "editing/outlinestate.h"
 #include "model/modes.h"
 
 namespace varuno {
@@ -268,7 +269,9 @@ class TAddState : public TEditingState {
 
 }  // namespace
 
-bool EditStateAvailable(int state) { return state == kStateAdd || state == kStateDrag; }
+bool EditStateAvailable(int state) {
+  return state == kStateAdd || state == kStateDrag || state == kStateOutline;
+}
 
 std::string EditStateText(int state) {
   static const char* const texts[] = {"->添加状态", "->修改状态", "->删除状态", "->交换状态", "->调整状态",
@@ -284,6 +287,8 @@ std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
   switch (state) {
     case kStateAdd:
       return std::make_unique<TAddState>(editor);
+    case kStateOutline:
+      return MakeOutlineState(editor);
     default:
       return std::make_unique<TDragState>(editor);
   }

@@ -28,10 +28,11 @@ struct TFileVersion {
 // The file version the writer produces and the newest the reader accepts.
 constexpr int kFileVersion = 5;
 
-// A copy of the works and nodes taken before an editing operation.
+// A copy of the works, nodes and outline taken before an editing operation.
 struct TPlanSnapshot {
   std::vector<std::unique_ptr<Twork>> Works;
   std::vector<std::unique_ptr<TNodeRec>> Nodes;
+  std::vector<std::unique_ptr<TOutlineEntry>> Outline;
 };
 constexpr int kUndoDepth = 10;
 
@@ -76,7 +77,7 @@ class TPlan {
   // Creates a work the way the editor does: next free id, code = id, name
   // "工作<id>", style defaults from the settings.
   Twork* NewWork();
-  // Removes and frees a work / node.
+  // Removes and frees a work / node. A removed work's item leaves the outline.
   void DeleteWork(Twork* work);
   void DeleteNode(TNodeRec* node);
   void ClearWorksAndNodes();

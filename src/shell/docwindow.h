@@ -10,6 +10,8 @@
 #include "model/plan.h"
 
 class QScrollArea;
+class QSplitter;
+class QStackedWidget;
 
 namespace varuno {
 
@@ -19,6 +21,8 @@ class TChartFrame;
 class TEditor;
 class TEditingState;
 class TEditDialogs;
+class Tfm_outline;
+class Tfm_viewgroup;
 
 class Tfm_pert : public QWidget {
   Q_OBJECT
@@ -106,6 +110,22 @@ class Tfm_pert : public QWidget {
   bool ExportTableAs();
   void EditSection(TSectionDiv* section);
 
+  // --- side panels (sidepanels.cpp) -----------------------------------------
+  // The outline tree ("根据大纲查看") and the grouping view ("根据分组查看")
+  // share the side area left of the chart; one of them or none is shown.
+  Tfm_outline* OutlinePanel() const { return outline_; }
+  Tfm_viewgroup* GroupPanel() const { return group_; }
+  void ShowOutline();
+  void ShowGrouping();
+  void HideSidePanel();
+  bool OutlineShown() const;
+  bool GroupingShown() const;
+  // The work information dialog for a work of a side panel; what the user
+  // accepted goes into the plan through the door.
+  void OpenWorkFromPanel(int workId);
+  // "工作报表".
+  void WorkReport();
+
   // --- undo ----------------------------------------------------------------
   bool CanUndo() const;
   bool CanRedo() const;
@@ -186,6 +206,12 @@ class Tfm_pert : public QWidget {
   std::unique_ptr<TEditor> editor_;
   std::unique_ptr<TEditingState> state_;
   QString lastAutoSaveError_;
+  void CreateSidePanels();
+  void RefreshSidePanels();
+  QSplitter* splitter_ = nullptr;
+  QStackedWidget* side_ = nullptr;
+  Tfm_outline* outline_ = nullptr;
+  Tfm_viewgroup* group_ = nullptr;
 };
 
 // The folder plans are kept in by default: "我的工程" under the program

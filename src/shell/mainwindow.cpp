@@ -140,8 +140,9 @@ void Tfm_main::CreateActions() {
   // Editing bar: one button per editing state, of one group.
   sp_drag = doc(make("sp_drag", "拖动", "drag", "拖动和滚动"));
   sp_add = doc(make("sp_add", "添加", "add", "添加工作"));
+  sp_outline = doc(make("sp_outline", "大纲", "outline", "大纲级别"));
   editBarGroup_ = new QActionGroup(this);
-  for (QAction* a : {sp_drag, sp_add}) {
+  for (QAction* a : {sp_drag, sp_add, sp_outline}) {
     a->setCheckable(true);
     editBarGroup_->addAction(a);
   }
@@ -166,8 +167,10 @@ void Tfm_main::CreateActions() {
   Nedit_add->setShortcut(QKeySequence(Qt::Key_A));
   Nedit_drag = doc(make("Nedit_drag", "抓图滚屏状态(&Q)"));
   Nedit_drag->setShortcut(QKeySequence(Qt::Key_Z));
+  Nedit_outline = doc(make("Nedit_outline", "大纲级别状态(&T)"));
+  Nedit_outline->setShortcut(QKeySequence(Qt::Key_T));
   editMenuGroup_ = new QActionGroup(this);
-  for (QAction* a : {Nedit_add, Nedit_drag}) {
+  for (QAction* a : {Nedit_add, Nedit_drag, Nedit_outline}) {
     a->setCheckable(true);
     editMenuGroup_->addAction(a);
   }
@@ -195,6 +198,13 @@ void Tfm_main::CreateActions() {
   Nfile_preview = doc(make("Nfile_preview", "打印预览"));
   Nfile_preview->setShortcut(QKeySequence::Print);
   Nview_rate = doc(make("Nview_rate", "显示比例..."));
+  Nview_outline = doc(make("Nview_outline", "根据大纲查看"));
+  Nview_group = doc(make("Nview_group", "根据分组查看"));
+  for (QAction* a : {Nview_outline, Nview_group}) a->setCheckable(true);
+  // "报表(&R)" -> "工作报表(&R)": the menu is hidden, the shortcut works.
+  Nrep_work = doc(make("Nrep_work", "工作报表(&R)"));
+  Nrep_work->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+  addAction(Nrep_work);
   Nset_normal = doc(make("Nset_normal", "一般属性设置(&A)"));
   Nset_option = doc(make("Nset_option", "网图选项(&N)"));
   Nset_time = doc(make("Nset_time", "时间属性(&T)"));
@@ -262,6 +272,14 @@ void Tfm_main::CreateActions() {
   on(Nfile_import, &Tfm_main::Nfile_importClick);
   for (QAction* a : {sp_drag, Nedit_drag}) on(a, [this] { SelectEditState(kStateDrag); });
   for (QAction* a : {sp_add, Nedit_add}) on(a, [this] { SelectEditState(kStateAdd); });
+  for (QAction* a : {sp_outline, Nedit_outline}) on(a, [this] { SelectEditState(kStateOutline); });
+  on(Nview_outline, [this] {
+    WithDocument([](Tfm_pert& d) { d.OutlineShown() ? d.HideSidePanel() : d.ShowOutline(); });
+  });
+  on(Nview_group, [this] {
+    WithDocument([](Tfm_pert& d) { d.GroupingShown() ? d.HideSidePanel() : d.ShowGrouping(); });
+  });
+  on(Nrep_work, [this] { WithDocument([](Tfm_pert& d) { d.WorkReport(); }); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -284,13 +302,14 @@ void Tfm_main::CreateMenus() {
   edit->setObjectName("Nedit");
   edit->addActions({Nedit_undo, Nedit_redo});
   edit->addSeparator();
-  edit->addActions({Nedit_add, Nedit_drag});
+  edit->addActions({Nedit_add, Nedit_drag, Nedit_outline});
 
   QMenu* view = bar->addMenu("&V显示");
   view->setObjectName("Nview");
   view->addActions({Nview_timelogic, Nview_timenet});
   view->addSeparator();
   view->addAction(Nview_ruler);
+  view->addActions({Nview_outline, Nview_group});
   view->addSeparator();
   view->addActions({Nview_zoomin, Nview_zoomout, Nview_rate});
   view->addSeparator();
@@ -342,7 +361,7 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setFloatable(true);
   pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
   pn_chartedit->setIconSize(QSize(24, 24));
-  pn_chartedit->addActions({sp_drag, sp_add});
+  pn_chartedit->addActions({sp_drag, sp_add, sp_outline});
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -502,7 +521,11 @@ void Tfm_main::UpdateCommands() {
     tb_res->setChecked(res == kResWith);
     tb_resonly->setChecked(res == kResOnly);
     for (QAction* a : {tb_notres, tb_res, tb_resonly}) a->setEnabled(doc->WithRuler());
+    Nview_outline->setChecked(doc->OutlineShown());
+    Nview_group->setChecked(doc->GroupingShown());
   } else {
+    Nview_outline->setChecked(false);
+    Nview_group->setChecked(false);
     tb_frame->setChecked(false);
     Nview_ruler->setChecked(false);
     StatusPanels[3]->clear();
@@ -532,6 +555,8 @@ void Tfm_main::SelectEditState(int state) {
   Nedit_drag->setChecked(state == kStateDrag);
   sp_add->setChecked(state == kStateAdd);
   Nedit_add->setChecked(state == kStateAdd);
+  sp_outline->setChecked(state == kStateOutline);
+  Nedit_outline->setChecked(state == kStateOutline);
   if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
   if (Tfm_pert* doc = ActiveDocument()) StatusPanels[2]->setText(doc->StateText());
 }

@@ -12,6 +12,7 @@ class TShellEditDialogs : public TEditDialogs {
   explicit TShellEditDialogs(QWidget* parent) : parent_(parent) {}
   bool WorkInfo(const TWorkDialogRequest& request, Twork* out) override;
   int StateStandard(const std::vector<std::pair<int, std::string>>& works) override;
+  bool AddOutline(const std::vector<TOutlineCandidate>& works, TOutlineTarget* target) override;
 
  private:
   QWidget* parent_;
