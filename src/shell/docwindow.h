@@ -208,6 +208,7 @@ class Tfm_pert : public QWidget {
   QString lastAutoSaveError_;
   void CreateSidePanels();
   void RefreshSidePanels();
+  void FitSideWidth(int wanted, bool wasHidden);
   QSplitter* splitter_ = nullptr;
   QStackedWidget* side_ = nullptr;
   Tfm_outline* outline_ = nullptr;

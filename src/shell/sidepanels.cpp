@@ -55,13 +55,21 @@ void Tfm_pert::RefreshSidePanels() {
   if (side_->isVisible() && side_->currentWidget() == group_) group_->Refresh();
 }
 
+// The side area opens at a width that suits the panel shown (the grid of
+// the grouping view is wider than the tree); a width the user chose by
+// dragging the splitter wider is kept.
+void Tfm_pert::FitSideWidth(int wanted, bool wasHidden) {
+  const int now = splitter_->sizes().value(0);
+  if (wasHidden || now < wanted) splitter_->setSizes({wanted, std::max(200, width() - wanted)});
+}
+
 void Tfm_pert::ShowOutline() {
   const bool wasHidden = side_->isHidden();
   side_->setCurrentWidget(outline_);
   side_->show();
   outline_->PrepareShow();
   outline_->Reload();
-  if (wasHidden) splitter_->setSizes({240, std::max(200, width() - 240)});
+  FitSideWidth(300, wasHidden);
   emit StateChanged();
 }
 
@@ -70,7 +78,7 @@ void Tfm_pert::ShowGrouping() {
   side_->setCurrentWidget(group_);
   side_->show();
   group_->Refresh();
-  if (wasHidden) splitter_->setSizes({420, std::max(200, width() - 420)});
+  FitSideWidth(440, wasHidden);
   emit StateChanged();
 }
 

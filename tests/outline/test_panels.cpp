@@ -20,6 +20,8 @@ using test::OutlineDoc;
 struct NameScript {
   std::deque<QString> answers;
   std::vector<QString> labels;
+  decltype(Tfm_outline::AskName) previous = Tfm_outline::AskName;
+  ~NameScript() { Tfm_outline::AskName = previous; }
   NameScript() {
     Tfm_outline::AskName = [this](QWidget*, const QString&, const QString& label, QString* text) {
       labels.push_back(label);
