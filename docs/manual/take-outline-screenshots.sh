@@ -28,14 +28,20 @@ W=$(xdotool search --name "Varuno智能" | head -1)
 focus() { xdotool windowfocus "$W"; sleep 0.3; }
 # One document filling the area ("横向平铺").
 focus; xdotool key alt+w; sleep 0.3; xdotool key Down Return; sleep 0.6
-# "大纲级别状态(&T)" shows the outline.
-focus; xdotool key t; sleep 1
+# "大纲级别状态(&T)" shows the outline; a folder is selected.
+focus; xdotool key t; sleep 1.5
+xdotool mousemove 150 247 click 1; sleep 0.5
 import -window root "$TMP/outline.png"
-convert "$TMP/outline.png" -crop 1280x620+0+0 +repage "$OUT/outline-panel.png"
+convert "$TMP/outline.png" -crop 1240x560+55+70 +repage "$OUT/outline-panel.png"
 # A region dragged over the first works offers them ("大纲级别").
-xdotool mousemove 420 330 mousedown 1 mousemove 600 420 sleep 0.2 mousemove 760 470 sleep 0.2 mouseup 1
-sleep 1
+xdotool mousemove 500 300 mousedown 1 sleep 0.2 mousemove 600 330 sleep 0.2 mousemove 720 350 sleep 0.3 mouseup 1
+sleep 1.5
 D=$(xdotool search --name "^大纲级别$" | head -1)
 import -window "$D" "$OUT/outline-add.png"
-xdotool key Escape; sleep 0.4
+xdotool key Escape; sleep 0.5
+# "根据分组查看" (the fifth item of the view menu), grouped by person in charge.
+focus; xdotool key alt+v; sleep 0.5; xdotool key Down Down Down Down Return; sleep 1
+xdotool mousemove 78 191 click 1; sleep 0.8
+import -window root "$TMP/group.png"
+convert "$TMP/group.png" -crop 760x900+55+70 +repage "$OUT/grouping-panel.png"
 echo "pictures written to $OUT"
