@@ -34,6 +34,24 @@ struct TWorkNeighbour {
 
 class TPlan;
 
+// A work offered to the outline ("大纲级别"): works already in the outline are
+// shown greyed and are not added again.
+struct TOutlineCandidate {
+  int WorkID = 0;
+  std::string Name;
+  bool InOutline = false;
+  // "//" + name for a work already in the outline (cut to 82 characters),
+  // else the name.
+  std::string Text() const;
+};
+// Where the offered works go: 0 under the root, 1 under the last item of
+// the tree, 2 under the item selected in the outline panel (its pre-order
+// position in SelectedIndex, -1 for none).
+struct TOutlineTarget {
+  int Choice = 0;
+  int SelectedIndex = -1;
+};
+
 class TEditDialogs {
  public:
   virtual ~TEditDialogs() = default;
@@ -80,6 +98,13 @@ class TEditDialogs {
   virtual bool ResMount(TPlan& plan, const std::string& resourceName, int fromDay, int toDay) {
     (void)plan, (void)resourceName, (void)fromDay, (void)toDay;
     return false;
+  }
+  // "大纲级别": the works to put into the outline, sorted. True when the user
+  // accepted; `target` then says where they go. Without a window: under the root.
+  virtual bool AddOutline(const std::vector<TOutlineCandidate>& works, TOutlineTarget* target) {
+    (void)works;
+    *target = {};
+    return true;
   }
 };
 

@@ -19,6 +19,7 @@ struct TBackup {
   std::vector<std::unique_ptr<Twork>> Works;
   std::vector<std::unique_ptr<TNodeRec>> Nodes;
   std::vector<std::unique_ptr<TSectionDiv>> Sections;
+  std::vector<std::unique_ptr<TOutlineEntry>> Outline;
   uint16_t ProjDays = 0;
   uint16_t ExtraRows = 1;
   std::vector<std::string> ResLines;
@@ -38,12 +39,14 @@ struct TBackup {
       Nodes.push_back(std::move(c));
     }
     for (const auto& s : plan.Sections) Sections.push_back(std::make_unique<TSectionDiv>(*s));
+    for (const auto& e : plan.Outline) Outline.push_back(std::make_unique<TOutlineEntry>(*e));
   }
   // Exchanges the records with the plan's (cheap: only the lists move).
   void Swap(TPlan& plan) {
     std::swap(plan.Works, Works);
     std::swap(plan.Nodes, Nodes);
     std::swap(plan.Sections, Sections);
+    std::swap(plan.Outline, Outline);
     std::swap(plan.Header.ProjDays, ProjDays);
     std::swap(plan.Settings.ExtraRows, ExtraRows);
     if (ResLines.size() == plan.ResCharts.size())

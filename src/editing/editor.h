@@ -3,7 +3,7 @@
 // (the plan, its chart, the dialogs) and the one door every change of the
 // plan goes through.
 //
-// Apply(name, change): keeps a copy of the works, nodes and sections, runs
+// Apply(name, change): keeps a copy of the works, nodes, sections and outline, runs
 // the change, recomputes the schedule, and only then takes the undo snapshot
 // (of the state before the change), clears the redo stack, rebuilds the
 // chart and marks the plan modified. When the change refuses (returns false),

@@ -14,6 +14,7 @@
 #include "editing/resstate.h"
 #include "editing/rowstates.h"
 #include "editing/transfer.h"
+#include "editing/outlinestate.h"
 #include "model/modes.h"
 
 namespace varuno {
@@ -286,6 +287,7 @@ bool EditStateAvailable(int state) {
     case kStateEmptyRows:
     case kStateView:
     case kStateResource:
+    case kStateOutline:
       return true;
     default:
       return false;
@@ -318,6 +320,8 @@ std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
       return MakeViewState(editor);
     case kStateResource:
       return MakeResourceState(editor);
+    case kStateOutline:
+      return MakeOutlineState(editor);
     default:
       return std::make_unique<TDragState>(editor);
   }

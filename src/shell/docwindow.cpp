@@ -81,6 +81,7 @@ Tfm_pert::Tfm_pert(QWidget* parent) : QWidget(parent), plan_(std::make_unique<TP
     scrollBox_->horizontalScrollBar()->setValue(scrollBox_->horizontalScrollBar()->value() + dx);
     scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() + dy);
   };
+  CreateSidePanels();
   ApplyCanvasSettings();
   SetEditState(kStateDrag);
   connect(&timeSaveBack, &QTimer::timeout, this, [this] { timeSaveBackTimer(); });
@@ -468,6 +469,8 @@ void Tfm_pert::SetEditState(int state) {
   editState_ = state_->Id();
   canvas_->SetOverlay(state_.get());
   SetCanvasCursor(RestingCursor(editState_));
+  // Works are put into the outline from the chart: the outline is shown.
+  if (editState_ == kStateOutline) ShowOutline();
 }
 
 // What the document's canvas differs in from a bare canvas: inches in its

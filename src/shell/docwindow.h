@@ -13,6 +13,8 @@
 #include "model/plan.h"
 
 class QScrollArea;
+class QSplitter;
+class QStackedWidget;
 
 namespace varuno {
 
@@ -24,6 +26,8 @@ class TEditor;
 class TEditingState;
 class TEditDialogs;
 class TKyText;
+class Tfm_outline;
+class Tfm_viewgroup;
 
 class Tfm_pert : public QWidget {
   Q_OBJECT
@@ -130,6 +134,21 @@ class Tfm_pert : public QWidget {
   // that select (not while adding works or panning), in canvas units; empty
   // when none is shown.
   QRect SelectionRect() const;
+  // --- side panels (sidepanels.cpp) -----------------------------------------
+  // The outline tree ("根据大纲查看") and the grouping view ("根据分组查看")
+  // share the side area left of the chart; one of them or none is shown.
+  Tfm_outline* OutlinePanel() const { return outline_; }
+  Tfm_viewgroup* GroupPanel() const { return group_; }
+  void ShowOutline();
+  void ShowGrouping();
+  void HideSidePanel();
+  bool OutlineShown() const;
+  bool GroupingShown() const;
+  // The work information dialog for a work of a side panel; what the user
+  // accepted goes into the plan through the door.
+  void OpenWorkFromPanel(int workId);
+  // "工作报表".
+  void WorkReport();
 
   // --- undo ----------------------------------------------------------------
   bool CanUndo() const;
@@ -235,6 +254,13 @@ class Tfm_pert : public QWidget {
   int selectRectId_ = 0;
   bool selectRectActive_ = false;
   QPoint selectRectFrom_;
+  void CreateSidePanels();
+  void RefreshSidePanels();
+  void FitSideWidth(int wanted, bool wasHidden);
+  QSplitter* splitter_ = nullptr;
+  QStackedWidget* side_ = nullptr;
+  Tfm_outline* outline_ = nullptr;
+  Tfm_viewgroup* group_ = nullptr;
 };
 
 // The folder plans are kept in by default: "我的工程" under the program

@@ -144,8 +144,9 @@ void Tfm_main::CreateActions() {
   // Editing bar: one button per editing state, of one group.
   sp_drag = doc(make("sp_drag", "拖动", "drag", "拖动和滚动"));
   sp_add = doc(make("sp_add", "添加", "add", "添加工作"));
+  sp_outline = doc(make("sp_outline", "大纲", "outline", "大纲级别"));
   editBarGroup_ = new QActionGroup(this);
-  for (QAction* a : {sp_drag, sp_add}) {
+  for (QAction* a : {sp_drag, sp_add, sp_outline}) {
     a->setCheckable(true);
     editBarGroup_->addAction(a);
   }
@@ -176,8 +177,10 @@ void Tfm_main::CreateActions() {
   Nedit_add->setShortcut(QKeySequence(Qt::Key_A));
   Nedit_drag = doc(make("Nedit_drag", "抓图滚屏状态(&Q)"));
   Nedit_drag->setShortcut(QKeySequence(Qt::Key_Z));
+  Nedit_outline = doc(make("Nedit_outline", "大纲级别状态(&T)"));
+  Nedit_outline->setShortcut(QKeySequence(Qt::Key_T));
   editMenuGroup_ = new QActionGroup(this);
-  for (QAction* a : {Nedit_add, Nedit_drag}) {
+  for (QAction* a : {Nedit_add, Nedit_drag, Nedit_outline}) {
     a->setCheckable(true);
     editMenuGroup_->addAction(a);
   }
@@ -212,6 +215,13 @@ void Tfm_main::CreateActions() {
   Nfile_preview = doc(make("Nfile_preview", "打印预览"));
   Nfile_preview->setShortcut(QKeySequence::Print);
   Nview_rate = doc(make("Nview_rate", "显示比例..."));
+  Nview_outline = doc(make("Nview_outline", "根据大纲查看"));
+  Nview_group = doc(make("Nview_group", "根据分组查看"));
+  for (QAction* a : {Nview_outline, Nview_group}) a->setCheckable(true);
+  // "报表(&R)" -> "工作报表(&R)": the menu is hidden, the shortcut works.
+  Nrep_work = doc(make("Nrep_work", "工作报表(&R)"));
+  Nrep_work->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+  addAction(Nrep_work);
   Nset_normal = doc(make("Nset_normal", "一般属性设置(&A)"));
   Nset_option = doc(make("Nset_option", "网图选项(&N)"));
   Nset_time = doc(make("Nset_time", "时间属性(&T)"));
@@ -288,6 +298,14 @@ void Tfm_main::CreateActions() {
   for (QAction* a : {sp_add, Nedit_add}) on(a, [this] { SelectEditState(kStateAdd); });
   for (auto& [state, pair] : stateActions_)
     for (QAction* a : {pair.first, pair.second}) on(a, [this, st = state] { SelectEditState(st); });
+  for (QAction* a : {sp_outline, Nedit_outline}) on(a, [this] { SelectEditState(kStateOutline); });
+  on(Nview_outline, [this] {
+    WithDocument([](Tfm_pert& d) { d.OutlineShown() ? d.HideSidePanel() : d.ShowOutline(); });
+  });
+  on(Nview_group, [this] {
+    WithDocument([](Tfm_pert& d) { d.GroupingShown() ? d.HideSidePanel() : d.ShowGrouping(); });
+  });
+  on(Nrep_work, [this] { WithDocument([](Tfm_pert& d) { d.WorkReport(); }); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -312,12 +330,14 @@ void Tfm_main::CreateMenus() {
   edit->addSeparator();
   edit->addActions({Nedit_add, Nedit_drag});
   for (const TStateAction& st : StateActions()) edit->addAction(stateActions_[st.State].first);
+  edit->addAction(Nedit_outline);
 
   QMenu* view = bar->addMenu("&V显示");
   view->setObjectName("Nview");
   view->addActions({Nview_timelogic, Nview_timenet});
   view->addSeparator();
   view->addAction(Nview_ruler);
+  view->addActions({Nview_outline, Nview_group});
   view->addSeparator();
   view->addActions({Nview_zoomin, Nview_zoomout, Nview_rate});
   view->addSeparator();
@@ -372,6 +392,7 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setIconSize(QSize(24, 24));
   pn_chartedit->addActions({sp_drag, sp_add});
   for (const TStateAction& st : StateActions()) pn_chartedit->addAction(stateActions_[st.State].second);
+  pn_chartedit->addAction(sp_outline);
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -531,7 +552,11 @@ void Tfm_main::UpdateCommands() {
     tb_res->setChecked(res == kResWith);
     tb_resonly->setChecked(res == kResOnly);
     for (QAction* a : {tb_notres, tb_res, tb_resonly}) a->setEnabled(doc->WithRuler());
+    Nview_outline->setChecked(doc->OutlineShown());
+    Nview_group->setChecked(doc->GroupingShown());
   } else {
+    Nview_outline->setChecked(false);
+    Nview_group->setChecked(false);
     tb_frame->setChecked(false);
     Nview_ruler->setChecked(false);
     StatusPanels[3]->clear();
@@ -566,6 +591,8 @@ void Tfm_main::SelectEditState(int state) {
   // The resource state shows the resource charts.
   if (Tfm_pert* doc = ActiveDocument(); doc && state == kStateResource && doc->Plan().Settings.ResMode == kResNone)
     doc->SetResMode(kResWith);
+  sp_outline->setChecked(state == kStateOutline);
+  Nedit_outline->setChecked(state == kStateOutline);
   if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
   if (Tfm_pert* doc = ActiveDocument()) StatusPanels[2]->setText(doc->StateText());
 }

@@ -20,6 +20,7 @@ class TShellEditDialogs : public TEditDialogs {
   bool ImportFile(std::string* fileName) override;
   bool ImportPassword(const std::string& stored) override;
   bool ResMount(TPlan& plan, const std::string& resourceName, int fromDay, int toDay) override;
+  bool AddOutline(const std::vector<TOutlineCandidate>& works, TOutlineTarget* target) override;
 
  private:
   QWidget* parent_;

@@ -213,13 +213,13 @@ TEST(EditMenu, OffersOnlyTheStatesThatWork) {
   for (QAction* a : main.findChild<QMenu*>("Nedit")->actions())
     if (!a->isSeparator()) names << a->objectName();
   EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_drag", "Nedit_input",
-                                 "Nedit_output", "Nedit_Timediff", "Nedit_space", "Nedit_view", "Nedit_res"}));
+                                 "Nedit_output", "Nedit_Timediff", "Nedit_space", "Nedit_view", "Nedit_res", "Nedit_outline"}));
   QStringList bar;
   for (QAction* a : main.pn_chartedit->actions()) bar << a->objectName();
   EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add", "sp_input", "sp_output", "sp_timediff", "sp_space", "sp_view",
-                              "sp_res"}));
+                              "sp_res", "sp_outline"}));
   const std::set<int> working = {kStateAdd,      kStateDrag,      kStateImport, kStateExport,
-                                 kStateFloat, kStateEmptyRows, kStateView,   kStateResource};
+                                 kStateFloat, kStateEmptyRows, kStateView,   kStateResource, kStateOutline};
   for (int s = 0; s <= kStateOutline; ++s) EXPECT_EQ(EditStateAvailable(s), working.count(s) == 1) << s;
 }
 
