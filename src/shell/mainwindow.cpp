@@ -343,6 +343,7 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
   pn_chartedit->setIconSize(QSize(24, 24));
   pn_chartedit->addActions({sp_drag, sp_add});
+  CreateBarActions();
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -502,6 +503,7 @@ void Tfm_main::UpdateCommands() {
     tb_res->setChecked(res == kResWith);
     tb_resonly->setChecked(res == kResOnly);
     for (QAction* a : {tb_notres, tb_res, tb_resonly}) a->setEnabled(doc->WithRuler());
+    UpdateBarCommands(doc);
   } else {
     tb_frame->setChecked(false);
     Nview_ruler->setChecked(false);
@@ -515,7 +517,9 @@ void Tfm_main::UpdateCommands() {
     viewGroup_->setExclusive(false);
     tb_time_network->setChecked(false);
     tb_time_logic->setChecked(false);
+    if (tb_traverse) tb_traverse->setChecked(false);
     viewGroup_->setExclusive(true);
+    UpdateBarCommands(nullptr);
   }
 }
 

@@ -99,6 +99,11 @@ class Tfm_main : public QMainWindow {
       *tb_zoomrestore, *tb_zoomin, *tb_zoomwhole, *tb_calendar, *tb_time_network, *tb_time_logic, *tb_home,
       *tb_help, *tb_frame, *tb_notres, *tb_res, *tb_resonly;
   QAction *sp_drag, *sp_add;
+  // The bar chart: view button and menu item, and the bar buttons of the
+  // editing bar shown in its place in view 3 (mainwindow_bar.cpp).
+  QAction *tb_traverse = nullptr, *Nview_traverse = nullptr;
+  QAction *sp_Hadd = nullptr, *sp_Hmod = nullptr, *sp_Hdel = nullptr, *sp_Hbegin = nullptr, *sp_Hend = nullptr,
+          *sp_HCode = nullptr, *sp_HpageUp = nullptr, *sp_HpageDown = nullptr;
   QAction *Nfile_new, *Nfile_open, *Nfile_close, *Nfile_save, *Nfile_saveas, *Nfile_desc, *Nfile_exit;
   QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag;
   QAction *Nview_timelogic, *Nview_timenet, *Nview_zoomin, *Nview_zoomout, *Nview_chartedit, *Nview_menustyle,
@@ -124,6 +129,10 @@ class Tfm_main : public QMainWindow {
   QMdiSubWindow* AddDocument(Tfm_pert* doc);
   void DocumentActivated();
   void SelectView(int mode);
+  void CreateBarActions();
+  // Shows the bar buttons or the editing-state buttons for the document's
+  // view and checks its view button.
+  void UpdateBarCommands(Tfm_pert* doc);
 
  public:
   // Selects an editing state in the active document and checks its menu
