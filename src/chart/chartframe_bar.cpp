@@ -50,7 +50,6 @@ void TChartFrame::LayoutBarFrame() {
   const int rrh = d.RulerRowHeight;
   const int dw = std::max<int>(1, set.DayWidth);
   const int r = std::max(c.DayToX(c.GetMaxNodeTime()), 800);
-  const int tw = d.BarTableWidth;
   const TLineStyle& frameLine = set.ShowStyles[kStyleFrame];
   const TLineStyle& tableLine = set.ShowStyles[kStyleTable];
   const int fh = FontPixelHeight(set.ShowFonts[kFontTimeScale]);

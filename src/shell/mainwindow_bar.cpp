@@ -2,10 +2,12 @@
 // menu item "横道图模式(&Y)", and the bar buttons that take the place of the
 // editing-state buttons while the active document shows the bar chart.
 #include <QActionGroup>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "barchart/barchart.h"
 #include "model/modes.h"
 #include "shell/docwindow.h"
 #include "shell/mainwindow.h"

@@ -9,6 +9,9 @@
 #include "barfixture.h"
 #include "chart/bartable.h"
 #include "chartshapes/calendarline.h"
+#include "chartshapes/markers.h"
+#include "chartshapes/rulers.h"
+#include "chartshapes/workline.h"
 #include "chartshapes/traverse.h"
 
 namespace varuno::test {
@@ -34,8 +37,11 @@ TEST(BarView, BarsSpanTheirDaysOnTheChartScale) {
   for (int k = 1; k < d.bars.RowCount(); ++k)
     EXPECT_EQ(d.bars.BarOf(d.bars.Rows()[std::size_t(k)]->WorkID)->top, top0 + k * pitch);
   // The network's own shapes stay hidden.
-  for (auto* s : d.chart.WorkShapes)
-    if (s) EXPECT_FALSE(s->Visible);
+  for (auto* s : d.chart.WorkShapes) {
+    if (s) {
+      EXPECT_FALSE(s->Visible);
+    }
+  }
 }
 
 TEST(BarView, BarHeightIsTheRowRoomOrTheSettingWhicheverIsLess) {

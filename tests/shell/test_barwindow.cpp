@@ -63,8 +63,11 @@ TEST_F(BarWindow, APlanStoredInTheBarChartOpensAndIsSavedInIt) {
   ASSERT_GT(w.Bars().RowCount(), 0);
   EXPECT_EQ(w.Bars().SelectedWorkId(), w.Bars().Rows().front()->WorkID);
   EXPECT_NE(w.Bars().BarOf(w.Bars().Rows().front()->WorkID), nullptr);
-  for (auto* line : w.Chart().WorkShapes)
-    if (line) EXPECT_FALSE(line->Visible);
+  for (auto* line : w.Chart().WorkShapes) {
+    if (line) {
+      EXPECT_FALSE(line->Visible);
+    }
+  }
   w.Plan().Modified = true;
   ASSERT_TRUE(w.Save());
   EXPECT_EQ(StoredView(path), kViewBar);
@@ -88,8 +91,11 @@ TEST_F(BarWindow, SwitchingViewsShowsEitherTheBarsOrTheNetwork) {
   EXPECT_EQ(w.Plan().Settings.BarSort, 3);
   w.SetViewMode(kViewNetwork);
   EXPECT_EQ(w.ViewMode(), kViewNetwork);
-  for (TMyShape* s : w.Chart().BarShapes)
-    if (s) EXPECT_FALSE(s->Visible);
+  for (TMyShape* s : w.Chart().BarShapes) {
+    if (s) {
+      EXPECT_FALSE(s->Visible);
+    }
+  }
   for (TkyTraverselinkline* l : w.Bars().Links()) EXPECT_FALSE(l->Visible);
   int shown = 0;
   for (auto* line : w.Chart().WorkShapes)
