@@ -430,6 +430,7 @@ bool TBarChart::TravAdd() {
   r.StartDay = 0;
   r.EndDay = 10;
   r.RowY = (int(plan_.Works.size()) + 1) * int(plan_.Settings.LineSpacing) + chart_.ChartTop;
+  r.SuppressRowInsertion = true;  // a row of its own below every other
   const uint16_t id = AddWork(*editor_, r);
   if (id == 0) return false;
   rows_ = BarRowList(plan_, plan_.Settings.BarSort);
@@ -457,11 +458,17 @@ bool TBarChart::MoveBar(int workId, int d) {
       t->CalStart = 1;
     }
     t->PlanStart = t->ForceStart = t->StartNodeTime = t->CalStart;
-    if (int(t->CalEnd) + d > 0)
-      t->CalEnd = static_cast<uint16_t>(t->CalEnd + d);
-    else
-      t->CalEnd = static_cast<uint16_t>(t->CalStart + 1);
+    // The end follows the start and the duration, also when the move was
+    // cut short at day 1 and the work shortened.
+    t->CalEnd = static_cast<uint16_t>(t->CalStart + t->RunTime);
     if (TNodeRec* s = plan_.FindNode(t->StartNode)) s->NodeTime = t->CalStart;
+    // The end node follows: it stands where the last work ending at it ends.
+    if (TNodeRec* e = plan_.FindNode(t->EndNode)) {
+      int day = t->CalEnd;
+      for (const auto& o : plan_.Works)
+        if (o->EndNode == t->EndNode && o.get() != t) day = std::max<int>(day, o->CalEnd);
+      e->NodeTime = static_cast<uint16_t>(day);
+    }
     return true;
   });
 }
