@@ -290,6 +290,18 @@ void TBarChart::SelectWork(int workId) {
   canvas_.Invalidate();
 }
 
+void TBarChart::ShowWork(int workId) {
+  rows_ = BarRowList(plan_, plan_.Settings.BarSort);
+  const int row = RowOfWork(workId);
+  if (row >= 0 && row / PerPage() + 1 != Page) {
+    Page = row / PerPage() + 1;
+    selectedWork_ = workId;
+    Refresh();
+    if (Changed) Changed();
+  }
+  SelectWork(workId);
+}
+
 void TBarChart::MarkSelection() {
   const int row = RowOfWork(selectedWork_);
   const TBarPageRange range = BarPageRows(Page, RowCount(), PerPage());
@@ -433,12 +445,7 @@ bool TBarChart::TravAdd() {
   r.SuppressRowInsertion = true;  // a row of its own below every other
   const uint16_t id = AddWork(*editor_, r);
   if (id == 0) return false;
-  rows_ = BarRowList(plan_, plan_.Settings.BarSort);
-  const int row = RowOfWork(id);
-  if (row >= 0) Page = row / PerPage() + 1;
-  selectedWork_ = id;
-  Refresh();
-  if (Changed) Changed();
+  ShowWork(id);
   return true;
 }
 

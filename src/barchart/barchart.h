@@ -72,6 +72,8 @@ class TBarChart {
   // the table and selects the bar on the canvas.
   int SelectedWorkId() const { return selectedWork_; }
   void SelectWork(int workId);
+  // Selects a work and turns to the page that holds its row.
+  void ShowWork(int workId);
   // The index of a work's row in Rows(), -1 when it has none.
   int RowOfWork(int workId) const;
 

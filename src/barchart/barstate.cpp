@@ -85,7 +85,7 @@ class TBarState : public TEditingState {
     r.EndDay = e;
     r.RowY = (int(ed_.Plan().Works.size()) + 1) * int(ed_.Plan().Settings.LineSpacing) + c.ChartTop;
     r.SuppressRowInsertion = true;  // a row of its own below every other
-    if (const uint16_t id = AddWork(ed_, r)) bars_.SelectWork(id);
+    if (const uint16_t id = AddWork(ed_, r)) bars_.ShowWork(id);
   }
 
   void DoubleClick(const TPointer& p) override {

@@ -15,15 +15,15 @@ namespace varuno {
 namespace {
 
 // The sample of a fill pattern: a white box filled with the pattern's brush
-// and framed, as wide as a menu entry.
+// and framed, shown before the pattern's name.
 QIcon PatternSample(int pattern) {
   static const Qt::BrushStyle kStyles[] = {Qt::SolidPattern,   Qt::SolidPattern, Qt::HorPattern,
                                            Qt::VerPattern,     Qt::FDiagPattern, Qt::BDiagPattern,
                                            Qt::CrossPattern,   Qt::DiagCrossPattern};
-  QPixmap pm(64, 16);
+  QPixmap pm(32, 32);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
-  const QRect box(0, 3, 63, 12);
+  const QRect box(0, 6, 31, 20);
   p.fillRect(box, Qt::white);
   p.fillRect(box, QBrush(Qt::black, kStyles[pattern]));
   p.setPen(Qt::black);
@@ -70,8 +70,9 @@ bool Tfm_pert::OpenBarPopup(QPoint globalPos) {
   QAction* color = menu.addAction(QStringLiteral("横道颜色"));
   QMenu* patterns = menu.addMenu(QStringLiteral("横道图案"));
   patterns->setObjectName("TravPattern");
+  static const char* const kNames[] = {"", "实心", "横线", "竖线", "斜线", "反斜线", "十字", "斜十字"};
   for (int i = 1; i <= 7; ++i) {
-    QAction* a = patterns->addAction(PatternSample(i), QString());
+    QAction* a = patterns->addAction(PatternSample(i), QString::fromUtf8(kNames[i]));
     a->setData(i);
     a->setCheckable(true);
     a->setChecked(w->BarPattern == i);

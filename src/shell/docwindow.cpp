@@ -80,7 +80,12 @@ Tfm_pert::Tfm_pert(QWidget* parent) : QWidget(parent), plan_(std::make_unique<TP
   bars_->SetEditor(editor_.get());
   bars_->Changed = [this] { emit StateChanged(); };
   editor_->RebuildChart = [this] { RebuildChart(); };
-  editor_->Changed = [this] { emit StateChanged(); };
+  editor_->Changed = [this] {
+    // The rebuild may have given the bar shapes other works: the selection
+    // follows the work.
+    if (ViewMode() == kViewBar) bars_->SelectWork(bars_->SelectedWorkId());
+    emit StateChanged();
+  };
   editor_->ScrollBy = [this](int dx, int dy) {
     scrollBox_->horizontalScrollBar()->setValue(scrollBox_->horizontalScrollBar()->value() + dx);
     scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() + dy);
