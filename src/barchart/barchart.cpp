@@ -211,7 +211,8 @@ void TBarChart::LayoutLinks(bool recreate, const std::vector<Twork*>& pageWorks)
       // Members of one component follow each other on their shared row.
       if (InComponent(*w) && IsLaterComponentMember(*next) && from->second->top == to->second->top) continue;
       if (k == links_.size())
-        links_.push_back(dynamic_cast<TkyTraverselinkline*>(CreateShapeByName(&canvas_, "TKyTraverseLinkLine")));
+        links_.push_back(
+            dynamic_cast<TkyTraverselinkline*>(CreateShapeByName(&canvas_, "TKyTraverseLinkLine")));
       TkyTraverselinkline* l = links_[k++];
       if (!l) continue;
       const TKyTraverseLine& a = *from->second;
@@ -504,7 +505,8 @@ bool TBarChart::SetBarPattern(int workId, int pattern) {
 bool RemoveWorkKeepNodes(TEditor& editor, uint16_t workId) {
   TPlan& plan = editor.Plan();
   TNetChart& chart = editor.Chart();
-  auto it = std::find_if(plan.Works.begin(), plan.Works.end(), [&](const auto& w) { return w->WorkID == workId; });
+  auto it =
+      std::find_if(plan.Works.begin(), plan.Works.end(), [&](const auto& w) { return w->WorkID == workId; });
   if (it == plan.Works.end()) return false;
   const uint16_t s = (*it)->StartNode, e = (*it)->EndNode;
   const std::size_t index = std::size_t(it - plan.Works.begin());

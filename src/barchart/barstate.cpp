@@ -16,7 +16,8 @@ namespace {
 
 class TBarState : public TEditingState {
  public:
-  TBarState(TEditor& editor, TBarChart& bars, int state) : TEditingState(editor), bars_(bars), state_(state) {}
+  TBarState(TEditor& editor, TBarChart& bars, int state)
+      : TEditingState(editor), bars_(bars), state_(state) {}
   ~TBarState() override { Cancel(); }
 
   int Id() const override { return state_; }
@@ -109,7 +110,8 @@ class TBarState : public TEditingState {
     const double z = ed_.Canvas().Zoom();
     const TPen saved = surface.Pen;
     const TBrush savedBrush = surface.Brush;
-    surface.Pen = {ghost_ ? TColor(0x808000) : TColor(255), TPenStyle::psSolid, ghost_ ? 2 : 1, TPenMode::pmCopy};
+    surface.Pen = {ghost_ ? TColor(0x808000) : TColor(255), TPenStyle::psSolid, ghost_ ? 2 : 1,
+                   TPenMode::pmCopy};
     surface.Brush.Style = TBrushStyle::bsClear;
     surface.Rectangle(std::lround(r.left() * z), std::lround(r.top() * z), std::lround((r.right() + 1) * z),
                       std::lround((r.bottom() + 1) * z));
@@ -130,7 +132,8 @@ class TBarState : public TEditingState {
 
   QRect ModelRect() const {
     const int h = std::max(1, std::abs(int(ed_.Plan().Settings.LineSpacing) - 20));
-    if (ghost_) return QRect(barBox_.left() + current_.x() - press_.x(), barBox_.top() + 1, barBox_.width(), h);
+    if (ghost_)
+      return QRect(barBox_.left() + current_.x() - press_.x(), barBox_.top() + 1, barBox_.width(), h);
     if (band_) {
       const TNetChart& c = ed_.Chart();
       const int pitch = Pitch();

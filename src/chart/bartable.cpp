@@ -9,10 +9,10 @@
 namespace varuno {
 namespace {
 
-const char* const kHeaders[kBarColIdCount] = {
-    "序号",         "工作名称",     "持续时间",     "开始时间",     "结束时间",
-    "进度比",       "最早开始时间", "最迟开始时间", "实际开始时间", "最早结束时间",
-    "最迟结束时间", "实际结束时间", "自由时差",     "总时差",       "工程量"};
+const char* const kHeaders[kBarColIdCount] = {"序号",         "工作名称",     "持续时间",     "开始时间",
+                                              "结束时间",     "进度比",       "最早开始时间", "最迟开始时间",
+                                              "实际开始时间", "最早结束时间", "最迟结束时间", "实际结束时间",
+                                              "自由时差",     "总时差",       "工程量"};
 
 // The settings entry behind each column id (the settings keep the columns
 // in the order of the plan file).

@@ -17,9 +17,9 @@ namespace {
 // The sample of a fill pattern: a white box filled with the pattern's brush
 // and framed, shown before the pattern's name.
 QIcon PatternSample(int pattern) {
-  static const Qt::BrushStyle kStyles[] = {Qt::SolidPattern,   Qt::SolidPattern, Qt::HorPattern,
-                                           Qt::VerPattern,     Qt::FDiagPattern, Qt::BDiagPattern,
-                                           Qt::CrossPattern,   Qt::DiagCrossPattern};
+  static const Qt::BrushStyle kStyles[] = {Qt::SolidPattern, Qt::SolidPattern,    Qt::HorPattern,
+                                           Qt::VerPattern,   Qt::FDiagPattern,    Qt::BDiagPattern,
+                                           Qt::CrossPattern, Qt::DiagCrossPattern};
   QPixmap pm(32, 32);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -85,8 +85,8 @@ bool Tfm_pert::OpenBarPopup(QPoint globalPos) {
     const QColor start(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
     const QColor picked = QColorDialog::getColor(start, this, QStringLiteral("横道颜色"));
     if (!picked.isValid()) return true;
-    bars_->SetBarColor(work, uint32_t(picked.red()) | (uint32_t(picked.green()) << 8) |
-                                 (uint32_t(picked.blue()) << 16));
+    bars_->SetBarColor(
+        work, uint32_t(picked.red()) | (uint32_t(picked.green()) << 8) | (uint32_t(picked.blue()) << 16));
   } else if (chosen->data().isValid()) {
     bars_->SetBarPattern(work, chosen->data().toInt());
   }

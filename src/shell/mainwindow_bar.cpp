@@ -70,7 +70,8 @@ void Tfm_main::CreateBarActions() {
   on(sp_HpageUp, &Tfm_pert::BarPageUp);
   on(sp_HpageDown, &Tfm_pert::BarPageDown);
   pn_chartedit->addSeparator();
-  pn_chartedit->addActions({sp_Hadd, sp_Hmod, sp_Hdel, sp_Hbegin, sp_Hend, sp_HCode, sp_HpageUp, sp_HpageDown});
+  pn_chartedit->addActions(
+      {sp_Hadd, sp_Hmod, sp_Hdel, sp_Hbegin, sp_Hend, sp_HCode, sp_HpageUp, sp_HpageDown});
   UpdateBarCommands(nullptr);
 }
 

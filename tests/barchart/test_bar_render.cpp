@@ -23,7 +23,9 @@ TEST(BarRender, DrawsEveryPageAndRefusesOnePastTheLast) {
   QImage first;
   for (int page = 1; page <= 3; ++page) {
     const QString out = dir.filePath(QString("p%1.png").arg(page));
-    ASSERT_EQ(RunCli("render " + plan + " --view 3 --zoom 0.5 --page " + QString::number(page) + " -o " + out, dir), 0);
+    ASSERT_EQ(
+        RunCli("render " + plan + " --view 3 --zoom 0.5 --page " + QString::number(page) + " -o " + out, dir),
+        0);
     const QImage image(out);
     ASSERT_FALSE(image.isNull());
     if (page == 1)

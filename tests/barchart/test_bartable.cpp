@@ -77,7 +77,8 @@ TEST_F(Table, SortKeysAreStableOverTheListOrder) {
   plan.Works.clear();
   // id, start, days, code
   const int works[][4] = {{1, 5, 2, 30}, {2, 0, 9, 20}, {3, 5, 1, 10}, {4, 0, 9, 40}, {5, 2, 2, 20}};
-  for (auto& w : works) Add(plan, uint16_t(w[0]), kRealWork, uint16_t(w[1]), uint16_t(w[2])).WorkCode = uint16_t(w[3]);
+  for (auto& w : works)
+    Add(plan, uint16_t(w[0]), kRealWork, uint16_t(w[1]), uint16_t(w[2])).WorkCode = uint16_t(w[3]);
   EXPECT_EQ(Ids(BarRowList(plan, kBarSortList)), (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(Ids(BarRowList(plan, kBarSortStart)), (std::vector<int>{2, 4, 5, 1, 3}));
   EXPECT_EQ(Ids(BarRowList(plan, kBarSortEnd)), (std::vector<int>{5, 3, 1, 2, 4}));

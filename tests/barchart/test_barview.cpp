@@ -260,10 +260,14 @@ TEST(TraverseShapes, LinkPathsByWhereTheSuccessorStarts) {
     return out;
   };
   using P = std::vector<std::pair<int, int>>;
-  EXPECT_EQ(path(100, 100, 300, 140), (P{{100, 100}, {120, 100}, {120, 120}, {120, 140}, {120, 140}, {300, 140}}));
-  EXPECT_EQ(path(100, 140, 300, 100), (P{{100, 140}, {120, 140}, {120, 140}, {120, 100}, {120, 100}, {300, 100}}));
-  EXPECT_EQ(path(100, 100, 130, 140), (P{{100, 100}, {120, 100}, {120, 120}, {80, 120}, {80, 140}, {130, 140}}));
-  EXPECT_EQ(path(100, 140, 130, 100), (P{{100, 140}, {120, 140}, {120, 120}, {80, 120}, {80, 100}, {130, 100}}));
+  EXPECT_EQ(path(100, 100, 300, 140),
+            (P{{100, 100}, {120, 100}, {120, 120}, {120, 140}, {120, 140}, {300, 140}}));
+  EXPECT_EQ(path(100, 140, 300, 100),
+            (P{{100, 140}, {120, 140}, {120, 140}, {120, 100}, {120, 100}, {300, 100}}));
+  EXPECT_EQ(path(100, 100, 130, 140),
+            (P{{100, 100}, {120, 100}, {120, 120}, {80, 120}, {80, 140}, {130, 140}}));
+  EXPECT_EQ(path(100, 140, 130, 100),
+            (P{{100, 140}, {120, 140}, {120, 120}, {80, 120}, {80, 100}, {130, 100}}));
   const P kept = l.Points.empty() ? P{} : path(100, 140, 130, 100);
   EXPECT_EQ(path(100, 100, 60, 140), kept);  // to the left: unchanged
   EXPECT_FALSE(l.HitTest({110, 100}));
@@ -278,7 +282,8 @@ TEST(TraverseShapes, ThinBarsKeepTheirThicknessUnderZoom) {
     canvas.SetZoom(2);
     TKyTraverseLine bar(&canvas);
     bar.left = 10, bar.top = 20, bar.width = 50, bar.Height = height;
-    bar.borderColor = clRed, bar.borderWidth = 1, bar.FillColor = clWhite, bar.FillType = TBrushStyle::bsSolid;
+    bar.borderColor = clRed, bar.borderWidth = 1, bar.FillColor = clWhite,
+    bar.FillType = TBrushStyle::bsSolid;
     bar.Recalculate();
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::white);
