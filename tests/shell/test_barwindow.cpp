@@ -3,7 +3,9 @@
 // window; the status text names the page.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include "barchart/barchart.h"
@@ -17,6 +19,7 @@
 #include "model/modes.h"
 #include "shell/dialoghooks.h"
 #include "shell/docwindow.h"
+#include "shell/mainwindow.h"
 
 namespace varuno {
 namespace {
@@ -102,6 +105,30 @@ TEST_F(BarWindow, SwitchingViewsShowsEitherTheBarsOrTheNetwork) {
     if (line && line->Visible) ++shown;
   EXPECT_GT(shown, 0);
   EXPECT_TRUE(w.StateText().startsWith(QStringLiteral("当前状态 ：时标网络图")));
+}
+
+TEST_F(BarWindow, TheViewButtonSwapsTheEditingButtonsForTheBarButtons) {
+  Tfm_main main;
+  Tfm_pert* doc = main.OpenPlanFile(Example(kViewLogic));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(main.sp_Hadd->isVisible());
+  EXPECT_TRUE(main.sp_add->isVisible());
+  main.tb_traverse->trigger();
+  EXPECT_EQ(doc->ViewMode(), kViewBar);
+  EXPECT_TRUE(main.Nview_traverse->isChecked());
+  EXPECT_TRUE(main.tb_traverse->isChecked());
+  EXPECT_FALSE(main.tb_time_network->isChecked());
+  EXPECT_FALSE(main.sp_add->isVisible());
+  EXPECT_TRUE(main.sp_Hadd->isVisible());
+  EXPECT_FALSE(main.sp_HpageUp->isEnabled());
+  EXPECT_TRUE(main.sp_HpageDown->isEnabled());
+  main.sp_HpageDown->trigger();
+  EXPECT_EQ(doc->Bars().Page, 2);
+  EXPECT_TRUE(main.StatusPanels[2]->text().startsWith(QStringLiteral("当前状态 ：横道图 第2/")));
+  main.Nview_timelogic->trigger();
+  EXPECT_EQ(doc->ViewMode(), kViewLogic);
+  EXPECT_FALSE(main.Nview_traverse->isChecked());
+  EXPECT_FALSE(main.sp_HpageDown->isVisible());
 }
 
 }  // namespace

@@ -209,7 +209,9 @@ TEST(EditMenu, OffersOnlyTheStatesThatWork) {
     if (!a->isSeparator()) names << a->objectName();
   EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_drag"}));
   QStringList bar;
-  for (QAction* a : main.pn_chartedit->actions()) bar << a->objectName();
+  // The bar chart's buttons share the bar but are shown only in its view.
+  for (QAction* a : main.pn_chartedit->actions())
+    if (!a->isSeparator() && a->isVisible()) bar << a->objectName();
   EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add"}));
   for (int s = 0; s <= kStateOutline; ++s)
     EXPECT_EQ(EditStateAvailable(s), s == kStateAdd || s == kStateDrag) << s;
