@@ -10,6 +10,7 @@
 #include "chartshapes/legend.h"
 #include "chartshapes/markers.h"
 #include "chartshapes/rulers.h"
+#include "chartshapes/traverse.h"
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 
@@ -49,6 +50,8 @@ void RegisterChartShapes() {
   Register<TKyMonthRuler>("TKyMonthRuler");
   Register<TKyProjectRuler>("tkyprojectruler");
   Register<TkyChartNoteBox>("tkychartnotebox");
+  Register<TkyTraverselinkline>("TKyTraverseLinkLine");
+  Register<TKyTraverseLine>("TKyTraverseLine");
 }
 
 void InstallFontSubstitutions() {

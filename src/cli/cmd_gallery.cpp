@@ -20,6 +20,7 @@
 #include "chartshapes/curve.h"
 #include "chartshapes/legend.h"
 #include "chartshapes/rulers.h"
+#include "chartshapes/traverse.h"
 #include "chartshapes/markers.h"
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
@@ -676,6 +677,74 @@ std::vector<Cell> Cells() {
                      cell(2, 2, 70, 30, TCellStyle::csNone, "120天");
                      cell(1, 3, 140, 30, TCellStyle::csNone, "2024-03-01");
                      d->Recalculate();
+                   }});
+  // The bar chart's bars: normal (backward diagonal), critical (solid), a
+  // thin bar drawn as a line, own colours and the seven patterns.
+  cells.push_back({"TKyTraverseLine: normal, critical, thin", [](TMyCAD* cad, int x, int y) {
+                     auto bar = [&](int top, int len, int h, TColor border, TColor fill, TBrushStyle style) {
+                       auto* b = Make<TKyTraverseLine>(cad, "TKyTraverseLine");
+                       b->left = x + 20;
+                       b->top = y + top;
+                       b->width = len;
+                       b->Height = h;
+                       b->borderColor = border;
+                       b->borderWidth = 1;
+                       b->FillColor = fill;
+                       b->FillType = style;
+                       b->Recalculate();
+                     };
+                     bar(12, 150, 14, clBlue, clBlue, TBrushStyle::bsBDiagonal);
+                     bar(42, 190, 14, clRed, clRed, TBrushStyle::bsSolid);
+                     bar(75, 120, 4, clBlue, clBlue, TBrushStyle::bsSolid);
+                     bar(92, 170, 12, 0x008000, 0x00C0FF, TBrushStyle::bsSolid);
+                   }});
+  cells.push_back({"TKyTraverseLine patterns 1-7", [](TMyCAD* cad, int x, int y) {
+                     const TBrushStyle styles[] = {TBrushStyle::bsSolid,    TBrushStyle::bsHorizontal,
+                                                   TBrushStyle::bsVertical, TBrushStyle::bsFDiagonal,
+                                                   TBrushStyle::bsBDiagonal, TBrushStyle::bsCross,
+                                                   TBrushStyle::bsDiagCross};
+                     for (int i = 0; i < 7; ++i) {
+                       auto* b = Make<TKyTraverseLine>(cad, "TKyTraverseLine");
+                       b->left = x + 15 + (i % 2) * 110;
+                       b->top = y + 8 + (i / 2) * 26;
+                       b->width = 95;
+                       b->Height = 16;
+                       b->borderColor = clBlack;
+                       b->borderWidth = 1;
+                       b->FillColor = clBlue;
+                       b->FillType = styles[i];
+                       b->Recalculate();
+                     }
+                   }});
+  cells.push_back({"TkyTraverselinkline: room / close / above", [](TMyCAD* cad, int x, int y) {
+                     auto bar = [&](int left, int top, int len) {
+                       auto* b = Make<TKyTraverseLine>(cad, "TKyTraverseLine");
+                       b->left = x + left;
+                       b->top = y + top;
+                       b->width = len;
+                       b->Height = 10;
+                       b->borderColor = clBlue;
+                       b->borderWidth = 1;
+                       b->FillColor = clBlue;
+                       b->FillType = TBrushStyle::bsBDiagonal;
+                       b->Recalculate();
+                       return b;
+                     };
+                     auto link = [&](TKyTraverseLine* a, TKyTraverseLine* b, TColor c) {
+                       auto* l = Make<TkyTraverselinkline>(cad, "TKyTraverseLinkLine");
+                       l->x1 = a->left + a->width;
+                       l->y1 = a->top + a->Height / 2;
+                       l->x2 = b->left;
+                       l->y2 = b->top + b->Height / 2;
+                       l->LineColor = c;
+                       l->VectorFillColor = clWhite;
+                       l->Recalculate();
+                     };
+                     TKyTraverseLine* a = bar(10, 60, 10);
+                     link(a, bar(130, 40, 60), clBlue);
+                     link(a, bar(95, 75, 80), clRed);
+                     TKyTraverseLine* c = bar(200, 22, 40);
+                     link(bar(10, 100, 70), c, 0x008000);
                    }});
   cells.push_back({"TkyChartNoteBox", [](TMyCAD* cad, int x, int y) {
                      auto* n = Make<TkyChartNoteBox>(cad, "tkychartnotebox");

@@ -28,6 +28,7 @@ class TEditDialogs;
 class TKyText;
 class Tfm_outline;
 class Tfm_viewgroup;
+class TBarChart;
 
 class Tfm_pert : public QWidget {
   Q_OBJECT
@@ -198,6 +199,19 @@ class Tfm_pert : public QWidget {
   QString PositionText(int x, int y) const;
   QString DayText(int x);
   QString StateText() const;
+  // --- the bar chart view (barcommands.cpp) -------------------------------------
+  TBarChart& Bars() { return *bars_; }
+  void BarPageDown();  // "翻到下页"
+  void BarPageUp();    // "翻到上页"
+  void BarSort(int key);  // 1 "按开始时间排序", 2 "按结束时间排序", 3 "按序号排序"
+  void BarAdd();       // "添加操作"
+  void BarModify();    // "修改操作"
+  void BarDelete();    // "删除操作" (Shift held: the work's nodes stay apart)
+  // The bar popup menu ("横道颜色", "横道图案") for the selected bar, at a
+  // global screen position. False when the view is not the bar chart or
+  // no bar is selected.
+  bool OpenBarPopup(QPoint globalPos);
+
   // Applies the timed-save settings to the timer.
   void ApplyAutoSave();
   QTimer& SaveTimer() { return timeSaveBack; }
@@ -235,6 +249,7 @@ class Tfm_pert : public QWidget {
   TMyCAD* canvas_ = nullptr;
   std::unique_ptr<TNetChart> chart_;
   std::unique_ptr<TChartFrame> frame_;
+  std::unique_ptr<TBarChart> bars_;
   QScrollArea* scrollBox_ = nullptr;
   QString fileName_;
   QString caption_;

@@ -393,6 +393,7 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->addActions({sp_drag, sp_add});
   for (const TStateAction& st : StateActions()) pn_chartedit->addAction(stateActions_[st.State].second);
   pn_chartedit->addAction(sp_outline);
+  CreateBarActions();
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -554,6 +555,7 @@ void Tfm_main::UpdateCommands() {
     for (QAction* a : {tb_notres, tb_res, tb_resonly}) a->setEnabled(doc->WithRuler());
     Nview_outline->setChecked(doc->OutlineShown());
     Nview_group->setChecked(doc->GroupingShown());
+    UpdateBarCommands(doc);
   } else {
     Nview_outline->setChecked(false);
     Nview_group->setChecked(false);
@@ -569,7 +571,9 @@ void Tfm_main::UpdateCommands() {
     viewGroup_->setExclusive(false);
     tb_time_network->setChecked(false);
     tb_time_logic->setChecked(false);
+    if (tb_traverse) tb_traverse->setChecked(false);
     viewGroup_->setExclusive(true);
+    UpdateBarCommands(nullptr);
   }
 }
 

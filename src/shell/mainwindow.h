@@ -111,6 +111,11 @@ class Tfm_main : public QMainWindow {
   QAction *sp_drag, *sp_add, *sp_outline;
   // Menu item and editing-bar button of the states in StateActions().
   std::map<int, std::pair<QAction*, QAction*>> stateActions_;
+  // The bar chart: view button and menu item, and the bar buttons of the
+  // editing bar shown in its place in view 3 (mainwindow_bar.cpp).
+  QAction *tb_traverse = nullptr, *Nview_traverse = nullptr;
+  QAction *sp_Hadd = nullptr, *sp_Hmod = nullptr, *sp_Hdel = nullptr, *sp_Hbegin = nullptr, *sp_Hend = nullptr,
+          *sp_HCode = nullptr, *sp_HpageUp = nullptr, *sp_HpageDown = nullptr;
   QAction *Nfile_new, *Nfile_open, *Nfile_close, *Nfile_save, *Nfile_saveas, *Nfile_desc, *Nfile_exit;
   QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag, *Nedit_outline;
   // The side panels and the work report.
@@ -139,6 +144,10 @@ class Tfm_main : public QMainWindow {
   QMdiSubWindow* AddDocument(Tfm_pert* doc);
   void DocumentActivated();
   void SelectView(int mode);
+  void CreateBarActions();
+  // Shows the bar buttons or the editing-state buttons for the document's
+  // view and checks its view button.
+  void UpdateBarCommands(Tfm_pert* doc);
 
  public:
   // Selects an editing state in the active document and checks its menu

@@ -215,7 +215,9 @@ TEST(EditMenu, OffersOnlyTheStatesThatWork) {
   EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_drag", "Nedit_input",
                                  "Nedit_output", "Nedit_Timediff", "Nedit_space", "Nedit_view", "Nedit_res", "Nedit_outline"}));
   QStringList bar;
-  for (QAction* a : main.pn_chartedit->actions()) bar << a->objectName();
+  // The bar chart's buttons share the bar but are shown only in its view.
+  for (QAction* a : main.pn_chartedit->actions())
+    if (!a->isSeparator() && a->isVisible()) bar << a->objectName();
   EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add", "sp_input", "sp_output", "sp_timediff", "sp_space", "sp_view",
                               "sp_res", "sp_outline"}));
   const std::set<int> working = {kStateAdd,      kStateDrag,      kStateImport, kStateExport,
