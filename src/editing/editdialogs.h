@@ -27,6 +27,11 @@ class TEditDialogs {
   // "国标模式添加虚工作": the works joining the same two nodes as (WorkID,
   // "WorkID-WorkName"). Returns the chosen WorkID, -1 for "不添加".
   virtual int StateStandard(const std::vector<std::pair<int, std::string>>& works) = 0;
+  // "选中的工作": the names of the works about to be deleted. True for OK.
+  virtual bool DeleteSelection(const std::vector<std::string>& names) {
+    (void)names;
+    return true;
+  }
 };
 
 // Accepts every dialog unchanged and never adds a dummy work: what a plan

@@ -96,15 +96,25 @@ bool TEditor::Apply(const std::string& name, const std::function<bool()>& change
     return false;
   }
   // The undo snapshot holds the state before the change.
-  before.Swap(plan_);
-  plan_.PushSnapshot(TPlan::Stack::Undo);
-  before.Swap(plan_);
-  LinkPlan(plan_);
-  plan_.ClearStack(TPlan::Stack::Redo);
+  if (!continuing_) {
+    before.Swap(plan_);
+    plan_.PushSnapshot(TPlan::Stack::Undo);
+    before.Swap(plan_);
+    LinkPlan(plan_);
+    plan_.ClearStack(TPlan::Stack::Redo);
+  }
   plan_.Modified = true;
   Rebuild();
   if (Changed) Changed();
   return true;
+}
+
+bool TEditor::ApplyContinuing(const std::string& name, const std::function<bool()>& change) {
+  if (depth_ > 0) return change();
+  continuing_ = true;
+  const bool ok = Apply(name, change);
+  continuing_ = false;
+  return ok;
 }
 
 void TEditor::Rebuild() {

@@ -10,6 +10,7 @@
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "editing/addwork.h"
+#include "editing/modifystates.h"
 #include "model/modes.h"
 
 namespace varuno {
@@ -268,7 +269,9 @@ class TAddState : public TEditingState {
 
 }  // namespace
 
-bool EditStateAvailable(int state) { return state == kStateAdd || state == kStateDrag; }
+bool EditStateAvailable(int state) {
+  return state == kStateAdd || state == kStateDrag || state == kStateModify || state == kStateDelete;
+}
 
 std::string EditStateText(int state) {
   static const char* const texts[] = {"->添加状态", "->修改状态", "->删除状态", "->交换状态", "->调整状态",
@@ -283,7 +286,11 @@ std::string TEditingState::StatusText() const { return EditStateText(Id()); }
 std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
   switch (state) {
     case kStateAdd:
-      return std::make_unique<TAddState>(editor);
+      return WithMiddleThirdRule(std::make_unique<TAddState>(editor), editor);
+    case kStateModify:
+      return MakeModifyState(editor);
+    case kStateDelete:
+      return WithMiddleThirdRule(MakeDeleteState(editor), editor);
     default:
       return std::make_unique<TDragState>(editor);
   }

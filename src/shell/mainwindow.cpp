@@ -140,8 +140,10 @@ void Tfm_main::CreateActions() {
   // Editing bar: one button per editing state, of one group.
   sp_drag = doc(make("sp_drag", "拖动", "drag", "拖动和滚动"));
   sp_add = doc(make("sp_add", "添加", "add", "添加工作"));
+  sp_modify = doc(make("sp_modify", "修改", "modify", "修改工作"));
+  sp_del = doc(make("sp_del", "删除", "delete", "删除工作"));
   editBarGroup_ = new QActionGroup(this);
-  for (QAction* a : {sp_drag, sp_add}) {
+  for (QAction* a : {sp_drag, sp_add, sp_modify, sp_del}) {
     a->setCheckable(true);
     editBarGroup_->addAction(a);
   }
@@ -166,8 +168,12 @@ void Tfm_main::CreateActions() {
   Nedit_add->setShortcut(QKeySequence(Qt::Key_A));
   Nedit_drag = doc(make("Nedit_drag", "抓图滚屏状态(&Q)"));
   Nedit_drag->setShortcut(QKeySequence(Qt::Key_Z));
+  Nedit_modify = doc(make("Nedit_modify", "修改工作状态(&E)"));
+  Nedit_modify->setShortcut(QKeySequence(Qt::Key_E));
+  Nedit_del = doc(make("Nedit_del", "删除工作状态(&D)"));
+  Nedit_del->setShortcut(QKeySequence(Qt::Key_D));
   editMenuGroup_ = new QActionGroup(this);
-  for (QAction* a : {Nedit_add, Nedit_drag}) {
+  for (QAction* a : {Nedit_add, Nedit_drag, Nedit_modify, Nedit_del}) {
     a->setCheckable(true);
     editMenuGroup_->addAction(a);
   }
@@ -262,6 +268,8 @@ void Tfm_main::CreateActions() {
   on(Nfile_import, &Tfm_main::Nfile_importClick);
   for (QAction* a : {sp_drag, Nedit_drag}) on(a, [this] { SelectEditState(kStateDrag); });
   for (QAction* a : {sp_add, Nedit_add}) on(a, [this] { SelectEditState(kStateAdd); });
+  for (QAction* a : {sp_modify, Nedit_modify}) on(a, [this] { SelectEditState(kStateModify); });
+  for (QAction* a : {sp_del, Nedit_del}) on(a, [this] { SelectEditState(kStateDelete); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -284,7 +292,7 @@ void Tfm_main::CreateMenus() {
   edit->setObjectName("Nedit");
   edit->addActions({Nedit_undo, Nedit_redo});
   edit->addSeparator();
-  edit->addActions({Nedit_add, Nedit_drag});
+  edit->addActions({Nedit_add, Nedit_modify, Nedit_del, Nedit_drag});
 
   QMenu* view = bar->addMenu("&V显示");
   view->setObjectName("Nview");
@@ -342,7 +350,7 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setFloatable(true);
   pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
   pn_chartedit->setIconSize(QSize(24, 24));
-  pn_chartedit->addActions({sp_drag, sp_add});
+  pn_chartedit->addActions({sp_drag, sp_add, sp_modify, sp_del});
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -532,6 +540,10 @@ void Tfm_main::SelectEditState(int state) {
   Nedit_drag->setChecked(state == kStateDrag);
   sp_add->setChecked(state == kStateAdd);
   Nedit_add->setChecked(state == kStateAdd);
+  sp_modify->setChecked(state == kStateModify);
+  Nedit_modify->setChecked(state == kStateModify);
+  sp_del->setChecked(state == kStateDelete);
+  Nedit_del->setChecked(state == kStateDelete);
   if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
   if (Tfm_pert* doc = ActiveDocument()) StatusPanels[2]->setText(doc->StateText());
 }

@@ -98,9 +98,9 @@ class Tfm_main : public QMainWindow {
   QAction *tb_new, *tb_open, *tb_save, *tb_export, *tbtnUndo, *tbtnRedo, *tb_Longer, *tb_shorter, *tb_zoomout,
       *tb_zoomrestore, *tb_zoomin, *tb_zoomwhole, *tb_calendar, *tb_time_network, *tb_time_logic, *tb_home,
       *tb_help, *tb_frame, *tb_notres, *tb_res, *tb_resonly;
-  QAction *sp_drag, *sp_add;
+  QAction *sp_drag, *sp_add, *sp_modify, *sp_del;
   QAction *Nfile_new, *Nfile_open, *Nfile_close, *Nfile_save, *Nfile_saveas, *Nfile_desc, *Nfile_exit;
-  QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag;
+  QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag, *Nedit_modify, *Nedit_del;
   QAction *Nview_timelogic, *Nview_timenet, *Nview_zoomin, *Nview_zoomout, *Nview_chartedit, *Nview_menustyle,
       *Nview_ruler;
   QAction *pertdat1, *Nset_output, *Nset_input;

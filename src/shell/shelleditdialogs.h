@@ -12,6 +12,7 @@ class TShellEditDialogs : public TEditDialogs {
   explicit TShellEditDialogs(QWidget* parent) : parent_(parent) {}
   bool WorkInfo(const TWorkDialogRequest& request, Twork* out) override;
   int StateStandard(const std::vector<std::pair<int, std::string>>& works) override;
+  bool DeleteSelection(const std::vector<std::string>& names) override;  // deleteselectdialog.cpp
 
  private:
   QWidget* parent_;
