@@ -89,6 +89,12 @@ bool DeleteWork(TEditor& editor, uint16_t workId, bool keepGap) {
     }
   }
 
+  // With the gap kept, works that lose every predecessor keep their start
+  // (a node with nothing before it would otherwise fall back to day 0).
+  if (keepGap && endingAtE.empty())
+    for (uint16_t id : startingAtE)
+      if (Twork* o = plan.FindWork(id); o && o->PlanStart < o->CalStart) o->PlanStart = o->CalStart;
+
   // The record and its shapes go.
   if (index >= 0 && static_cast<std::size_t>(index) < chart.WorkShapes.size())
     chart.ShapeArrDown1(index, chart.WorkShapes);
@@ -129,8 +135,9 @@ std::vector<uint16_t> WorksToDelete(TPlan& plan, const std::vector<uint16_t>& wo
     for (Twork* m : members)
       if (seen.insert(m->WorkID).second) out.push_back(m->WorkID);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [&](uint16_t a, uint16_t b) { return plan.FindWork(a)->WorkName < plan.FindWork(b)->WorkName; });
+  std::stable_sort(out.begin(), out.end(), [&](uint16_t a, uint16_t b) {
+    return plan.FindWork(a)->WorkName < plan.FindWork(b)->WorkName;
+  });
   return out;
 }
 
@@ -146,8 +153,10 @@ bool DeleteWorks(TEditor& editor, const std::vector<uint16_t>& workIds, bool kee
         return false;  // a refusal changes nothing of the batch
       }
     }
-    if (any) SeparateOverlaps(editor.Plan(), editor.Chart());
-    return any;
+    if (!any || !editor.Recompute()) return false;
+    LinkPlan(editor.Plan());
+    SeparateOverlaps(editor.Plan(), editor.Chart());
+    return true;
   });
 }
 

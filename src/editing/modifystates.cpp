@@ -341,8 +341,12 @@ class TMiddleThird : public TEditingState {
 
 }  // namespace
 
-std::unique_ptr<TEditingState> MakeModifyState(TEditor& editor) { return std::make_unique<TModifyState>(editor); }
-std::unique_ptr<TEditingState> MakeDeleteState(TEditor& editor) { return std::make_unique<TDeleteState>(editor); }
+std::unique_ptr<TEditingState> MakeModifyState(TEditor& editor) {
+  return std::make_unique<TModifyState>(editor);
+}
+std::unique_ptr<TEditingState> MakeDeleteState(TEditor& editor) {
+  return std::make_unique<TDeleteState>(editor);
+}
 
 std::unique_ptr<TEditingState> WithMiddleThirdRule(std::unique_ptr<TEditingState> state, TEditor& editor) {
   if (!state || state->Id() == kStateModify || state->Id() == kStateDrag) return state;

@@ -121,7 +121,6 @@ bool MoveWorkToRow(TEditor& editor, uint16_t workId, int releaseY) {
     // over moves down.
     if (WorkOverlapsAnother(plan, *plan.FindWork(workId))) editor.Chart().AddLine(workId);
     SeparateOverlaps(plan, editor.Chart());
-    CompactRows(plan);
     return true;
   });
 }
@@ -156,7 +155,8 @@ bool UpModify(TEditor& editor, TMyShape* shape, int pressY, int releaseY) {
   TPlan& plan = editor.Plan();
   if (!shape || !IsNetworkView(plan.Settings.ViewMode)) return false;
   if (std::abs(releaseY - pressY) < std::max(1, int(plan.Settings.LineSpacing))) return false;
-  if (auto* line = dynamic_cast<TKyWorkLine*>(shape)) return MoveWorkToRow(editor, uint16_t(line->workid), releaseY);
+  if (auto* line = dynamic_cast<TKyWorkLine*>(shape))
+    return MoveWorkToRow(editor, uint16_t(line->workid), releaseY);
   if (auto* text = dynamic_cast<TKyText*>(shape)) {
     int index = -1;
     if (text->Tag > 0 && plan.FindSection(static_cast<uint16_t>(text->Tag - 1), &index))
@@ -212,8 +212,7 @@ bool DblClickModify(TEditor& editor, uint16_t workId) {
       shareEnd |= o->EndNode == e;
     }
     if (out.WorkType == kMilestone) {
-      const bool refused = (hasPred || shareStart) ? (hasSucc || shareEnd)
-                                                   : !(hasSucc || shareEnd);
+      const bool refused = (hasPred || shareStart) ? (hasSucc || shareEnd) : !(hasSucc || shareEnd);
       if (refused) {
         ShowWarning(kModifyMilestoneMessage);
         return false;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "chart/netchart.h"
+#include "editing/editor.h"
 
 namespace varuno {
 namespace {
@@ -22,7 +23,8 @@ int NodeDay(const TPlan& plan, uint16_t id, const std::unordered_map<uint16_t, i
   return n ? n->NodeTime : 0;
 }
 
-bool Overlap(const TPlan& plan, const Twork& a, const Twork& b, const std::unordered_map<uint16_t, int>* days) {
+bool Overlap(const TPlan& plan, const Twork& a, const Twork& b,
+             const std::unordered_map<uint16_t, int>* days) {
   if (&a == &b || a.VertPos != b.VertPos) return false;
   if (a.EndNode == b.StartNode || a.StartNode == b.EndNode) return false;  // a chain
   const int sa = NodeDay(plan, a.StartNode, days), ea = NodeDay(plan, a.EndNode, days);
@@ -183,6 +185,13 @@ int SeparateOverlaps(TPlan& plan, TNetChart& chart) {
     ++added;
   }
   return added;
+}
+
+bool KeepRowsApart(TEditor& editor) {
+  if (!editor.Recompute()) return false;
+  LinkPlan(editor.Plan());
+  SeparateOverlaps(editor.Plan(), editor.Chart());
+  return true;
 }
 
 }  // namespace varuno

@@ -43,4 +43,10 @@ bool WorkOverlapsAnother(const TPlan& plan, const Twork& work);
 // AddLine: the rows from it down move one lower). Returns the rows added.
 int SeparateOverlaps(TPlan& plan, TNetChart& chart);
 
+class TEditor;
+// The last step of a change inside the door: computes the plan (so that the
+// nodes stand on their days) and separates the works that now lie over one
+// another. False when the plan cannot be computed.
+bool KeepRowsApart(TEditor& editor);
+
 }  // namespace varuno
