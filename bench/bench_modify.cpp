@@ -75,7 +75,10 @@ void BM_Modify(benchmark::State& state) {
         ok = DeleteWorks(doc.editor, {id}, false);
         break;
     }
-    if (!ok) state.SkipWithError("the change was refused");
+    if (!ok) {
+      state.SkipWithError("the change was refused");
+      break;
+    }
     state.PauseTiming();
     doc.editor.Undo();
     state.ResumeTiming();

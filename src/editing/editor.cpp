@@ -61,8 +61,9 @@ TEditDialogs& TEditor::Dialogs() {
 }
 
 bool TEditor::Recompute() {
+  // Nodes moved later to make room for their works are a computed plan too.
   const ScheduleResult r = ComputeSchedule(plan_);
-  return r.ok() || r.status == ScheduleStatus::Empty;
+  return r.ok() || r.status == ScheduleStatus::Empty || r.status == ScheduleStatus::NodesMoved;
 }
 
 bool TEditor::Apply(const std::string& name, const std::function<bool()>& change) {

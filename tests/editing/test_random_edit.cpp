@@ -181,6 +181,29 @@ TEST_P(RandomEditing, EveryStepKeepsThePlanWholeAndUndoable) {
   }
 }
 
+// Found by the benchmark: on generated plans, whose computation moves a few
+// nodes later, the changes were refused as if the plan could not be computed.
+TEST(GeneratedPlanEditing, ChangesOnAGeneratedPlanAreNotRefused) {
+  for (PlanShape shape : {PlanShape::Default, PlanShape::Gaps}) {
+    Document d;
+    GeneratePlan(d.plan, 300, 7, shape);
+    ComputeSchedule(d.plan);
+    d.chart.BuildNetChart(false);
+    uint16_t id = 0;
+    for (std::size_t i = d.plan.Works.size() / 2; i < d.plan.Works.size() && !id; ++i)
+      if (d.plan.Works[i]->WorkType == kRealWork && d.plan.Works[i]->RunTime > 3)
+        id = d.plan.Works[i]->WorkID;
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(StretchWork(d.editor, id, 2, true));
+    EXPECT_TRUE(MoveWorkToRow(d.editor, id, d.RowY(d.plan.FindWork(id)->VertPos + 3)));
+    d.dialogs.Then([](Twork& w) { w.RunTime = static_cast<uint16_t>(w.RunTime + 1); });
+    EXPECT_TRUE(DblClickModify(d.editor, id));
+    EXPECT_TRUE(DeleteWorks(d.editor, {id}, false));
+    EXPECT_EQ(Inconsistency(d), "");
+    EXPECT_TRUE(d.prompter->shown.empty()) << d.prompter->shown.front();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditing, ::testing::Range(1u, 9u));
 
 }  // namespace
