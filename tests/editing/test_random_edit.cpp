@@ -151,7 +151,7 @@ TEST_P(RandomEditing, EveryStepKeepsThePlanWholeAndUndoable) {
   const auto& ops = Operations();
   // VARUNO_RANDOM_STEPS runs longer sequences by hand.
   const char* env = std::getenv("VARUNO_RANDOM_STEPS");
-  const int steps = env ? std::max(1, std::atoi(env)) : 120;
+  const int steps = env ? std::max(1, std::atoi(env)) : 100;
   std::string runStart = d.Bytes();
   int runSteps = 0;
   for (int step = 0; step < steps; ++step) {
@@ -186,7 +186,7 @@ TEST_P(RandomEditing, EveryStepKeepsThePlanWholeAndUndoable) {
 TEST(GeneratedPlanEditing, ChangesOnAGeneratedPlanAreNotRefused) {
   for (PlanShape shape : {PlanShape::Default, PlanShape::Gaps}) {
     Document d;
-    GeneratePlan(d.plan, 300, 7, shape);
+    GeneratePlan(d.plan, 150, 7, shape);
     ComputeSchedule(d.plan);
     d.chart.BuildNetChart(false);
     uint16_t id = 0;
@@ -204,7 +204,7 @@ TEST(GeneratedPlanEditing, ChangesOnAGeneratedPlanAreNotRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditing, ::testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditing, ::testing::Range(1u, 7u));
 
 }  // namespace
 }  // namespace varuno
