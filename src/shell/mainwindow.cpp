@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QProcess>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include "editing/editstates.h"
 #include "shell/docwindow.h"
 #include "shell/filedialogs.h"
+#include "update/updatedialogs.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
@@ -67,6 +69,7 @@ Tfm_main::Tfm_main(QWidget* parent) : QMainWindow(parent) {
   CreateActions();
   CreateMenus();
   CreateToolBars();
+  CreateAnnotationBar();
   CreateStatusBar();
 
   menuColors_ = LoadMenuColors(MenuIniPath());
@@ -214,6 +217,7 @@ void Tfm_main::CreateActions() {
   Nhelp_topics = make("Nhelp_topics", "帮助主题", "help");
   Nhelp_topics->setShortcut(QKeySequence::HelpContents);
   Nhelp_home = make("Nhelp_home", "访问公司网站", "home");
+  Nhelp_update = make("Nhelp_update", "软件升级");
   Nhelp_about = make("Nhelp_about", "关于...");
 
   // Handlers.
@@ -233,6 +237,7 @@ void Tfm_main::CreateActions() {
   on(Nview_menustyle, &Tfm_main::Nview_menustyleClick);
   on(Nview_chartedit, &Tfm_main::Nview_charteditClick);
   on(Nhelp_about, &Tfm_main::Nhelp_aboutClick);
+  on(Nhelp_update, &Tfm_main::Nhelp_updateClick);
   on(Nwin_cascade, &Tfm_main::Cascade);
   on(Nwin_tileh, &Tfm_main::TileHorizontally);
   on(Nwin_tilev, &Tfm_main::TileVertically);
@@ -320,6 +325,7 @@ void Tfm_main::CreateMenus() {
   help->setObjectName("Nhelp");
   help->addActions({Nhelp_topics, Nhelp_home});
   help->addSeparator();
+  help->addAction(Nhelp_update);
   help->addAction(Nhelp_about);
 }
 
@@ -806,6 +812,31 @@ void Tfm_main::tb_homeClick() {
 }
 
 void Tfm_main::tb_calendarClick() { StartCalculator(); }
+
+void Tfm_main::Nhelp_updateClick() {
+  if (RunManualUpdate(QCoreApplication::applicationFilePath(), VersionText, this)) {
+    ShowWarning("下载更新完成,程序将重新运行!");
+    RestartAfterUpdate();
+  }
+}
+
+void Tfm_main::StartUpdateCheck(const QStringList& arguments) {
+  // A restart after an update does not check again.
+  if (arguments.contains("-s")) return;
+  StartAutomaticUpdateCheck(QCoreApplication::applicationFilePath(), VersionText, this, [this](bool replaced) {
+    if (!replaced) return;
+    ShowWarning("在线升级成功,程序将重新运行!");
+    RestartAfterUpdate();
+  });
+}
+
+void Tfm_main::RestartAfterUpdate() {
+  // Closing asks about unsaved plans; when the user keeps the window open
+  // the new program starts next time instead.
+  if (!close()) return;
+  QProcess::startDetached(QCoreApplication::applicationFilePath(), {"-s"});
+  QCoreApplication::quit();
+}
 
 void Tfm_main::Nhelp_aboutClick() {
   TAboutBox box(VersionText, this);

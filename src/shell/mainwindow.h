@@ -54,6 +54,10 @@ class Tfm_main : public QMainWindow {
   // Applies the colours to this frame and every document and writes "menu.ini".
   void SetMenuColors(const TMenuColors& colors);
   static QString MenuIniPath();
+  // Closes the frame and starts the program file again with "-s".
+  void RestartAfterUpdate();
+  // The annotation bar: the canvas's drawing tools and the symbol library.
+  void CreateAnnotationBar();
 
   // --- commands (menu and tool bar handlers) -----------------------------------
   void Nfile_newClick();
@@ -72,6 +76,11 @@ class Tfm_main : public QMainWindow {
   void tb_homeClick();
   void tb_helpClick();
   void Nhelp_aboutClick();
+  // "软件升级": the manual update check.
+  void Nhelp_updateClick();
+  // The update check at start, when "update.ini" asks for it (not after the
+  // restart that follows an update, which passes "-s").
+  void StartUpdateCheck(const QStringList& arguments);
   // Window arrangement: "层叠", "横向平铺" (one above the other, full width),
   // "纵向平铺" (side by side, full height).
   void Cascade();
@@ -107,7 +116,7 @@ class Tfm_main : public QMainWindow {
   QAction *Nfile_import, *Nfile_export, *NprnSet, *Nfile_preview, *Nview_rate;
   QAction *Nset_normal, *Nset_option, *Nset_time, *Nset_trav, *Nset_calendar, *Nset_res, *Nset_reschart;
   QAction *Nwin_cascade, *Nwin_tileh, *Nwin_tilev;
-  QAction *Nhelp_topics, *Nhelp_home, *Nhelp_about;
+  QAction *Nhelp_topics, *Nhelp_home, *Nhelp_update, *Nhelp_about;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

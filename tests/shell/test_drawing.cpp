@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -13,7 +14,9 @@
 #include "base/dates.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
+#include "cad/genericshapes.h"
 #include "cad/mycad.h"
+#include "chart/chartexport.h"
 #include "chart/netchart.h"
 #include "chartshapes/chartshapes.h"
 #include "chartshapes/nodearc.h"
@@ -214,6 +217,66 @@ TEST(EditMenu, OffersOnlyTheStatesThatWork) {
   for (int s = 0; s <= kStateOutline; ++s)
     EXPECT_EQ(EditStateAvailable(s), s == kStateAdd || s == kStateDrag || s == kStateModify || s == kStateDelete)
         << s;
+}
+
+}  // namespace
+}  // namespace varuno
+
+namespace varuno {
+namespace {
+
+// Annotations: the canvas's drawing tools take the mouse while annotating,
+// the plan stays as it was, and selecting and deleting touch annotations only.
+TEST_F(Drawing, AnnotationsAreDrawnBesideThePlanAndLeaveItAlone) {
+  Drag(At(0, 1), At(10, 1));
+  ASSERT_EQ(doc.Plan().Works.size(), 1u);
+  const std::string before = Bytes();
+  auto annotations = [&] {
+    int n = 0;
+    for (TMyShape* s : Canvas().ShapeList()) n += IsGenericShape(s) ? 1 : 0;
+    return n;
+  };
+  doc.SetAnnotationTool(TDrawTool::SpRectangle);
+  EXPECT_EQ(doc.StateText(), "当前状态 ：时标逻辑图->标注状态");
+  Drag(At(2, 3), At(8, 4));
+  EXPECT_EQ(annotations(), 1);
+  EXPECT_EQ(Canvas().ShapeTool(), TDrawTool::SpSelecting) << "back to selecting after one shape";
+  EXPECT_EQ(doc.Plan().Works.size(), 1u);
+  EXPECT_EQ(Bytes(), before);
+
+  // A picture of the chart carries the annotation: the box's blue edge.
+  const QString picture = dir.filePath("annotated.png");
+  ASSERT_TRUE(SaveChartPicture(Canvas(), picture.toStdString(), "png"));
+  const QImage image(picture);
+  ASSERT_FALSE(image.isNull());
+  int blue = 0;
+  const QPoint a = At(2, 3), b = At(8, 4);
+  for (int x = a.x() + 2; x < b.x() - 2; ++x) {
+    const QColor c = image.pixelColor(x, a.y());
+    blue += c.blue() > 200 && c.red() < 80 ? 1 : 0;
+  }
+  EXPECT_GT(blue, (b.x() - a.x()) / 2);
+
+  doc.SetAnnotationTool(TDrawTool::SpCmbShape, "DL_KG");
+  Drag(At(12, 3), At(16, 5));
+  EXPECT_EQ(annotations(), 5) << "the symbol and its three lines";
+
+  // Selecting everything keeps only the annotations; deleting takes them all.
+  doc.SetAnnotationTool(TDrawTool::SpSelecting);
+  Canvas().SelectAll();
+  QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, At(30, 8));
+  QTest::qWait(10);
+  for (TMyShape* s : Canvas().SelectedList()) EXPECT_TRUE(IsGenericShape(s)) << s->ClassName();
+  Canvas().SelectAll();
+  EXPECT_EQ(doc.DeleteSelectedAnnotations(), 2) << "the box, and the symbol once";
+  EXPECT_EQ(annotations(), 0);
+  EXPECT_EQ(Bytes(), before);
+
+  // Back to drawing works.
+  doc.EndAnnotation();
+  EXPECT_FALSE(doc.Annotating());
+  Drag(Node(W(1).EndNode), At(20, 1));
+  EXPECT_EQ(doc.Plan().Works.size(), 2u);
 }
 
 }  // namespace
