@@ -11,6 +11,7 @@
 #include "editing/deletework.h"
 #include "editing/editor.h"
 #include "editing/modifywork.h"
+#include "editing/rows.h"
 #include "model/modes.h"
 #include "qt_bench_main.h"
 #include "schedule/generate.h"
@@ -41,6 +42,12 @@ struct Doc {
     plan.Settings.ViewMode = kViewLogic;
     ComputeSchedule(plan);
     chart.ViewportSize = QSize(1600, 1000);
+    chart.BuildNetChart(false);
+    // The generated rows put some works over one another; the first change
+    // would separate them all (one chart rebuild each), so they are
+    // separated before measuring.
+    SeparateOverlaps(plan, chart);
+    ComputeSchedule(plan);
     chart.BuildNetChart(false);
   }
   // A real work in the middle of the plan.
