@@ -106,6 +106,11 @@ class TEditDialogs {
     *target = {};
     return true;
   }
+  // "选中的工作": the names of the works about to be deleted. True for OK.
+  virtual bool DeleteSelection(const std::vector<std::string>& names) {
+    (void)names;
+    return true;
+  }
 };
 
 // Accepts every dialog unchanged and never adds a dummy work: what a plan

@@ -70,8 +70,9 @@ TEditDialogs& TEditor::Dialogs() {
 }
 
 bool TEditor::Recompute() {
+  // Nodes moved later to make room for their works are a computed plan too.
   const ScheduleResult r = ComputeSchedule(plan_);
-  return r.ok() || r.status == ScheduleStatus::Empty;
+  return r.ok() || r.status == ScheduleStatus::Empty || r.status == ScheduleStatus::NodesMoved;
 }
 
 bool TEditor::Apply(const std::string& name, const std::function<bool()>& change) {
@@ -105,15 +106,25 @@ bool TEditor::Apply(const std::string& name, const std::function<bool()>& change
     return false;
   }
   // The undo snapshot holds the state before the change.
-  before.Swap(plan_);
-  plan_.PushSnapshot(TPlan::Stack::Undo);
-  before.Swap(plan_);
-  LinkPlan(plan_);
-  plan_.ClearStack(TPlan::Stack::Redo);
+  if (!continuing_) {
+    before.Swap(plan_);
+    plan_.PushSnapshot(TPlan::Stack::Undo);
+    before.Swap(plan_);
+    LinkPlan(plan_);
+    plan_.ClearStack(TPlan::Stack::Redo);
+  }
   plan_.Modified = true;
   Rebuild();
   if (Changed) Changed();
   return true;
+}
+
+bool TEditor::ApplyContinuing(const std::string& name, const std::function<bool()>& change) {
+  if (depth_ > 0) return change();
+  continuing_ = true;
+  const bool ok = Apply(name, change);
+  continuing_ = false;
+  return ok;
 }
 
 void TEditor::Rebuild() {

@@ -46,6 +46,10 @@ class TEditor {
 
   // The door. `name` is the operation's name for the error log.
   bool Apply(const std::string& name, const std::function<bool()>& change);
+  // The same for a later step of one gesture (a duration drag): the undo
+  // snapshot of its first step stands for the whole gesture, so none is
+  // taken here; a failing step goes back to the state before that step.
+  bool ApplyContinuing(const std::string& name, const std::function<bool()>& change);
   // True while a change runs inside the door.
   bool InChange() const { return depth_ > 0; }
 
@@ -68,6 +72,7 @@ class TEditor {
   TEditDialogs* dialogs_ = nullptr;
   std::unique_ptr<TEditDialogs> fallbackDialogs_;
   int depth_ = 0;
+  bool continuing_ = false;
 };
 
 // What a selection stands for, by ID, so that it can be found again after

@@ -15,6 +15,7 @@
 #include "editing/rowstates.h"
 #include "editing/transfer.h"
 #include "editing/outlinestate.h"
+#include "editing/modifystates.h"
 #include "model/modes.h"
 
 namespace varuno {
@@ -288,6 +289,8 @@ bool EditStateAvailable(int state) {
     case kStateView:
     case kStateResource:
     case kStateOutline:
+    case kStateModify:
+    case kStateDelete:
       return true;
     default:
       return false;
@@ -307,7 +310,7 @@ std::string TEditingState::StatusText() const { return EditStateText(Id()); }
 std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
   switch (state) {
     case kStateAdd:
-      return std::make_unique<TAddState>(editor);
+      return WithMiddleThirdRule(std::make_unique<TAddState>(editor), editor);
     case kStateImport:
       return MakeImportState(editor);
     case kStateExport:
@@ -322,6 +325,10 @@ std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
       return MakeResourceState(editor);
     case kStateOutline:
       return MakeOutlineState(editor);
+    case kStateModify:
+      return MakeModifyState(editor);
+    case kStateDelete:
+      return WithMiddleThirdRule(MakeDeleteState(editor), editor);
     default:
       return std::make_unique<TDragState>(editor);
   }

@@ -145,8 +145,10 @@ void Tfm_main::CreateActions() {
   sp_drag = doc(make("sp_drag", "拖动", "drag", "拖动和滚动"));
   sp_add = doc(make("sp_add", "添加", "add", "添加工作"));
   sp_outline = doc(make("sp_outline", "大纲", "outline", "大纲级别"));
+  sp_modify = doc(make("sp_modify", "修改", "modify", "修改工作"));
+  sp_del = doc(make("sp_del", "删除", "delete", "删除工作"));
   editBarGroup_ = new QActionGroup(this);
-  for (QAction* a : {sp_drag, sp_add, sp_outline}) {
+  for (QAction* a : {sp_drag, sp_add, sp_modify, sp_del, sp_outline}) {
     a->setCheckable(true);
     editBarGroup_->addAction(a);
   }
@@ -179,8 +181,12 @@ void Tfm_main::CreateActions() {
   Nedit_drag->setShortcut(QKeySequence(Qt::Key_Z));
   Nedit_outline = doc(make("Nedit_outline", "大纲级别状态(&T)"));
   Nedit_outline->setShortcut(QKeySequence(Qt::Key_T));
+  Nedit_modify = doc(make("Nedit_modify", "修改工作状态(&E)"));
+  Nedit_modify->setShortcut(QKeySequence(Qt::Key_E));
+  Nedit_del = doc(make("Nedit_del", "删除工作状态(&D)"));
+  Nedit_del->setShortcut(QKeySequence(Qt::Key_D));
   editMenuGroup_ = new QActionGroup(this);
-  for (QAction* a : {Nedit_add, Nedit_drag, Nedit_outline}) {
+  for (QAction* a : {Nedit_add, Nedit_drag, Nedit_modify, Nedit_del, Nedit_outline}) {
     a->setCheckable(true);
     editMenuGroup_->addAction(a);
   }
@@ -306,6 +312,8 @@ void Tfm_main::CreateActions() {
     WithDocument([](Tfm_pert& d) { d.GroupingShown() ? d.HideSidePanel() : d.ShowGrouping(); });
   });
   on(Nrep_work, [this] { WithDocument([](Tfm_pert& d) { d.WorkReport(); }); });
+  for (QAction* a : {sp_modify, Nedit_modify}) on(a, [this] { SelectEditState(kStateModify); });
+  for (QAction* a : {sp_del, Nedit_del}) on(a, [this] { SelectEditState(kStateDelete); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -328,7 +336,7 @@ void Tfm_main::CreateMenus() {
   edit->setObjectName("Nedit");
   edit->addActions({Nedit_undo, Nedit_redo});
   edit->addSeparator();
-  edit->addActions({Nedit_add, Nedit_drag});
+  edit->addActions({Nedit_add, Nedit_modify, Nedit_del, Nedit_drag});
   for (const TStateAction& st : StateActions()) edit->addAction(stateActions_[st.State].first);
   edit->addAction(Nedit_outline);
 
@@ -390,7 +398,7 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setFloatable(true);
   pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
   pn_chartedit->setIconSize(QSize(24, 24));
-  pn_chartedit->addActions({sp_drag, sp_add});
+  pn_chartedit->addActions({sp_drag, sp_add, sp_modify, sp_del});
   for (const TStateAction& st : StateActions()) pn_chartedit->addAction(stateActions_[st.State].second);
   pn_chartedit->addAction(sp_outline);
   CreateBarActions();
@@ -597,6 +605,10 @@ void Tfm_main::SelectEditState(int state) {
     doc->SetResMode(kResWith);
   sp_outline->setChecked(state == kStateOutline);
   Nedit_outline->setChecked(state == kStateOutline);
+  sp_modify->setChecked(state == kStateModify);
+  Nedit_modify->setChecked(state == kStateModify);
+  sp_del->setChecked(state == kStateDelete);
+  Nedit_del->setChecked(state == kStateDelete);
   if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
   if (Tfm_pert* doc = ActiveDocument()) StatusPanels[2]->setText(doc->StateText());
 }

@@ -108,7 +108,7 @@ class Tfm_main : public QMainWindow {
   QAction *tb_new, *tb_open, *tb_save, *tb_export, *tbtnUndo, *tbtnRedo, *tb_Longer, *tb_shorter, *tb_zoomout,
       *tb_zoomrestore, *tb_zoomin, *tb_zoomwhole, *tb_calendar, *tb_time_network, *tb_time_logic, *tb_home,
       *tb_help, *tb_frame, *tb_notres, *tb_res, *tb_resonly;
-  QAction *sp_drag, *sp_add, *sp_outline;
+  QAction *sp_drag, *sp_add, *sp_modify, *sp_del, *sp_outline;
   // Menu item and editing-bar button of the states in StateActions().
   std::map<int, std::pair<QAction*, QAction*>> stateActions_;
   // The bar chart: view button and menu item, and the bar buttons of the
@@ -117,7 +117,7 @@ class Tfm_main : public QMainWindow {
   QAction *sp_Hadd = nullptr, *sp_Hmod = nullptr, *sp_Hdel = nullptr, *sp_Hbegin = nullptr, *sp_Hend = nullptr,
           *sp_HCode = nullptr, *sp_HpageUp = nullptr, *sp_HpageDown = nullptr;
   QAction *Nfile_new, *Nfile_open, *Nfile_close, *Nfile_save, *Nfile_saveas, *Nfile_desc, *Nfile_exit;
-  QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag, *Nedit_outline;
+  QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag, *Nedit_modify, *Nedit_del, *Nedit_outline;
   // The side panels and the work report.
   QAction *Nview_outline, *Nview_group, *Nrep_work;
   QAction *Nview_timelogic, *Nview_timenet, *Nview_zoomin, *Nview_zoomout, *Nview_chartedit, *Nview_menustyle,

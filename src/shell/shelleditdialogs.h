@@ -21,6 +21,7 @@ class TShellEditDialogs : public TEditDialogs {
   bool ImportPassword(const std::string& stored) override;
   bool ResMount(TPlan& plan, const std::string& resourceName, int fromDay, int toDay) override;
   bool AddOutline(const std::vector<TOutlineCandidate>& works, TOutlineTarget* target) override;
+  bool DeleteSelection(const std::vector<std::string>& names) override;  // deleteselectdialog.cpp
 
  private:
   QWidget* parent_;
