@@ -155,7 +155,7 @@ bool DeleteWorks(TEditor& editor, const std::vector<uint16_t>& workIds, bool kee
     }
     if (!any || !editor.Recompute()) return false;
     LinkPlan(editor.Plan());
-    SeparateOverlaps(editor.Plan(), editor.Chart());
+    SeparateOverlaps(editor.Plan(), editor.Chart(), &editor.OverlapsBefore);
     return true;
   });
 }

@@ -1,4 +1,5 @@
 #include "editing/editor.h"
+#include "editing/rows.h"
 
 #include <algorithm>
 #include <exception>
@@ -78,6 +79,7 @@ bool TEditor::Recompute() {
 bool TEditor::Apply(const std::string& name, const std::function<bool()>& change) {
   if (depth_ > 0) return change();  // part of a change already inside the door
   TBackup before(plan_);
+  OverlapsBefore = OverlappingPairs(plan_);
   bool ok = false;
   ++depth_;
   try {

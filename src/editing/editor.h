@@ -11,7 +11,9 @@
 // rebuilt from it: plan, undo stack and redo stack are as they were.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editing/editdialogs.h"
@@ -50,6 +52,10 @@ class TEditor {
   // snapshot of its first step stands for the whole gesture, so none is
   // taken here; a failing step goes back to the state before that step.
   bool ApplyContinuing(const std::string& name, const std::function<bool()>& change);
+  // The works that lay over each other on a row when the current change
+  // began (smaller WorkID first): the row tidying after the change leaves
+  // these pairs alone.
+  std::set<std::pair<uint16_t, uint16_t>> OverlapsBefore;
   // True while a change runs inside the door.
   bool InChange() const { return depth_ > 0; }
 

@@ -120,7 +120,7 @@ bool MoveWorkToRow(TEditor& editor, uint16_t workId, int releaseY) {
     // The moved work keeps the row it was dropped on; what it would lie
     // over moves down.
     if (WorkOverlapsAnother(plan, *plan.FindWork(workId))) editor.Chart().AddLine(workId);
-    SeparateOverlaps(plan, editor.Chart());
+    SeparateOverlaps(plan, editor.Chart(), &editor.OverlapsBefore);
     return true;
   });
 }
@@ -183,7 +183,7 @@ bool StretchWork(TEditor& editor, uint16_t workId, int days, bool firstStep) {
     w = plan.FindWork(workId);
     LinkPlan(plan);
     if (WorkOverlapsAnother(plan, *w)) editor.Chart().AddLine(workId);
-    SeparateOverlaps(plan, editor.Chart());
+    SeparateOverlaps(plan, editor.Chart(), &editor.OverlapsBefore);
     return true;
   };
   return firstStep ? editor.Apply("MoveModify", change) : editor.ApplyContinuing("MoveModify", change);
@@ -275,7 +275,7 @@ bool DblClickModify(TEditor& editor, uint16_t workId) {
     }
     if (!editor.Recompute()) return false;
     LinkPlan(plan);
-    SeparateOverlaps(plan, editor.Chart());
+    SeparateOverlaps(plan, editor.Chart(), &editor.OverlapsBefore);
     return true;
   });
 }

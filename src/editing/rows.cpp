@@ -147,42 +147,67 @@ bool WorkOverlapsAnother(const TPlan& plan, const Twork& work) {
   return false;
 }
 
-int SeparateOverlaps(TPlan& plan, TNetChart& chart) {
-  int added = 0;
-  // Each pass finds the first overlapping pair by row and gives the later
-  // work a row of its own; a row insertion never makes a new overlap, so
-  // this ends after at most one pass per work.
-  for (std::size_t pass = 0; pass <= plan.Works.size(); ++pass) {
-    std::unordered_map<uint16_t, int> days;
-    for (const auto& n : plan.Nodes) days.emplace(n->NodeID, n->NodeTime);
-    std::map<int, std::vector<const Twork*>> byRow;
-    for (const auto& w : plan.Works) byRow[w->VertPos].push_back(w.get());
-    uint16_t culprit = 0;
-    for (auto& [row, works] : byRow) {
-      std::sort(works.begin(), works.end(), [&](const Twork* a, const Twork* b) {
-        const int da = NodeDay(plan, a->StartNode, &days), db = NodeDay(plan, b->StartNode, &days);
-        return da != db ? da < db : a->WorkID < b->WorkID;
-      });
-      // A sweep over the works by start day: each is compared with the
-      // works still open (their end later than its start).
-      std::vector<const Twork*> open;
-      for (const Twork* w : works) {
-        const int s = NodeDay(plan, w->StartNode, &days);
-        std::erase_if(open, [&](const Twork* o) { return NodeDay(plan, o->EndNode, &days) <= s; });
-        for (const Twork* o : open)
-          if (Overlap(plan, *o, *w, &days)) {
-            culprit = w->WorkID;
-            break;
-          }
-        if (culprit) break;
-        open.push_back(w);
-      }
-      if (culprit) break;
+namespace {
+
+// Sweeps every row by start day and calls `found(a, b)` for each pair that
+// lies over each other (b the later work); stops when it returns true.
+template <class Found>
+void SweepOverlaps(const TPlan& plan, Found found) {
+  std::unordered_map<uint16_t, int> days;
+  for (const auto& n : plan.Nodes) days.emplace(n->NodeID, n->NodeTime);
+  std::map<int, std::vector<const Twork*>> byRow;
+  for (const auto& w : plan.Works) byRow[w->VertPos].push_back(w.get());
+  for (auto& [row, works] : byRow) {
+    std::sort(works.begin(), works.end(), [&](const Twork* a, const Twork* b) {
+      const int da = NodeDay(plan, a->StartNode, &days), db = NodeDay(plan, b->StartNode, &days);
+      return da != db ? da < db : a->WorkID < b->WorkID;
+    });
+    // Each work is compared with the works still open (ending after its start).
+    std::vector<const Twork*> open;
+    for (const Twork* w : works) {
+      const int s = NodeDay(plan, w->StartNode, &days);
+      std::erase_if(open, [&](const Twork* o) { return NodeDay(plan, o->EndNode, &days) <= s; });
+      for (const Twork* o : open)
+        if (Overlap(plan, *o, *w, &days) && found(*o, *w)) return;
+      open.push_back(w);
     }
+  }
+}
+
+std::pair<uint16_t, uint16_t> PairOf(const Twork& a, const Twork& b) {
+  return std::minmax(a.WorkID, b.WorkID);
+}
+
+}  // namespace
+
+TWorkPairs OverlappingPairs(const TPlan& plan) {
+  TWorkPairs pairs;
+  SweepOverlaps(plan, [&](const Twork& a, const Twork& b) {
+    pairs.insert(PairOf(a, b));
+    return false;
+  });
+  return pairs;
+}
+
+int SeparateOverlaps(TPlan& plan, TNetChart& chart, const TWorkPairs* keep) {
+  int added = 0;
+  TWorkPairs skip = keep ? *keep : TWorkPairs{};
+  // Each pass parts the first new overlapping pair by giving the later work
+  // a row of its own; a row insertion never makes a new overlap, and a pair
+  // that stays together is skipped from then on, so this ends.
+  for (std::size_t pass = 0; pass <= plan.Works.size(); ++pass) {
+    std::pair<uint16_t, uint16_t> pair{0, 0};
+    uint16_t culprit = 0;
+    SweepOverlaps(plan, [&](const Twork& a, const Twork& b) {
+      if (skip.count(PairOf(a, b))) return false;
+      pair = PairOf(a, b);
+      culprit = b.WorkID;
+      return true;
+    });
     if (!culprit) break;
+    skip.insert(pair);
     LinkPlan(plan);
-    if (!chart.AddLine(culprit)) break;
-    ++added;
+    if (chart.AddLine(culprit)) ++added;
   }
   return added;
 }
@@ -190,7 +215,7 @@ int SeparateOverlaps(TPlan& plan, TNetChart& chart) {
 bool KeepRowsApart(TEditor& editor) {
   if (!editor.Recompute()) return false;
   LinkPlan(editor.Plan());
-  SeparateOverlaps(editor.Plan(), editor.Chart());
+  SeparateOverlaps(editor.Plan(), editor.Chart(), &editor.OverlapsBefore);
   return true;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+#include <utility>
 // Row helpers that keep the chart tidy after a work was moved or deleted:
 // the row a node takes among the works at it, a node moved back onto a row
 // its works use, unused nodes dropped, the top row kept in use, and works
@@ -39,9 +41,16 @@ void CompactRows(TPlan& plan);
 bool WorksOverlap(const TPlan& plan, const Twork& a, const Twork& b);
 // Whether `work` lies over another work of its row.
 bool WorkOverlapsAnother(const TPlan& plan, const Twork& work);
+// The pairs of works (smaller WorkID first) that lie over each other.
+using TWorkPairs = std::set<std::pair<uint16_t, uint16_t>>;
+TWorkPairs OverlappingPairs(const TPlan& plan);
 // Gives every work that lies over another a row of its own (the chart's
-// AddLine: the rows from it down move one lower). Returns the rows added.
-int SeparateOverlaps(TPlan& plan, TNetChart& chart);
+// AddLine: the rows from it down move one lower). Pairs in `keep` (those
+// that already overlapped before the change, as a plan from elsewhere may
+// have them) are left as they are, so that an edit never rearranges the
+// rest of the chart; a pair AddLine cannot part is tried once. Returns the
+// rows added.
+int SeparateOverlaps(TPlan& plan, TNetChart& chart, const TWorkPairs* keep = nullptr);
 
 class TEditor;
 // The last step of a change inside the door: computes the plan (so that the
