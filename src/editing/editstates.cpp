@@ -10,6 +10,7 @@
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "editing/addwork.h"
+#include "editing/checkstates.h"
 #include "model/modes.h"
 
 namespace varuno {
@@ -268,7 +269,9 @@ class TAddState : public TEditingState {
 
 }  // namespace
 
-bool EditStateAvailable(int state) { return state == kStateAdd || state == kStateDrag; }
+bool EditStateAvailable(int state) {
+  return state == kStateAdd || state == kStateDrag || CheckStateAvailable(state);
+}
 
 std::string EditStateText(int state) {
   static const char* const texts[] = {"->添加状态", "->修改状态", "->删除状态", "->交换状态", "->调整状态",
@@ -281,6 +284,7 @@ std::string EditStateText(int state) {
 std::string TEditingState::StatusText() const { return EditStateText(Id()); }
 
 std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
+  if (auto s = MakeCheckState(state, editor)) return s;
   switch (state) {
     case kStateAdd:
       return std::make_unique<TAddState>(editor);

@@ -32,6 +32,7 @@
 #include "shell/aboutbox.h"
 #include "shell/calculator.h"
 #include "editing/editstates.h"
+#include "editing/logiccheck.h"
 #include "shell/docwindow.h"
 #include "shell/filedialogs.h"
 
@@ -171,6 +172,25 @@ void Tfm_main::CreateActions() {
     a->setCheckable(true);
     editMenuGroup_->addAction(a);
   }
+  // Exchange, adjust and components: button, menu item and state.
+  sp_adjust = doc(make("sp_adjust", "调整", "adjust", "调整工作"));
+  sp_exchange = doc(make("sp_exchange", "交换", "exchange", "交换工作"));
+  sp_comp = doc(make("sp_comp", "组件", "comp", "组件工作"));
+  Nedit_exchange = doc(make("Nedit_exchange", "交换工作状态(&X)"));
+  Nedit_exchange->setShortcut(QKeySequence(Qt::Key_X));
+  Nedit_adjust = doc(make("Nedit_adjust", "调整工作状态(&C)"));
+  Nedit_adjust->setShortcut(QKeySequence(Qt::Key_C));
+  Nedit_comp = doc(make("Nedit_comp", "组件工作状态(&P)"));
+  Nedit_comp->setShortcut(QKeySequence(Qt::Key_P));
+  Nedit_check = doc(make("Nedit_check", "网图检查"));
+  for (QAction* a : {sp_adjust, sp_exchange, sp_comp}) {
+    a->setCheckable(true);
+    editBarGroup_->addAction(a);
+  }
+  for (QAction* a : {Nedit_exchange, Nedit_adjust, Nedit_comp}) {
+    a->setCheckable(true);
+    editMenuGroup_->addAction(a);
+  }
   Nview_timelogic = doc(make("Nview_timelogic", "时标逻辑图(&T)", "view1"));
   Nview_timenet = doc(make("Nview_timenet", "时标网络图(&L)", "view2"));
   auto* menuViews = new QActionGroup(this);
@@ -262,6 +282,10 @@ void Tfm_main::CreateActions() {
   on(Nfile_import, &Tfm_main::Nfile_importClick);
   for (QAction* a : {sp_drag, Nedit_drag}) on(a, [this] { SelectEditState(kStateDrag); });
   for (QAction* a : {sp_add, Nedit_add}) on(a, [this] { SelectEditState(kStateAdd); });
+  for (QAction* a : {sp_exchange, Nedit_exchange}) on(a, [this] { SelectEditState(kStateExchange); });
+  for (QAction* a : {sp_adjust, Nedit_adjust}) on(a, [this] { SelectEditState(kStateAdjust); });
+  for (QAction* a : {sp_comp, Nedit_comp}) on(a, [this] { SelectEditState(kStateComponent); });
+  on(Nedit_check, [this] { WithDocument([](Tfm_pert& d) { Nedit_checkClick(d.Editor()); }); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -284,7 +308,9 @@ void Tfm_main::CreateMenus() {
   edit->setObjectName("Nedit");
   edit->addActions({Nedit_undo, Nedit_redo});
   edit->addSeparator();
-  edit->addActions({Nedit_add, Nedit_drag});
+  edit->addActions({Nedit_add, Nedit_exchange, Nedit_adjust, Nedit_drag, Nedit_comp});
+  edit->addSeparator();
+  edit->addAction(Nedit_check);
 
   QMenu* view = bar->addMenu("&V显示");
   view->setObjectName("Nview");
@@ -342,7 +368,7 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setFloatable(true);
   pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
   pn_chartedit->setIconSize(QSize(24, 24));
-  pn_chartedit->addActions({sp_drag, sp_add});
+  pn_chartedit->addActions({sp_drag, sp_add, sp_adjust, sp_exchange, sp_comp});
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -532,6 +558,12 @@ void Tfm_main::SelectEditState(int state) {
   Nedit_drag->setChecked(state == kStateDrag);
   sp_add->setChecked(state == kStateAdd);
   Nedit_add->setChecked(state == kStateAdd);
+  sp_exchange->setChecked(state == kStateExchange);
+  Nedit_exchange->setChecked(state == kStateExchange);
+  sp_adjust->setChecked(state == kStateAdjust);
+  Nedit_adjust->setChecked(state == kStateAdjust);
+  sp_comp->setChecked(state == kStateComponent);
+  Nedit_comp->setChecked(state == kStateComponent);
   if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
   if (Tfm_pert* doc = ActiveDocument()) StatusPanels[2]->setText(doc->StateText());
 }

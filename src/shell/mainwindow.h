@@ -99,6 +99,8 @@ class Tfm_main : public QMainWindow {
       *tb_zoomrestore, *tb_zoomin, *tb_zoomwhole, *tb_calendar, *tb_time_network, *tb_time_logic, *tb_home,
       *tb_help, *tb_frame, *tb_notres, *tb_res, *tb_resonly;
   QAction *sp_drag, *sp_add;
+  QAction *sp_adjust, *sp_exchange, *sp_comp;
+  QAction *Nedit_exchange, *Nedit_adjust, *Nedit_comp, *Nedit_check;
   QAction *Nfile_new, *Nfile_open, *Nfile_close, *Nfile_save, *Nfile_saveas, *Nfile_desc, *Nfile_exit;
   QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag;
   QAction *Nview_timelogic, *Nview_timenet, *Nview_zoomin, *Nview_zoomout, *Nview_chartedit, *Nview_menustyle,

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/checkdialogs.h"
+
 // The build says whether the work information dialog is part of the program
 // (a definition on the command line, so that a compiler cache sees it).
 #ifdef VARUNO_HAS_WORK_DIALOG
@@ -58,6 +60,15 @@ int TShellEditDialogs::StateStandard(const std::vector<std::pair<int, std::strin
   bool ok = false;
   const int id = text.section('-', 0, 0).toInt(&ok);
   return ok ? id : -1;
+}
+
+bool TShellEditDialogs::PertCheck(bool* startEndCheck, bool* logicCheck) {
+  return RunPertCheckDialog(parent_, startEndCheck, logicCheck);
+}
+
+int TShellEditDialogs::Component(const std::string& label, const std::vector<std::string>& names, bool canGroup,
+                                 bool canUngroup) {
+  return RunComponentDialog(parent_, label, names, canGroup, canUngroup);
 }
 
 }  // namespace varuno

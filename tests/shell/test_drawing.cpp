@@ -207,12 +207,15 @@ TEST(EditMenu, OffersOnlyTheStatesThatWork) {
   QStringList names;
   for (QAction* a : main.findChild<QMenu*>("Nedit")->actions())
     if (!a->isSeparator()) names << a->objectName();
-  EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_drag"}));
+  EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_exchange", "Nedit_adjust",
+                                "Nedit_drag", "Nedit_comp", "Nedit_check"}));
   QStringList bar;
   for (QAction* a : main.pn_chartedit->actions()) bar << a->objectName();
-  EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add"}));
+  EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add", "sp_adjust", "sp_exchange", "sp_comp"}));
   for (int s = 0; s <= kStateOutline; ++s)
-    EXPECT_EQ(EditStateAvailable(s), s == kStateAdd || s == kStateDrag) << s;
+    EXPECT_EQ(EditStateAvailable(s), s == kStateAdd || s == kStateDrag || s == kStateExchange ||
+                                         s == kStateAdjust || s == kStateComponent)
+        << s;
 }
 
 }  // namespace
