@@ -10,6 +10,7 @@
 #include "editing/addwork.h"
 #include "editing/shiftwork.h"
 #include "model/components.h"
+#include "schedule/schedule.h"
 
 namespace varuno {
 namespace {
@@ -157,7 +158,7 @@ bool AdjustWorkEnd(TEditor& editor, uint16_t workId, int part, uint16_t nodeId) 
   }
   return editor.Apply("UpAdjust", [&] {
     if (!ReattachWork(editor, workId, part, nodeId)) return false;
-    if (!editor.Recompute()) return false;
+    if (ComputeSchedule(plan).stopped()) return false;
     if (Twork* moved = plan.FindWork(workId); moved && OverlapsOnRow(plan, *moved))
       editor.Chart().AddLine(workId);
     return true;

@@ -1,10 +1,12 @@
 #include "editing/exchange.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "base/prompter.h"
 #include "editing/shiftwork.h"
 #include "model/components.h"
+#include "schedule/schedule.h"
 
 namespace varuno {
 namespace {
@@ -63,13 +65,15 @@ bool ExchangeWorks(TEditor& editor, uint16_t workA, uint16_t workB) {
     const int da = pa->RunTime, db = pb->RunTime;
     SwapContents(*pa, *pb);
     // Each place now lasts the other's duration: its end, and what follows,
-    // move by the difference.
+    // move by the difference. Both shifts work from the times computed
+    // before the exchange; one computation follows them (computing between
+    // the two would meet a work longer than its nodes allow and settle it
+    // on its own).
     if (da != db) {
-      ShiftWork(plan, *pb, da - db);
-      if (!editor.Recompute()) return false;
-      pa = plan.FindWork(workA);
-      if (!pa) return false;
-      ShiftWork(plan, *pa, db - da);
+      const uint16_t grows = db > da ? workA : workB, shrinks = grows == workA ? workB : workA;
+      const int by = std::abs(db - da);
+      ShiftWork(plan, *plan.FindWork(shrinks), -by);
+      ShiftWork(plan, *plan.FindWork(grows), by);
     }
     return true;
   });

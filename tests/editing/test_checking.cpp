@@ -192,7 +192,7 @@ TEST_F(CheckingTest, ADummyBesideARealWorkIsReportedAndDeletedOnYes) {
   dialogs.startEnd = false;
   doc.prompter->answers.push_back(Answer::No);
   Nedit_checkClick(doc.editor);
-  EXPECT_EQ(Shown(), std::vector<std::string>{line});
+  EXPECT_EQ(Shown(), (std::vector<std::string>{line, question}));
   EXPECT_TRUE(doc.Bytes() == before);
 
   Shown().clear();
@@ -301,7 +301,7 @@ TEST_F(CheckingTest, ExchangingAFiveAndAThreeDayWorkSwapsContentsAndMovesTheSucc
   W(b).PlanStart = 0;
   const std::string before = doc.Bytes();
   const uint16_t rowA = W(a).VertPos, rowB = W(b).VertPos;
-  ASSERT_TRUE(ExchangeWorks(doc.editor, b, a));
+  ASSERT_TRUE(ExchangeWorks(doc.editor, b, a)) << ::testing::PrintToString(Shown());
   EXPECT_EQ(W(a).WorkName, "垫层");
   EXPECT_EQ(W(a).RunTime, 3);
   EXPECT_EQ(W(b).WorkName, "挖土");
