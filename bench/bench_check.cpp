@@ -63,8 +63,9 @@ struct Doc {
         ++out;
         next = o;
       }
-      if (out == 1 && next->WorkType == kRealWork && next->VertPos == w.VertPos && next->PreWorks.size() == 1 &&
-          w.VertPos == w.VertPos1 && w.VertPos == w.VertPos2 && !InComponent(*next))
+      if (out == 1 && next->WorkType == kRealWork && next->VertPos == w.VertPos &&
+          next->PreWorks.size() == 1 && w.VertPos == w.VertPos1 && w.VertPos == w.VertPos2 &&
+          !InComponent(*next))
         return {w.WorkID, next->WorkID};
     }
     return {0, 0};

@@ -151,7 +151,8 @@ bool AdjustWorkEnd(TEditor& editor, uint16_t workId, int part, uint16_t nodeId) 
   if ((part == 1 && w->StartNode == nodeId) || (part == 2 && w->EndNode == nodeId)) return false;
   // The work from its new start to its end (or from its start to its new
   // end) must not close a loop nor begin and end at one node.
-  const bool loop = part == 1 ? NodeReaches(plan, w->EndNode, nodeId) : NodeReaches(plan, nodeId, w->StartNode);
+  const bool loop =
+      part == 1 ? NodeReaches(plan, w->EndNode, nodeId) : NodeReaches(plan, nodeId, w->StartNode);
   if (loop) {
     ShowWarning(kAdjustLoopMessage);
     return false;

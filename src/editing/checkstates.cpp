@@ -19,11 +19,25 @@
 namespace varuno {
 namespace {
 
-TMyShape* HitAt(TEditor& ed, QPoint screen) {
-  return ed.Canvas().ShapeAt({double(screen.x()), double(screen.y())});
+// The node or work line under a point of the canvas widget. The plan's own
+// shapes are asked directly, so that a text or mark drawn over them (a
+// title, the date box) does not hide them; a node wins over the lines that
+// end at it.
+TNodeArc* NodeArcAt(TEditor& ed, QPoint screen) {
+  const TPointF p{double(screen.x()), double(screen.y())};
+  ed.Canvas().ShapeAt(p);  // brings the shapes' geometry up to date
+  for (TNodeArc* arc : ed.Chart().NodeShapes)
+    if (arc && arc->Visible && arc->HitTest(p)) return arc;
+  return nullptr;
 }
-TKyWorkLine* LineAt(TEditor& ed, QPoint screen) { return dynamic_cast<TKyWorkLine*>(HitAt(ed, screen)); }
-TNodeArc* NodeArcAt(TEditor& ed, QPoint screen) { return dynamic_cast<TNodeArc*>(HitAt(ed, screen)); }
+TKyWorkLine* LineAt(TEditor& ed, QPoint screen) {
+  const TPointF p{double(screen.x()), double(screen.y())};
+  ed.Canvas().ShapeAt(p);
+  const auto& lines = ed.Chart().WorkShapes;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (*it && (*it)->Visible && (*it)->HitTest(p)) return *it;
+  return nullptr;
+}
 
 TKyWorkLine* LineOf(TEditor& ed, int workId) {
   for (TKyWorkLine* l : ed.Chart().WorkShapes)
@@ -97,7 +111,8 @@ class TExchangeState : public TEditingState {
   // The first work of a pending exchange is framed.
   void PaintOverlay(TDrawSurface& surface) override {
     if (!pending_) return;
-    FrameRect(surface, ToScreen(LineBand(LineOf(ed_, pending_)), ed_.Canvas().Zoom()), clRed, TPenStyle::psDash);
+    FrameRect(surface, ToScreen(LineBand(LineOf(ed_, pending_)), ed_.Canvas().Zoom()), clRed,
+              TPenStyle::psDash);
   }
   QRect OverlayRect() const override {
     if (!pending_) return {};
@@ -224,7 +239,8 @@ class TAdjustState : public TEditingState {
     if (!nodeId) return {};
     for (TNodeArc* arc : ed_.Chart().NodeShapes)
       if (arc && arc->NodeId == nodeId)
-        return QRect(arc->Xpos - arc->xrad - 4, arc->Ypos - arc->yrad - 4, 2 * arc->xrad + 8, 2 * arc->yrad + 8);
+        return QRect(arc->Xpos - arc->xrad - 4, arc->Ypos - arc->yrad - 4, 2 * arc->xrad + 8,
+                     2 * arc->yrad + 8);
     return {};
   }
 
@@ -269,6 +285,7 @@ class TComponentState : public TEditingState {
       return;
     }
     // The work lines lying wholly inside the frame are selected and grouped.
+    canvas.ShapeAt({0, 0});  // brings the lines' measures up to date
     std::vector<TMyShape*> lines;
     std::vector<uint16_t> ids;
     for (TKyWorkLine* l : ed_.Chart().WorkShapes) {

@@ -109,7 +109,8 @@ bool UngroupComponent(TEditor& editor, uint16_t workId) {
   std::vector<std::string> names;
   for (const Twork* m : members) names.push_back(m->WorkName);
   std::sort(names.begin(), names.end());
-  const int answer = editor.Dialogs().Component(FirstChars(members.front()->WorkName, 90), names, false, true);
+  const int answer =
+      editor.Dialogs().Component(FirstChars(members.front()->WorkName, 90), names, false, true);
   if (answer != -1) return false;
   std::vector<uint16_t> ids;
   for (const Twork* m : members) ids.push_back(m->WorkID);

@@ -144,8 +144,8 @@ TEST_F(CheckingTest, ExtraStartAndEndNodesAreMergedOneUndoStepEach) {
   const std::string question = StartEndQuestion(doc.plan);
   EXPECT_EQ(question, "有2个起点[" + std::to_string(found.Starts[0].NodeCode) + "," +
                           std::to_string(found.Starts[1].NodeCode) + "]，2个终点[" +
-                          std::to_string(found.Ends[0].NodeCode) + "," + std::to_string(found.Ends[1].NodeCode) +
-                          "]，是否要自动调整为唯一起始结束点？");
+                          std::to_string(found.Ends[0].NodeCode) + "," +
+                          std::to_string(found.Ends[1].NodeCode) + "]，是否要自动调整为唯一起始结束点？");
 
   // Cancelled: nothing.
   doc.prompter->answers.push_back(Answer::Cancel);
@@ -185,7 +185,8 @@ TEST_F(CheckingTest, ADummyBesideARealWorkIsReportedAndDeletedOnYes) {
   EXPECT_FALSE(IsDummyNeeded(doc.plan, W(d)));
   const std::string before = doc.Bytes();
   const std::string line = "节点:[" + std::to_string(W(d).StartNodeCode) + "]与节点:[" +
-                           std::to_string(W(d).EndNodeCode) + "]之间的虚工作:[" + W(d).WorkName + "]逻辑关系多余\n\r";
+                           std::to_string(W(d).EndNodeCode) + "]之间的虚工作:[" + W(d).WorkName +
+                           "]逻辑关系多余\n\r";
   const std::string question = "是否要删除此多余逻辑关系的工作[" + W(d).WorkName + "]？";
 
   // Reported, then "No": nothing changes.
@@ -356,8 +357,11 @@ TEST_F(CheckingTest, ThreeWorksInARowGroupIntoOneComponentAndUngroupAgain) {
   EXPECT_EQ(doc.plan.FindNode(W(b).EndNode)->InComponent, 1);
   EXPECT_EQ(doc.plan.FindNode(W(c).EndNode)->InComponent, 0);
   // Its first work's line carries the total duration.
-  for (TKyWorkLine* l : doc.chart.WorkShapes)
-    if (l && l->workid == a) EXPECT_EQ(l->ComponentRuntime, 15);
+  for (TKyWorkLine* l : doc.chart.WorkShapes) {
+    if (l && l->workid == a) {
+      EXPECT_EQ(l->ComponentRuntime, 15);
+    }
+  }
   const std::string grouped = doc.Bytes();
 
   // Ungrouping from the middle member: the dialog lists the names sorted.

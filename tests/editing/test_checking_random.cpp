@@ -21,7 +21,8 @@ namespace varuno {
 namespace {
 
 struct GroupingDialogs : test::ScriptedDialogs {
-  int Component(const std::string&, const std::vector<std::string>&, bool canGroup, bool canUngroup) override {
+  int Component(const std::string&, const std::vector<std::string>&, bool canGroup,
+                bool canUngroup) override {
     return canGroup ? 1 : canUngroup ? -1 : 0;
   }
 };

@@ -86,6 +86,7 @@ class CheckStates : public ::testing::Test {
     return {};
   }
   TKyWorkLine* Line(uint16_t id) {
+    Canvas().ShapeAt({0, 0});  // the lines' measures are worked out when asked
     for (TKyWorkLine* l : Chart().WorkShapes)
       if (l && l->workid == id) return l;
     return nullptr;
@@ -186,8 +187,10 @@ TEST_F(CheckStates, DraggingTheEndOfAWorkMovesItToTheNodeItIsDroppedOn) {
   Build();
   doc.SetEditState(kStateAdjust);
   const uint16_t target = W(b).EndNode;
-  Drag(OnLine(d, 0.9), Node(target));
-  EXPECT_EQ(W(d).EndNode, target);
+  const QPoint at = OnLine(d, 0.9);
+  Drag(at, Node(target));
+  EXPECT_EQ(W(d).EndNode, target) << ::testing::PrintToString(prompter->shown) << " line " << Line(d)->left
+                                  << "+" << Line(d)->linelength << " at " << at.x();
   EXPECT_EQ(W(d).StartNode, W(a).StartNode);
 }
 
