@@ -117,7 +117,14 @@ bool DoMergeNodes(TPlan& plan, uint16_t nodeA, uint16_t nodeB) {
 }
 
 bool MergeNodes(TEditor& editor, uint16_t nodeA, uint16_t nodeB) {
-  return editor.Apply("MergeNodes", [&] { return DoMergeNodes(editor.Plan(), nodeA, nodeB); });
+  // Refused before the door: nothing to restore or redraw.
+  TPlan& plan = editor.Plan();
+  if (!plan.FindNode(nodeA) || !plan.FindNode(nodeB) || nodeA == nodeB) return false;
+  if (NodeReaches(plan, nodeA, nodeB) || NodeReaches(plan, nodeB, nodeA)) {
+    ShowWarning(kAdjustLoopMessage);
+    return false;
+  }
+  return editor.Apply("MergeNodes", [&] { return DoMergeNodes(plan, nodeA, nodeB); });
 }
 
 bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {

@@ -75,6 +75,15 @@ bool ExchangeWorks(TEditor& editor, uint16_t workA, uint16_t workB) {
       ShiftWork(plan, *plan.FindWork(shrinks), -by);
       ShiftWork(plan, *plan.FindWork(grows), by);
     }
+    // Where a shift could not push far enough (another path into a node
+    // holds it back) the computation moves the too-short nodes later; that
+    // is the exchange's own effect, so it is settled here and the change
+    // leaves a plan that computes cleanly.
+    for (int round = 0; round < 3; ++round) {
+      const ScheduleResult r = ComputeSchedule(plan);
+      if (r.stopped()) return false;
+      if (r.status != ScheduleStatus::NodesMoved) break;
+    }
     return true;
   });
 }

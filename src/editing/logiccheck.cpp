@@ -103,7 +103,7 @@ int CheckRedundantDummies(TEditor& editor) {
 }
 
 void Nedit_checkClick(TEditor& editor) {
-  bool startEnd = false, logic = false;
+  bool startEnd = true, logic = true;  // both offered ticked
   if (!editor.Dialogs().PertCheck(&startEnd, &logic)) return;
   if (startEnd) CheckStartEndNodes(editor);
   if (logic) CheckRedundantDummies(editor);
