@@ -144,7 +144,19 @@ bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {
     ShowWarning(kAdjustLoopMessage);
     return false;
   }
-  return editor.Apply("UpAdjust", [&] { return DoMergeNodes(plan, left, right); });
+  return editor.Apply("UpAdjust", [&] {
+    if (!DoMergeNodes(plan, left, right)) return false;
+    if (ComputeSchedule(plan).stopped()) return false;
+    // A work moved onto the kept node that now lies over another line of its
+    // row gets a row of its own.
+    const uint16_t kept = plan.FindNode(left) ? left : right;
+    std::vector<uint16_t> attached;
+    for (const auto& w : plan.Works)
+      if (w->StartNode == kept || w->EndNode == kept) attached.push_back(w->WorkID);
+    for (uint16_t id : attached)
+      if (const Twork* w = plan.FindWork(id); w && OverlapsOnRow(plan, *w)) editor.Chart().AddLine(id);
+    return true;
+  });
 }
 
 bool AdjustWorkEnd(TEditor& editor, uint16_t workId, int part, uint16_t nodeId) {
