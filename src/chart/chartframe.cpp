@@ -468,7 +468,13 @@ void TChartFrame::LayoutNetworkFrame() {
     l.Visible = true;
     l.Recalculate();
   }
-  // 5. Section texts.
+  // 5. Section texts: one per division, also for divisions added or
+  // removed since the decoration was made.
+  while (SectionTexts.size() < plan_.Sections.size()) SectionTexts.push_back(Make<TKyText>(canvas_, "TkyText"));
+  while (SectionTexts.size() > plan_.Sections.size()) {
+    Free(canvas_, SectionTexts.back());
+    SectionTexts.pop_back();
+  }
   const int maxY = c.GetMaxYpos();
   for (std::size_t i = 0; i < SectionTexts.size() && i < plan_.Sections.size(); ++i) {
     TKyText* t = SectionTexts[i];

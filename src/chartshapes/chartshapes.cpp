@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QStringList>
 
+#include "cad/genericshapes.h"
 #include "cad/shapefactory.h"
 #include "chartshapes/calendarline.h"
 #include "chartshapes/curve.h"
@@ -24,6 +25,8 @@ void Register(const char* name) {
 }  // namespace
 
 void RegisterChartShapes() {
+  // The generic drawing shapes and symbols come with the chart's own.
+  RegisterGenericShapes();
   Register<TKyTrackLine>("TkyTrackline");
   Register<TKyHintChart>("TKyhintchart");
   Register<TKyText>("tkytext");

@@ -24,6 +24,7 @@
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "cli/command.h"
+#include "cad/genericshapes.h"
 
 namespace varuno::cli {
 namespace {
@@ -154,6 +155,74 @@ void AddLabel(TMyCAD* cad, int x, int y, const std::string& text) {
   t->kyfont.Size = 8;
   t->kyfont.Color = RGBColor(90, 90, 90);
   t->Recalculate();
+}
+
+// A generic annotation shape with its points (model units), added to the
+// canvas as the drawing tools add it.
+template <class T>
+T* AddGeneric(TMyCAD* cad, const char* className, std::initializer_list<TPointF> points) {
+  auto* s = dynamic_cast<T*>(CreateShapeClass(cad, className));
+  if (!s) throw std::runtime_error(std::string("shape class not registered: ") + className);
+  s->Pen.Color = clBlack;
+  for (const TPointF& p : points) s->Points.push_back(p);
+  s->ShapeId = cad->NextShapeId();
+  cad->AddShape(s);
+  return s;
+}
+
+// The generic annotation shapes and some of the built-in symbols.
+void AppendGenericCells(std::vector<Cell>& cells) {
+  auto at = [](int x, int y, double dx, double dy) { return TPointF{x + dx, y + dy}; };
+  cells.push_back({"TMyLine ALeft / ARight / ADouble", [at](TMyCAD* cad, int x, int y) {
+                     const TArrowStyle styles[] = {TArrowStyle::ALeft, TArrowStyle::ARight, TArrowStyle::ADouble};
+                     for (int i = 0; i < 3; ++i) {
+                       auto* l = AddGeneric<TMyLine>(cad, "TMyLine", {at(x, y, 20, 40 + 30 * i), at(x, y, 220, 40 + 30 * i)});
+                       l->ArrowStyle = styles[i];
+                       l->ArrowLength = 12;
+                       l->ArrowAngle = 20;
+                     }
+                   }});
+  cells.push_back({"TMyRuleLine, TMyWaveLine, TMyWallLine", [at](TMyCAD* cad, int x, int y) {
+                     AddGeneric<TMyRuleLine>(cad, "TMyRuleLine", {at(x, y, 20, 45), at(x, y, 220, 45)});
+                     auto* w = AddGeneric<TMyWaveLine>(cad, "TMyWaveLine", {at(x, y, 20, 80), at(x, y, 220, 80)});
+                     w->ArrowStyle = TArrowStyle::ALeft;
+                     w->ArrowLength = 10;
+                     w->Pen.Color = clRed;
+                     AddGeneric<TMyWallLine>(cad, "TMyWallLine", {at(x, y, 20, 110), at(x, y, 220, 110)});
+                   }});
+  cells.push_back({"TMyRectangle, TMyEllipse, TMyPolygon", [at](TMyCAD* cad, int x, int y) {
+                     auto* r = AddGeneric<TMyRectangle>(cad, "TMyRectangle",
+                                                         {at(x, y, 15, 30), at(x, y, 85, 30), at(x, y, 85, 110), at(x, y, 15, 110)});
+                     r->Brush.Color = RGBColor(255, 240, 200);
+                     auto* e = AddGeneric<TMyEllipse>(cad, "TMyEllipse",
+                                                       {at(x, y, 95, 30), at(x, y, 165, 30), at(x, y, 165, 110), at(x, y, 95, 110)});
+                     e->Brush.Color = RGBColor(220, 235, 255);
+                     auto* p = AddGeneric<TMyPolygon>(cad, "TMyPolygon",
+                                                       {at(x, y, 205, 30), at(x, y, 240, 110), at(x, y, 175, 110), at(x, y, 205, 30)});
+                     p->Brush.Color = RGBColor(210, 245, 210);
+                   }});
+  cells.push_back({"TMyText, TMyArc, TMyPolyBezier, TMySector", [at](TMyCAD* cad, int x, int y) {
+                     auto* t = AddGeneric<TMyText>(cad, "TMyText", {at(x, y, 15, 28)});
+                     t->Info = "塔吊拆除";
+                     t->Font.Color = clBlue;
+                     AddGeneric<TMyArc>(cad, "TMyArc",
+                                        {at(x, y, 15, 55), at(x, y, 85, 120), at(x, y, 85, 55), at(x, y, 15, 55)});
+                     AddGeneric<TMyPolyBezier>(cad, "TMyPolyBezier",
+                                               {at(x, y, 95, 110), at(x, y, 120, 40), at(x, y, 150, 130), at(x, y, 170, 60)});
+                     AddGeneric<TMySector>(cad, "TMySector", {at(x, y, 240, 110), at(x, y, 185, 110), at(x, y, 225, 60)});
+                   }});
+  cells.push_back({"symbols DL_BYQ1 DL_KG DL_DD Gst_Line", [at](TMyCAD* cad, int x, int y) {
+                     const char* names[] = {"DL_BYQ1", "DL_KG", "DL_DD", "Gst_Line"};
+                     for (int i = 0; i < 4; ++i) {
+                       cad->CurrentCmbShapeName = names[i];
+                       auto* c = AddGeneric<TMyCombineShape>(
+                           cad, "TMyCombineShape",
+                           {at(x, y, 15 + 58 * i, 40), at(x, y, 60 + 58 * i, 40), at(x, y, 60 + 58 * i, 115),
+                            at(x, y, 15 + 58 * i, 115)});
+                       c->CreateGroupMembers();
+                     }
+                     cad->CurrentCmbShapeName.clear();
+                   }});
 }
 
 std::vector<Cell> Cells() {
@@ -622,6 +691,7 @@ std::vector<Cell> Cells() {
                      n->leftspace = 3;
                      n->Recalculate();
                    }});
+  AppendGenericCells(cells);
   return cells;
 }
 

@@ -18,6 +18,22 @@ struct TWorkDialogRequest {
   bool DefaultDuration = false;  // propose 10 days
 };
 
+// What the float dialog is opened with.
+struct TTimeDiffRequest {
+  Twork work;             // a copy of the work, with its computed floats
+  std::string StartDate;  // the project start date
+  int CalStart = 0;       // the work's start day now
+};
+
+// A neighbour of a work as the view dialog lists it.
+struct TWorkNeighbour {
+  int WorkID = 0;
+  std::string WorkName;
+  int RunTime = 0;
+};
+
+class TPlan;
+
 class TEditDialogs {
  public:
   virtual ~TEditDialogs() = default;
@@ -41,6 +57,44 @@ class TEditDialogs {
     (void)label;
     (void)names;
     return canGroup ? 1 : canUngroup ? -1 : 0;
+  }
+
+  // --- the dialogs of the float, view, resource, import and export states.
+  // Without a window behind them they are cancelled (nothing changes).
+  // "工作时差调整": the new start day of the work; true when accepted.
+  virtual bool TimeDiff(const TTimeDiffRequest& request, int* newStart) {
+    (void)request, (void)newStart;
+    return false;
+  }
+  // The work information dialog in view mode with the work's predecessors
+  // and successors listed as (WorkID, WorkName, RunTime). Nothing comes back.
+  virtual void ExamineWork(const TWorkDialogRequest& request, const std::vector<TWorkNeighbour>& predecessors,
+                           const std::vector<TWorkNeighbour>& successors) {
+    (void)predecessors, (void)successors;
+    Twork out;
+    WorkInfo(request, &out);
+  }
+  // "导出工作": the names of the works listed; the file name chosen.
+  virtual bool ExportFile(const std::vector<std::string>& workNames, std::string* fileName) {
+    (void)workNames, (void)fileName;
+    return false;
+  }
+  // "导入工作": the plan file to import.
+  virtual bool ImportFile(std::string* fileName) {
+    (void)fileName;
+    return false;
+  }
+  // The password of a protected plan file about to be imported: true when
+  // the user typed `stored`.
+  virtual bool ImportPassword(const std::string& stored) {
+    (void)stored;
+    return false;
+  }
+  // "指定时间范围内资源用量" over the plan's resource chart lines, the
+  // resource of the dragged curve preselected: true when the lines changed.
+  virtual bool ResMount(TPlan& plan, const std::string& resourceName, int fromDay, int toDay) {
+    (void)plan, (void)resourceName, (void)fromDay, (void)toDay;
+    return false;
   }
 };
 

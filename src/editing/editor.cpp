@@ -20,8 +20,11 @@ struct TBackup {
   std::vector<std::unique_ptr<TNodeRec>> Nodes;
   std::vector<std::unique_ptr<TSectionDiv>> Sections;
   uint16_t ProjDays = 0;
+  uint16_t ExtraRows = 1;
+  std::vector<std::string> ResLines;
 
-  explicit TBackup(const TPlan& plan) : ProjDays(plan.Header.ProjDays) {
+  explicit TBackup(const TPlan& plan) : ProjDays(plan.Header.ProjDays), ExtraRows(plan.Settings.ExtraRows) {
+    for (const auto& c : plan.ResCharts) ResLines.push_back(c->LinePara);
     Works.reserve(plan.Works.size());
     for (const auto& w : plan.Works) {
       auto c = std::make_unique<Twork>();
@@ -42,6 +45,9 @@ struct TBackup {
     std::swap(plan.Nodes, Nodes);
     std::swap(plan.Sections, Sections);
     std::swap(plan.Header.ProjDays, ProjDays);
+    std::swap(plan.Settings.ExtraRows, ExtraRows);
+    if (ResLines.size() == plan.ResCharts.size())
+      for (std::size_t i = 0; i < ResLines.size(); ++i) std::swap(plan.ResCharts[i]->LinePara, ResLines[i]);
   }
 };
 

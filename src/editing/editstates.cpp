@@ -11,6 +11,10 @@
 #include "chartshapes/workline.h"
 #include "editing/addwork.h"
 #include "editing/checkstates.h"
+#include "editing/floatstate.h"
+#include "editing/resstate.h"
+#include "editing/rowstates.h"
+#include "editing/transfer.h"
 #include "model/modes.h"
 
 namespace varuno {
@@ -151,6 +155,10 @@ class TAddState : public TEditingState {
     pressed_ = false;
     ed_.Canvas().UpdateOverlay();
     TMyShape* hit = ed_.Canvas().ShapeAt({double(p.screen.x()), double(p.screen.y())});
+    if (IsSectionClick(ed_, p.x, p.y, hit)) {
+      AddSectionDiv(ed_, p.y);
+      return;
+    }
     if (hit && !hit->IsWorkLine() && !dynamic_cast<TNodeArc*>(hit)) hit = nullptr;
     DblClickAdd(ed_, p.x, p.y, hit);
   }
@@ -270,7 +278,19 @@ class TAddState : public TEditingState {
 }  // namespace
 
 bool EditStateAvailable(int state) {
-  return state == kStateAdd || state == kStateDrag || CheckStateAvailable(state);
+  switch (state) {
+    case kStateAdd:
+    case kStateDrag:
+    case kStateImport:
+    case kStateExport:
+    case kStateFloat:
+    case kStateEmptyRows:
+    case kStateView:
+    case kStateResource:
+      return true;
+    default:
+      return CheckStateAvailable(state);
+  }
 }
 
 std::string EditStateText(int state) {
@@ -288,6 +308,18 @@ std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
   switch (state) {
     case kStateAdd:
       return std::make_unique<TAddState>(editor);
+    case kStateImport:
+      return MakeImportState(editor);
+    case kStateExport:
+      return MakeExportState(editor);
+    case kStateFloat:
+      return MakeFloatState(editor);
+    case kStateEmptyRows:
+      return MakeEmptyRowState(editor);
+    case kStateView:
+      return MakeViewState(editor);
+    case kStateResource:
+      return MakeResourceState(editor);
     default:
       return std::make_unique<TDragState>(editor);
   }

@@ -173,6 +173,9 @@ TPlanSnapshot TakeSnapshot(const TPlan& plan) {
     copy->CopyFrom(*n);
     s.Nodes.push_back(std::move(copy));
   }
+  for (const auto& d : plan.Sections) s.Sections.push_back(std::make_unique<TSectionDiv>(*d));
+  s.ExtraRows = plan.Settings.ExtraRows;
+  for (const auto& c : plan.ResCharts) s.ResLines.push_back(c->LinePara);
   return s;
 }
 }  // namespace
@@ -192,6 +195,12 @@ bool TPlan::PopSnapshot(Stack stack) {
   // moving them is the same as copying them and freeing the snapshot.
   Works = std::move(s.front().Works);
   Nodes = std::move(s.front().Nodes);
+  Sections = std::move(s.front().Sections);
+  Settings.ExtraRows = s.front().ExtraRows;
+  // The chart lines themselves are settings of the plan; only their demand
+  // goes back, and only while the list is the one the snapshot saw.
+  if (s.front().ResLines.size() == ResCharts.size())
+    for (std::size_t i = 0; i < ResCharts.size(); ++i) ResCharts[i]->LinePara = std::move(s.front().ResLines[i]);
   s.pop_front();
   LinkPlan(*this);
   if (OnStacksChanged) OnStacksChanged();

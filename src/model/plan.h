@@ -29,9 +29,15 @@ struct TFileVersion {
 constexpr int kFileVersion = 5;
 
 // A copy of the works and nodes taken before an editing operation.
+// Besides them it keeps what the row, section and resource editing states
+// change: the section divisions, the empty rows below the plan and the
+// demand runs of the resource chart lines (by position in the list).
 struct TPlanSnapshot {
   std::vector<std::unique_ptr<Twork>> Works;
   std::vector<std::unique_ptr<TNodeRec>> Nodes;
+  std::vector<std::unique_ptr<TSectionDiv>> Sections;
+  uint16_t ExtraRows = 1;
+  std::vector<std::string> ResLines;
 };
 constexpr int kUndoDepth = 10;
 

@@ -518,6 +518,7 @@ void Tfm_pert::SetEditDialogs(TEditDialogs* dialogs) {
 // selecting tool stays out of the plan chart); a move is shown in the status
 // bar and passed on to the canvas for its hover marks.
 bool Tfm_pert::CanvasMouse(QEvent* event) {
+  if (annotating_) return AnnotationMouse(event);
   auto* e = static_cast<QMouseEvent*>(event);
   TPointer p;
   p.screen = e->position().toPoint();
@@ -585,6 +586,7 @@ QString Tfm_pert::StateText() const {
   // The view by its own name, then the state.
   const QString view =
       ViewMode() == kViewNetwork ? QStringLiteral("时标网络图") : QStringLiteral("时标逻辑图");
+  if (annotating_) return QStringLiteral("当前状态 ：") + view + QStringLiteral("->标注状态");
   return QStringLiteral("当前状态 ：") + view + Q(EditStateText(editState_));
 }
 

@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <string>
 
+#include "cad/cadtypes.h"
 #include "model/plan.h"
 
 class QScrollArea;
@@ -14,6 +16,7 @@ class QScrollArea;
 namespace varuno {
 
 class TMyCAD;
+class TMyShape;
 class TNetChart;
 class TChartFrame;
 class TEditor;
@@ -128,6 +131,18 @@ class Tfm_pert : public QWidget {
   // Without one the program's own dialogs are used.
   void SetEditDialogs(TEditDialogs* dialogs);
 
+  // --- annotations --------------------------------------------------------------
+  // Drawing annotations (lines, boxes, texts, pictures, symbols) on the chart
+  // with one of the canvas's drawing tools; SpSelecting picks and moves
+  // annotations. While annotating, the mouse goes to the canvas's tools
+  // instead of the editing state; the plan's own shapes stay as they are.
+  void SetAnnotationTool(TDrawTool tool, const std::string& symbol = {});
+  void EndAnnotation();
+  bool Annotating() const { return annotating_; }
+  // Deletes the selected annotations (a symbol with its parts); returns
+  // how many.
+  int DeleteSelectedAnnotations();
+
   // Rebuilds the chart of the current view and repaints, the selection kept
   // by work and node IDs.
   void Rebuild(bool recompute);
@@ -167,6 +182,8 @@ class Tfm_pert : public QWidget {
   bool SavePlanTo(const QString& fileName);
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool CanvasMouse(QEvent* event);
+  bool AnnotationMouse(QEvent* event);
+  void AnnotationAdded(TMyShape* shape);
   void ApplyCanvasSettings();
   void AutoScroll(QPoint canvasPixel);
   void SetZoom(double factor);
@@ -182,6 +199,7 @@ class Tfm_pert : public QWidget {
   QString caption_;
   QTimer timeSaveBack;
   int editState_ = kStateDrag;
+  bool annotating_ = false;
   std::unique_ptr<TEditDialogs> ownDialogs_;
   std::unique_ptr<TEditor> editor_;
   std::unique_ptr<TEditingState> state_;

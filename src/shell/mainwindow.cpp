@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QProcess>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -31,10 +32,12 @@
 #include "base/prompter.h"
 #include "shell/aboutbox.h"
 #include "shell/calculator.h"
+#include "shell/stateactions.h"
 #include "editing/editstates.h"
 #include "editing/logiccheck.h"
 #include "shell/docwindow.h"
 #include "shell/filedialogs.h"
+#include "update/updatedialogs.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
@@ -68,6 +71,7 @@ Tfm_main::Tfm_main(QWidget* parent) : QMainWindow(parent) {
   CreateActions();
   CreateMenus();
   CreateToolBars();
+  CreateAnnotationBar();
   CreateStatusBar();
 
   menuColors_ = LoadMenuColors(MenuIniPath());
@@ -146,6 +150,12 @@ void Tfm_main::CreateActions() {
     a->setCheckable(true);
     editBarGroup_->addAction(a);
   }
+  for (const TStateAction& st : StateActions()) {
+    QAction* button = doc(make(st.ButtonName, QString::fromUtf8(st.ButtonText), st.Icon, QString::fromUtf8(st.Hint)));
+    button->setCheckable(true);
+    editBarGroup_->addAction(button);
+    stateActions_[st.State].second = button;
+  }
 
   // Menus.
   Nfile_new = make("Nfile_new", "新建(&N)", "new");
@@ -167,29 +177,18 @@ void Tfm_main::CreateActions() {
   Nedit_add->setShortcut(QKeySequence(Qt::Key_A));
   Nedit_drag = doc(make("Nedit_drag", "抓图滚屏状态(&Q)"));
   Nedit_drag->setShortcut(QKeySequence(Qt::Key_Z));
+  Nedit_check = doc(make("Nedit_check", "网图检查"));
   editMenuGroup_ = new QActionGroup(this);
   for (QAction* a : {Nedit_add, Nedit_drag}) {
     a->setCheckable(true);
     editMenuGroup_->addAction(a);
   }
-  // Exchange, adjust and components: button, menu item and state.
-  sp_adjust = doc(make("sp_adjust", "调整", "adjust", "调整工作"));
-  sp_exchange = doc(make("sp_exchange", "交换", "exchange", "交换工作"));
-  sp_comp = doc(make("sp_comp", "组件", "comp", "组件工作"));
-  Nedit_exchange = doc(make("Nedit_exchange", "交换工作状态(&X)"));
-  Nedit_exchange->setShortcut(QKeySequence(Qt::Key_X));
-  Nedit_adjust = doc(make("Nedit_adjust", "调整工作状态(&C)"));
-  Nedit_adjust->setShortcut(QKeySequence(Qt::Key_C));
-  Nedit_comp = doc(make("Nedit_comp", "组件工作状态(&P)"));
-  Nedit_comp->setShortcut(QKeySequence(Qt::Key_P));
-  Nedit_check = doc(make("Nedit_check", "网图检查"));
-  for (QAction* a : {sp_adjust, sp_exchange, sp_comp}) {
-    a->setCheckable(true);
-    editBarGroup_->addAction(a);
-  }
-  for (QAction* a : {Nedit_exchange, Nedit_adjust, Nedit_comp}) {
-    a->setCheckable(true);
-    editMenuGroup_->addAction(a);
+  for (const TStateAction& st : StateActions()) {
+    QAction* item = doc(make(st.MenuName, QString::fromUtf8(st.MenuText)));
+    item->setShortcut(QKeySequence(st.Key));
+    item->setCheckable(true);
+    editMenuGroup_->addAction(item);
+    stateActions_[st.State].first = item;
   }
   Nview_timelogic = doc(make("Nview_timelogic", "时标逻辑图(&T)", "view1"));
   Nview_timenet = doc(make("Nview_timenet", "时标网络图(&L)", "view2"));
@@ -228,6 +227,7 @@ void Tfm_main::CreateActions() {
   Nhelp_topics = make("Nhelp_topics", "帮助主题", "help");
   Nhelp_topics->setShortcut(QKeySequence::HelpContents);
   Nhelp_home = make("Nhelp_home", "访问公司网站", "home");
+  Nhelp_update = make("Nhelp_update", "软件升级");
   Nhelp_about = make("Nhelp_about", "关于...");
 
   // Handlers.
@@ -247,6 +247,7 @@ void Tfm_main::CreateActions() {
   on(Nview_menustyle, &Tfm_main::Nview_menustyleClick);
   on(Nview_chartedit, &Tfm_main::Nview_charteditClick);
   on(Nhelp_about, &Tfm_main::Nhelp_aboutClick);
+  on(Nhelp_update, &Tfm_main::Nhelp_updateClick);
   on(Nwin_cascade, &Tfm_main::Cascade);
   on(Nwin_tileh, &Tfm_main::TileHorizontally);
   on(Nwin_tilev, &Tfm_main::TileVertically);
@@ -259,7 +260,10 @@ void Tfm_main::CreateActions() {
   on(tb_zoomrestore, [this] { WithDocument([](Tfm_pert& d) { d.ZoomRestore(); }); });
   on(tb_zoomwhole, [this] { WithDocument([](Tfm_pert& d) { d.ZoomWhole(); }); });
   on(tb_notres, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResNone); }); });
-  on(tb_res, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResWith); }); });
+  on(tb_res, [this] {
+    WithDocument([](Tfm_pert& d) { d.SetResMode(kResWith); });
+    if (ActiveDocument() && EditState != kStateResource) SelectEditState(kStateResource);
+  });
   on(tb_resonly, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResOnly); }); });
   for (QAction* a : {tb_frame, Nview_ruler})
     on(a, [this] { WithDocument([](Tfm_pert& d) { d.SetWithRuler(!d.WithRuler()); }); });
@@ -282,9 +286,8 @@ void Tfm_main::CreateActions() {
   on(Nfile_import, &Tfm_main::Nfile_importClick);
   for (QAction* a : {sp_drag, Nedit_drag}) on(a, [this] { SelectEditState(kStateDrag); });
   for (QAction* a : {sp_add, Nedit_add}) on(a, [this] { SelectEditState(kStateAdd); });
-  for (QAction* a : {sp_exchange, Nedit_exchange}) on(a, [this] { SelectEditState(kStateExchange); });
-  for (QAction* a : {sp_adjust, Nedit_adjust}) on(a, [this] { SelectEditState(kStateAdjust); });
-  for (QAction* a : {sp_comp, Nedit_comp}) on(a, [this] { SelectEditState(kStateComponent); });
+  for (auto& [state, pair] : stateActions_)
+    for (QAction* a : {pair.first, pair.second}) on(a, [this, st = state] { SelectEditState(st); });
   on(Nedit_check, [this] { WithDocument([](Tfm_pert& d) { Nedit_checkClick(d.Editor()); }); });
 }
 
@@ -308,7 +311,8 @@ void Tfm_main::CreateMenus() {
   edit->setObjectName("Nedit");
   edit->addActions({Nedit_undo, Nedit_redo});
   edit->addSeparator();
-  edit->addActions({Nedit_add, Nedit_exchange, Nedit_adjust, Nedit_drag, Nedit_comp});
+  edit->addActions({Nedit_add, Nedit_drag});
+  for (const TStateAction& st : StateActions()) edit->addAction(stateActions_[st.State].first);
   edit->addSeparator();
   edit->addAction(Nedit_check);
 
@@ -338,6 +342,7 @@ void Tfm_main::CreateMenus() {
   help->setObjectName("Nhelp");
   help->addActions({Nhelp_topics, Nhelp_home});
   help->addSeparator();
+  help->addAction(Nhelp_update);
   help->addAction(Nhelp_about);
 }
 
@@ -368,7 +373,8 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setFloatable(true);
   pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
   pn_chartedit->setIconSize(QSize(24, 24));
-  pn_chartedit->addActions({sp_drag, sp_add, sp_adjust, sp_exchange, sp_comp});
+  pn_chartedit->addActions({sp_drag, sp_add});
+  for (const TStateAction& st : StateActions()) pn_chartedit->addAction(stateActions_[st.State].second);
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -558,12 +564,11 @@ void Tfm_main::SelectEditState(int state) {
   Nedit_drag->setChecked(state == kStateDrag);
   sp_add->setChecked(state == kStateAdd);
   Nedit_add->setChecked(state == kStateAdd);
-  sp_exchange->setChecked(state == kStateExchange);
-  Nedit_exchange->setChecked(state == kStateExchange);
-  sp_adjust->setChecked(state == kStateAdjust);
-  Nedit_adjust->setChecked(state == kStateAdjust);
-  sp_comp->setChecked(state == kStateComponent);
-  Nedit_comp->setChecked(state == kStateComponent);
+  for (auto& [st, pair] : stateActions_)
+    for (QAction* a : {pair.first, pair.second}) a->setChecked(st == state);
+  // The resource state shows the resource charts.
+  if (Tfm_pert* doc = ActiveDocument(); doc && state == kStateResource && doc->Plan().Settings.ResMode == kResNone)
+    doc->SetResMode(kResWith);
   if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
   if (Tfm_pert* doc = ActiveDocument()) StatusPanels[2]->setText(doc->StateText());
 }
@@ -826,6 +831,31 @@ void Tfm_main::tb_homeClick() {
 }
 
 void Tfm_main::tb_calendarClick() { StartCalculator(); }
+
+void Tfm_main::Nhelp_updateClick() {
+  if (RunManualUpdate(QCoreApplication::applicationFilePath(), VersionText, this)) {
+    ShowWarning("下载更新完成,程序将重新运行!");
+    RestartAfterUpdate();
+  }
+}
+
+void Tfm_main::StartUpdateCheck(const QStringList& arguments) {
+  // A restart after an update does not check again.
+  if (arguments.contains("-s")) return;
+  StartAutomaticUpdateCheck(QCoreApplication::applicationFilePath(), VersionText, this, [this](bool replaced) {
+    if (!replaced) return;
+    ShowWarning("在线升级成功,程序将重新运行!");
+    RestartAfterUpdate();
+  });
+}
+
+void Tfm_main::RestartAfterUpdate() {
+  // Closing asks about unsaved plans; when the user keeps the window open
+  // the new program starts next time instead.
+  if (!close()) return;
+  QProcess::startDetached(QCoreApplication::applicationFilePath(), {"-s"});
+  QCoreApplication::quit();
+}
 
 void Tfm_main::Nhelp_aboutClick() {
   TAboutBox box(VersionText, this);

@@ -15,6 +15,14 @@ class TShellEditDialogs : public TEditDialogs {
   bool PertCheck(bool* startEndCheck, bool* logicCheck) override;
   int Component(const std::string& label, const std::vector<std::string>& names, bool canGroup,
                 bool canUngroup) override;
+  // The float, view, transfer and resource dialogs (transferhooks.cpp).
+  bool TimeDiff(const TTimeDiffRequest& request, int* newStart) override;
+  void ExamineWork(const TWorkDialogRequest& request, const std::vector<TWorkNeighbour>& predecessors,
+                   const std::vector<TWorkNeighbour>& successors) override;
+  bool ExportFile(const std::vector<std::string>& workNames, std::string* fileName) override;
+  bool ImportFile(std::string* fileName) override;
+  bool ImportPassword(const std::string& stored) override;
+  bool ResMount(TPlan& plan, const std::string& resourceName, int fromDay, int toDay) override;
 
  private:
   QWidget* parent_;
