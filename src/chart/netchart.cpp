@@ -3,6 +3,8 @@
 #include "base/numeric.h"
 #include "chart/netchart.h"
 
+#include "model/components.h"
+
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -165,6 +167,9 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
   line->workcode = std::to_string(w.WorkCode);
   line->asComponentA = w.AsComponentA != 0;
   line->asComponentB = w.AsComponentB != 0;
+  // The first member of a component shows the duration of the whole chain.
+  line->ComponentRuntime =
+      ComponentCode(w) == 1 ? ComponentDuration(GetComponentWorks(const_cast<Twork&>(w), plan_.Works.size())) : 0;
   line->runtime = w.RunTime;
   line->workid = w.WorkID;
   line->left = left + sn->SpreadOffset;

@@ -61,6 +61,21 @@ class TEditDialogs {
   // "国标模式添加虚工作": the works joining the same two nodes as (WorkID,
   // "WorkID-WorkName"). Returns the chosen WorkID, -1 for "不添加".
   virtual int StateStandard(const std::vector<std::pair<int, std::string>>& works) = 0;
+  // "网图检查": which checks to run. False when the dialog was closed
+  // without "确定". By default both checks run.
+  virtual bool PertCheck(bool* startEndCheck, bool* logicCheck) {
+    *startEndCheck = *logicCheck = true;
+    return true;
+  }
+  // "组件": `label` is the text after "组件名称：", `names` the member
+  // names. Returns 1 for "组件", -1 for "解组", 0 for "取消". By default the
+  // one action offered is taken.
+  virtual int Component(const std::string& label, const std::vector<std::string>& names, bool canGroup,
+                        bool canUngroup) {
+    (void)label;
+    (void)names;
+    return canGroup ? 1 : canUngroup ? -1 : 0;
+  }
 
   // --- the dialogs of the float, view, resource, import and export states.
   // Without a window behind them they are cancelled (nothing changes).

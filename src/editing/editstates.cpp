@@ -10,6 +10,7 @@
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "editing/addwork.h"
+#include "editing/checkstates.h"
 #include "editing/floatstate.h"
 #include "editing/resstate.h"
 #include "editing/rowstates.h"
@@ -293,7 +294,7 @@ bool EditStateAvailable(int state) {
     case kStateDelete:
       return true;
     default:
-      return false;
+      return CheckStateAvailable(state);
   }
 }
 
@@ -308,6 +309,7 @@ std::string EditStateText(int state) {
 std::string TEditingState::StatusText() const { return EditStateText(Id()); }
 
 std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
+  if (auto s = MakeCheckState(state, editor)) return s;
   switch (state) {
     case kStateAdd:
       return WithMiddleThirdRule(std::make_unique<TAddState>(editor), editor);

@@ -34,6 +34,7 @@
 #include "shell/calculator.h"
 #include "shell/stateactions.h"
 #include "editing/editstates.h"
+#include "editing/logiccheck.h"
 #include "shell/docwindow.h"
 #include "shell/filedialogs.h"
 #include "update/updatedialogs.h"
@@ -185,6 +186,7 @@ void Tfm_main::CreateActions() {
   Nedit_modify->setShortcut(QKeySequence(Qt::Key_E));
   Nedit_del = doc(make("Nedit_del", "删除工作状态(&D)"));
   Nedit_del->setShortcut(QKeySequence(Qt::Key_D));
+  Nedit_check = doc(make("Nedit_check", "网图检查"));
   editMenuGroup_ = new QActionGroup(this);
   for (QAction* a : {Nedit_add, Nedit_drag, Nedit_modify, Nedit_del, Nedit_outline}) {
     a->setCheckable(true);
@@ -314,6 +316,7 @@ void Tfm_main::CreateActions() {
   on(Nrep_work, [this] { WithDocument([](Tfm_pert& d) { d.WorkReport(); }); });
   for (QAction* a : {sp_modify, Nedit_modify}) on(a, [this] { SelectEditState(kStateModify); });
   for (QAction* a : {sp_del, Nedit_del}) on(a, [this] { SelectEditState(kStateDelete); });
+  on(Nedit_check, [this] { WithDocument([](Tfm_pert& d) { Nedit_checkClick(d.Editor()); }); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -339,6 +342,8 @@ void Tfm_main::CreateMenus() {
   edit->addActions({Nedit_add, Nedit_modify, Nedit_del, Nedit_drag});
   for (const TStateAction& st : StateActions()) edit->addAction(stateActions_[st.State].first);
   edit->addAction(Nedit_outline);
+  edit->addSeparator();
+  edit->addAction(Nedit_check);
 
   QMenu* view = bar->addMenu("&V显示");
   view->setObjectName("Nview");

@@ -109,6 +109,7 @@ class Tfm_main : public QMainWindow {
       *tb_zoomrestore, *tb_zoomin, *tb_zoomwhole, *tb_calendar, *tb_time_network, *tb_time_logic, *tb_home,
       *tb_help, *tb_frame, *tb_notres, *tb_res, *tb_resonly;
   QAction *sp_drag, *sp_add, *sp_modify, *sp_del, *sp_outline;
+  QAction* Nedit_check = nullptr;
   // Menu item and editing-bar button of the states in StateActions().
   std::map<int, std::pair<QAction*, QAction*>> stateActions_;
   // The bar chart: view button and menu item, and the bar buttons of the

@@ -9,6 +9,7 @@
 #include "outline/addoutlinedialog.h"
 #include "outline/outlinepanel.h"
 #include "shell/docwindow.h"
+#include "dialogs/checkdialogs.h"
 
 // The build says whether the work information dialog is part of the program
 // (a definition on the command line, so that a compiler cache sees it).
@@ -72,6 +73,15 @@ bool TShellEditDialogs::AddOutline(const std::vector<TOutlineCandidate>& works, 
   if (auto* doc = qobject_cast<Tfm_pert*>(parent_); doc && doc->OutlinePanel())
     target->SelectedIndex = doc->OutlinePanel()->SelectedIndex();
   return true;
+}
+
+bool TShellEditDialogs::PertCheck(bool* startEndCheck, bool* logicCheck) {
+  return RunPertCheckDialog(parent_, startEndCheck, logicCheck);
+}
+
+int TShellEditDialogs::Component(const std::string& label, const std::vector<std::string>& names, bool canGroup,
+                                 bool canUngroup) {
+  return RunComponentDialog(parent_, label, names, canGroup, canUngroup);
 }
 
 }  // namespace varuno

@@ -12,6 +12,9 @@ class TShellEditDialogs : public TEditDialogs {
   explicit TShellEditDialogs(QWidget* parent) : parent_(parent) {}
   bool WorkInfo(const TWorkDialogRequest& request, Twork* out) override;
   int StateStandard(const std::vector<std::pair<int, std::string>>& works) override;
+  bool PertCheck(bool* startEndCheck, bool* logicCheck) override;
+  int Component(const std::string& label, const std::vector<std::string>& names, bool canGroup,
+                bool canUngroup) override;
   // The float, view, transfer and resource dialogs (transferhooks.cpp).
   bool TimeDiff(const TTimeDiffRequest& request, int* newStart) override;
   void ExamineWork(const TWorkDialogRequest& request, const std::vector<TWorkNeighbour>& predecessors,

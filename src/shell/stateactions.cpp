@@ -6,6 +6,9 @@ namespace varuno {
 
 const std::vector<TStateAction>& StateActions() {
   static const std::vector<TStateAction> actions = {
+      {kStateExchange, "Nedit_exchange", "交换工作状态(&X)", Qt::Key_X, "sp_exchange", "交换", "exchange",
+       "交换工作"},
+      {kStateAdjust, "Nedit_adjust", "调整工作状态(&C)", Qt::Key_C, "sp_adjust", "调整", "adjust", "调整工作"},
       {kStateImport, "Nedit_input", "导入工作状态(&I)", Qt::Key_I, "sp_input", "导入", "input", "导入工作"},
       {kStateExport, "Nedit_output", "导出工作状态(&O)", Qt::Key_O, "sp_output", "导出", "output",
        "导出工作"},
@@ -15,6 +18,7 @@ const std::vector<TStateAction>& StateActions() {
        "加删空层（Shift+双击删除）"},
       {kStateView, "Nedit_view", "查看工作状态(&V)", Qt::Key_V, "sp_view", "查看", "view", "查看工作"},
       {kStateResource, "Nedit_res", "资源编辑状态(&R)", Qt::Key_R, "sp_res", "资源", "resedit", "资源编辑"},
+      {kStateComponent, "Nedit_comp", "组件工作状态(&P)", Qt::Key_P, "sp_comp", "组件", "comp", "组件工作"},
   };
   return actions;
 }

@@ -212,16 +212,19 @@ TEST(EditMenu, OffersOnlyTheStatesThatWork) {
   QStringList names;
   for (QAction* a : main.findChild<QMenu*>("Nedit")->actions())
     if (!a->isSeparator()) names << a->objectName();
-  EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_modify", "Nedit_del", "Nedit_drag", "Nedit_input",
-                                 "Nedit_output", "Nedit_Timediff", "Nedit_space", "Nedit_view", "Nedit_res", "Nedit_outline"}));
+  EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_modify", "Nedit_del", "Nedit_drag",
+                                 "Nedit_exchange", "Nedit_adjust", "Nedit_input", "Nedit_output", "Nedit_Timediff",
+                                 "Nedit_space", "Nedit_view", "Nedit_res", "Nedit_comp", "Nedit_outline",
+                                 "Nedit_check"}));
   QStringList bar;
   // The bar chart's buttons share the bar but are shown only in its view.
   for (QAction* a : main.pn_chartedit->actions())
     if (!a->isSeparator() && a->isVisible()) bar << a->objectName();
-  EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add", "sp_modify", "sp_del", "sp_input", "sp_output", "sp_timediff", "sp_space", "sp_view",
-                              "sp_res", "sp_outline"}));
-  const std::set<int> working = {kStateAdd,      kStateDrag,      kStateImport, kStateExport,
-                                 kStateFloat, kStateEmptyRows, kStateView,   kStateResource, kStateOutline, kStateModify, kStateDelete};
+  EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add", "sp_modify", "sp_del", "sp_exchange", "sp_adjust", "sp_input",
+                              "sp_output", "sp_timediff", "sp_space", "sp_view", "sp_res", "sp_comp", "sp_outline"}));
+  const std::set<int> working = {kStateAdd,       kStateDrag,     kStateImport,   kStateExport,  kStateFloat,
+                                 kStateEmptyRows, kStateView,     kStateResource, kStateOutline, kStateModify,
+                                 kStateDelete,    kStateExchange, kStateAdjust,   kStateComponent};
   for (int s = 0; s <= kStateOutline; ++s) EXPECT_EQ(EditStateAvailable(s), working.count(s) == 1) << s;
 }
 
