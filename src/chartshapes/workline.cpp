@@ -43,9 +43,29 @@ std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
   for (std::size_t j = 0; j < spans.size(); ++j)
     if (spans[j].kind == 1) waves.push_back(j);
   const std::size_t count = spans.size();
+  // When the inserted parts come in order of their start, as the layout
+  // writes them, a wave that ends before one part can never be cut by a
+  // later one (cutting only shortens waves) and leaves the visit list.
+  bool ordered = true;
+  {
+    bool any = false;
+    int last = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (spans[i].kind != 2) continue;
+      if (any && spans[i].start < last) ordered = false;
+      last = spans[i].start;
+      any = true;
+    }
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (spans[i].kind != 2) continue;
     const int at = spans[i].start;
+    if (ordered) {
+      std::size_t kept = 0;
+      for (std::size_t j : waves)
+        if (spans[j].end >= at) waves[kept++] = j;
+      waves.resize(kept);
+    }
     const std::size_t known = waves.size();
     for (std::size_t w = 0; w < known; ++w) {
       const std::size_t j = waves[w];
