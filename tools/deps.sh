@@ -7,7 +7,7 @@ VARUNO_PACKAGES=(
   libjpeg-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
-  poppler-utils
+  poppler-utils python3 openssl
 )
 
 varuno_install_deps() {

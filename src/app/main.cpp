@@ -43,7 +43,10 @@ int main(int argc, char** argv) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
     // The plan named on the command line opens once the frame is on screen.
-    QTimer::singleShot(0, &frame, [&frame, arguments] { frame.OpenStartArguments(arguments); });
+    QTimer::singleShot(0, &frame, [&frame, arguments] {
+      frame.OpenStartArguments(arguments);
+      frame.StartUpdateCheck(arguments);
+    });
   });
   return app.exec();
 }

@@ -35,6 +35,11 @@ class TDrawSurface {
   // True while drawing for the printer: shapes turn colours grey and
   // scale fonts by the printer ratio.
   bool IsPrinter = false;
+  // While drawing for the printer: printer pixels per inch over screen
+  // pixels per inch. The zoom a printer page is drawn at already holds it,
+  // so font point sizes are divided by it. Each surface carries its own, so
+  // two devices drawn one after the other never share a stale value.
+  double PrinterRatio = 1.0;
   // Fill of the page behind the shapes; shapes that erase use it.
   TColor BackgroundColor = clWhite;
 

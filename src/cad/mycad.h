@@ -40,11 +40,9 @@ struct LayerRec {
   bool Visible = true;
 };
 
-// Printer pixels per inch over screen pixels per inch; the print preview sets
-// it, shapes use it to scale fonts on the printer.
-extern double PrinterRatio;
-// Sets PrinterRatio from a printer's resolution and returns it.
-double SetPrinterRatioFrom(const QPrinter& printer);
+// Printer pixels per inch over screen pixels per inch for one printer; a
+// printing surface carries it (TDrawSurface::PrinterRatio).
+double PrinterRatioOf(const QPrinter& printer);
 
 // Page size in millimetres of a named page style, portrait (CustomerPage: 0 x 0).
 QSize PageStyleSize(TPageStyle style);

@@ -10,12 +10,9 @@
 
 namespace varuno {
 
-double PrinterRatio = 1.0;
-
-double SetPrinterRatioFrom(const QPrinter& printer) {
+double PrinterRatioOf(const QPrinter& printer) {
   const int dpi = std::min(printer.logicalDpiX(), printer.logicalDpiY());
-  PrinterRatio = double(dpi) / ScreenPPI();
-  return PrinterRatio;
+  return double(dpi) / ScreenPPI();
 }
 
 bool TMyCAD::PrintShapes(const int* layerIds, int count, double scale, const std::string& pdfFileName) {
@@ -30,9 +27,9 @@ bool TMyCAD::PrintShapes(const int* layerIds, int count, double scale, const std
 
 bool TMyCAD::PrintShapesTo(QPrinter& printer, const int* layerIds, int count, double scale) {
   const double saved = zoom_;
-  // The ratio always comes from the printer drawn on, never from an earlier
-  // job's printer; the shapes read it while this job draws.
-  const double ratio = SetPrinterRatioFrom(printer);
+  // The ratio comes from the printer drawn on and travels with this job's
+  // surface; the shapes read it from there.
+  const double ratio = PrinterRatioOf(printer);
   zoom_ = scale * ratio;
   printer.setPageOrientation(orientation_ == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
                                                                               : QPageLayout::Portrait);
@@ -106,6 +103,7 @@ bool TMyCAD::PrintShapesTo(QPrinter& printer, const int* layerIds, int count, do
   drawPageText(PageFoot, PageFootFont, PageFootAlignment, false);
 
   TDrawSurface surface(&p, true);
+  surface.PrinterRatio = ratio;
   surface.BackgroundColor = background_;
   if (count < 0 || !layerIds) {
     DrawShapes(surface, QRect(0, 0, W, H));

@@ -14,6 +14,7 @@
 #include "cad/mycad.h"
 #include "cad/shapefactory.h"
 #include "cad/drawsurface.h"
+#include "chart/bartable.h"
 #include "chart/netchart.h"
 #include "chartshapes/calendarline.h"
 #include "chartshapes/chartshapes.h"
@@ -186,6 +187,7 @@ std::vector<TMyShape*> TChartFrame::Shapes() const {
   add(ResCaption);
   for (auto* c : Curves) add(c);
   for (auto* s : SectionTexts) add(s);
+  for (auto* g : BarGrids) add(g);
   return out;
 }
 
@@ -210,6 +212,8 @@ void TChartFrame::FreeDecoration() {
   Curves.clear();
   for (auto*& s : SectionTexts) Free(canvas_, s);
   SectionTexts.clear();
+  for (auto*& g : BarGrids) Free(canvas_, g);
+  BarGrids.clear();
 }
 
 void TChartFrame::ComputeDecor() {
@@ -238,6 +242,7 @@ void TChartFrame::ComputeDecor() {
     d.LegendHeight = std::max<int>(set.Note.NoteHeight, rows);
   }
   plan_.RulerRowHeight = d.RulerRowHeight;
+  if (set.ViewMode == kViewBar) d.BarTableWidth = varuno::BarTableWidth(set);
 }
 
 void TChartFrame::CreateChart() {
@@ -249,7 +254,10 @@ void TChartFrame::CreateChart() {
       chart_.Get4Boundary();
     }
     // The build lays the decoration out (SetChart) before the plan shapes.
-    if (plan_.Settings.ViewMode != kViewBar) chart_.BuildNetChart(false);
+    if (plan_.Settings.ViewMode != kViewBar)
+      chart_.BuildNetChart(false);
+    else if (BuildBarChart)
+      BuildBarChart();
     canvas_.Invalidate();
   } catch (const std::exception& e) {
     LogError("CreateChart", e.what());
@@ -347,7 +355,10 @@ void TChartFrame::SetChart() {
     for (TMyShape* s : selection)
       if (std::find(decoration.begin(), decoration.end(), s) == decoration.end()) keep.push_back(s->ShapeId);
     ApplyVisibility();
-    if (plan_.Settings.ViewMode != kViewBar) LayoutNetworkFrame();
+    if (plan_.Settings.ViewMode != kViewBar)
+      LayoutNetworkFrame();
+    else
+      LayoutBarFrame();
     if (CalendarLine) canvas_.MoveShapesToBack({CalendarLine});
     canvas_.ClearSelection();
     for (int id : keep)
@@ -468,7 +479,13 @@ void TChartFrame::LayoutNetworkFrame() {
     l.Visible = true;
     l.Recalculate();
   }
-  // 5. Section texts.
+  // 5. Section texts: one per division, also for divisions added or
+  // removed since the decoration was made.
+  while (SectionTexts.size() < plan_.Sections.size()) SectionTexts.push_back(Make<TKyText>(canvas_, "TkyText"));
+  while (SectionTexts.size() > plan_.Sections.size()) {
+    Free(canvas_, SectionTexts.back());
+    SectionTexts.pop_back();
+  }
   const int maxY = c.GetMaxYpos();
   for (std::size_t i = 0; i < SectionTexts.size() && i < plan_.Sections.size(); ++i) {
     TKyText* t = SectionTexts[i];

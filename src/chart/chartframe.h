@@ -4,6 +4,7 @@
 // calendar grid, freeze line and progress line, section texts, resource
 // curve bands and the legend with its placeholders filled from the project
 // header. It is built only while the rulers are shown ("含时间标尺(&R)").
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ class TKyVanLine;
 class TKyFreezeline;
 class TKyCalenderLine;
 class TKyCurve;
+class TKyFloorGrid;
 
 // The font object of a font record; a size of 11 points becomes a pixel
 // height of 14 as the settings expect.
@@ -92,6 +94,12 @@ class TChartFrame {
   TKyText* ResCaption = nullptr;
   std::vector<TKyCurve*> Curves;
   std::vector<TKyText*> SectionTexts;
+  // The bar chart's table: one floor grid per shown column, left to right.
+  std::vector<TKyFloorGrid*> BarGrids;
+  // Builds the bar chart's plan shapes for the current page; the bar chart
+  // view sets it. CreateChart runs it in the bar chart view where it runs
+  // the network build in the other views.
+  std::function<void()> BuildBarChart;
 
   // Every decoration shape that exists, in creation order.
   std::vector<TMyShape*> Shapes() const;
@@ -99,6 +107,10 @@ class TChartFrame {
  private:
   void CreateDecoration();
   void LayoutNetworkFrame();
+  // The decoration round the bar chart: title, frame, table columns,
+  // rulers over the bar area, calendar grid, resource bands and legend.
+  void LayoutBarFrame();
+  void BarRuler(TKyRuler& r, bool underTable);
   void ApplyVisibility();
   void CommonRuler(TKyRuler& r);
   void FillLegend();

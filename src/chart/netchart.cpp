@@ -163,7 +163,7 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
       return;
     }
   }
-  if (!BarShapes[index]) BarShapes[index] = CreateShapeByName(&canvas_, "TkyTraverseLine");
+  // Bars are made by the bar chart for the rows it shows; here they hide.
   if (BarShapes[index]) BarShapes[index]->Visible = false;
 
   const TPlanSettings& set = plan_.Settings;

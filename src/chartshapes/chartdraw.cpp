@@ -21,7 +21,7 @@ bool InHandleBox(TPointF p, TPointF c) {
 }
 
 int ScaledFontSize(const TDrawSurface& canvas, int size, double zoom) {
-  const double ratio = canvas.IsPrinter && PrinterRatio > 0 ? PrinterRatio : 1.0;
+  const double ratio = canvas.IsPrinter && canvas.PrinterRatio > 0 ? canvas.PrinterRatio : 1.0;
   return std::max(1, int(Round(zoom * size / ratio)));
 }
 

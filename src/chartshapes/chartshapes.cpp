@@ -3,12 +3,14 @@
 #include <QFont>
 #include <QStringList>
 
+#include "cad/genericshapes.h"
 #include "cad/shapefactory.h"
 #include "chartshapes/calendarline.h"
 #include "chartshapes/curve.h"
 #include "chartshapes/legend.h"
 #include "chartshapes/markers.h"
 #include "chartshapes/rulers.h"
+#include "chartshapes/traverse.h"
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 
@@ -24,6 +26,8 @@ void Register(const char* name) {
 }  // namespace
 
 void RegisterChartShapes() {
+  // The generic drawing shapes and symbols come with the chart's own.
+  RegisterGenericShapes();
   Register<TKyTrackLine>("TkyTrackline");
   Register<TKyHintChart>("TKyhintchart");
   Register<TKyText>("tkytext");
@@ -46,6 +50,8 @@ void RegisterChartShapes() {
   Register<TKyMonthRuler>("TKyMonthRuler");
   Register<TKyProjectRuler>("tkyprojectruler");
   Register<TkyChartNoteBox>("tkychartnotebox");
+  Register<TkyTraverselinkline>("TKyTraverseLinkLine");
+  Register<TKyTraverseLine>("TKyTraverseLine");
 }
 
 void InstallFontSubstitutions() {

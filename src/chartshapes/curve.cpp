@@ -9,6 +9,7 @@
 #include "cad/mycad.h"
 #include "chartshapes/chartdraw.h"
 #include "chartshapes/rulers.h"
+#include "model/demandruns.h"
 
 namespace varuno {
 
@@ -51,22 +52,18 @@ void TKyCurve::MoveBy(TPointF from, TPointF to) {
 
 void TKyCurve::Parse() {
   daily_.clear();
+  dailyByDay_.clear();
   parsed_ = true;
-  try {
-    std::vector<std::string> fields = ParamFields(linePara_);
-    for (auto& f : fields)
-      if (f.size() > 10) f.resize(10);
-    for (std::size_t i = 0; i + 2 < fields.size(); i += 3) {
-      const int from = ParamToInt(fields[i]);
-      const int to = ParamToInt(fields[i + 1]);
-      const double amount = ParamToDouble(fields[i + 2]);
-      if (to < from || to - from > 100000) continue;
-      for (int d = from; d <= to; ++d) daily_[d] = amount;
-    }
-  } catch (const std::exception& e) {
-    daily_.clear();
-    LogError("TKyCurve.LinePara", e.what());
+  // The same reading as the demand dialogs and the command-line listing:
+  // runs that overlap add up on their shared days.
+  const int last = DemandLastDay(linePara_);
+  std::string error;
+  if (!ReadDailyDemand(linePara_, last, dailyByDay_, &error)) {
+    dailyByDay_.clear();
+    LogError("TKyCurve.LinePara", error);
+    return;
   }
+  for (int d = 1; d <= last; ++d) daily_.emplace_hint(daily_.end(), d, dailyByDay_[std::size_t(d - 1)]);
 }
 
 double TKyCurve::DayX(double d) const {
@@ -169,8 +166,7 @@ void TKyCurve::Draw(TDrawSurface& canvas) {
   while (lastDay < 100000 && DayX(lastDay + 1) < p1.X) ++lastDay;
   lastDay = std::max(lastDay + 1, daily_.rbegin()->first);
   auto amount = [&](int d) {
-    auto it = daily_.find(d);
-    return it == daily_.end() ? 0.0 : it->second;
+    return d >= 1 && std::size_t(d) <= dailyByDay_.size() ? dailyByDay_[std::size_t(d - 1)] : 0.0;
   };
 
   if (ProgCurveShow) {
@@ -196,7 +192,7 @@ void TKyCurve::Draw(TDrawSurface& canvas) {
     progPoints_.assign(line.begin(), line.end());
   }
   double dayMax = 0;
-  for (const auto& [d, v] : daily_) dayMax = std::max(dayMax, v);
+  for (double v : dailyByDay_) dayMax = std::max(dayMax, v);
   if (DisCurveShow) {
     DisMaxvalue = dayMax;
     canvas.Pen = {grey(DisLineColor), TPenStyle::psSolid, std::max(1, int(Round(z * DisLineWidth))),

@@ -83,6 +83,7 @@ class TKyCurve : public TMyShape {
   std::vector<std::pair<int, int>> strewPairs_;
   std::vector<std::pair<double, double>> dayPositions_;
   std::map<int, double> daily_;
+  std::vector<double> dailyByDay_;  // index 0 is day 1
   bool parsed_ = false;
   std::vector<QPointF> progPoints_, disPoints_;
   std::vector<QRectF> bars_;

@@ -20,10 +20,12 @@
 #include "chartshapes/curve.h"
 #include "chartshapes/legend.h"
 #include "chartshapes/rulers.h"
+#include "chartshapes/traverse.h"
 #include "chartshapes/markers.h"
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "cli/command.h"
+#include "cad/genericshapes.h"
 
 namespace varuno::cli {
 namespace {
@@ -154,6 +156,74 @@ void AddLabel(TMyCAD* cad, int x, int y, const std::string& text) {
   t->kyfont.Size = 8;
   t->kyfont.Color = RGBColor(90, 90, 90);
   t->Recalculate();
+}
+
+// A generic annotation shape with its points (model units), added to the
+// canvas as the drawing tools add it.
+template <class T>
+T* AddGeneric(TMyCAD* cad, const char* className, std::initializer_list<TPointF> points) {
+  auto* s = dynamic_cast<T*>(CreateShapeClass(cad, className));
+  if (!s) throw std::runtime_error(std::string("shape class not registered: ") + className);
+  s->Pen.Color = clBlack;
+  for (const TPointF& p : points) s->Points.push_back(p);
+  s->ShapeId = cad->NextShapeId();
+  cad->AddShape(s);
+  return s;
+}
+
+// The generic annotation shapes and some of the built-in symbols.
+void AppendGenericCells(std::vector<Cell>& cells) {
+  auto at = [](int x, int y, double dx, double dy) { return TPointF{x + dx, y + dy}; };
+  cells.push_back({"TMyLine ALeft / ARight / ADouble", [at](TMyCAD* cad, int x, int y) {
+                     const TArrowStyle styles[] = {TArrowStyle::ALeft, TArrowStyle::ARight, TArrowStyle::ADouble};
+                     for (int i = 0; i < 3; ++i) {
+                       auto* l = AddGeneric<TMyLine>(cad, "TMyLine", {at(x, y, 20, 40 + 30 * i), at(x, y, 220, 40 + 30 * i)});
+                       l->ArrowStyle = styles[i];
+                       l->ArrowLength = 12;
+                       l->ArrowAngle = 20;
+                     }
+                   }});
+  cells.push_back({"TMyRuleLine, TMyWaveLine, TMyWallLine", [at](TMyCAD* cad, int x, int y) {
+                     AddGeneric<TMyRuleLine>(cad, "TMyRuleLine", {at(x, y, 20, 45), at(x, y, 220, 45)});
+                     auto* w = AddGeneric<TMyWaveLine>(cad, "TMyWaveLine", {at(x, y, 20, 80), at(x, y, 220, 80)});
+                     w->ArrowStyle = TArrowStyle::ALeft;
+                     w->ArrowLength = 10;
+                     w->Pen.Color = clRed;
+                     AddGeneric<TMyWallLine>(cad, "TMyWallLine", {at(x, y, 20, 110), at(x, y, 220, 110)});
+                   }});
+  cells.push_back({"TMyRectangle, TMyEllipse, TMyPolygon", [at](TMyCAD* cad, int x, int y) {
+                     auto* r = AddGeneric<TMyRectangle>(cad, "TMyRectangle",
+                                                         {at(x, y, 15, 30), at(x, y, 85, 30), at(x, y, 85, 110), at(x, y, 15, 110)});
+                     r->Brush.Color = RGBColor(255, 240, 200);
+                     auto* e = AddGeneric<TMyEllipse>(cad, "TMyEllipse",
+                                                       {at(x, y, 95, 30), at(x, y, 165, 30), at(x, y, 165, 110), at(x, y, 95, 110)});
+                     e->Brush.Color = RGBColor(220, 235, 255);
+                     auto* p = AddGeneric<TMyPolygon>(cad, "TMyPolygon",
+                                                       {at(x, y, 205, 30), at(x, y, 240, 110), at(x, y, 175, 110), at(x, y, 205, 30)});
+                     p->Brush.Color = RGBColor(210, 245, 210);
+                   }});
+  cells.push_back({"TMyText, TMyArc, TMyPolyBezier, TMySector", [at](TMyCAD* cad, int x, int y) {
+                     auto* t = AddGeneric<TMyText>(cad, "TMyText", {at(x, y, 15, 28)});
+                     t->Info = "塔吊拆除";
+                     t->Font.Color = clBlue;
+                     AddGeneric<TMyArc>(cad, "TMyArc",
+                                        {at(x, y, 15, 55), at(x, y, 85, 120), at(x, y, 85, 55), at(x, y, 15, 55)});
+                     AddGeneric<TMyPolyBezier>(cad, "TMyPolyBezier",
+                                               {at(x, y, 95, 110), at(x, y, 120, 40), at(x, y, 150, 130), at(x, y, 170, 60)});
+                     AddGeneric<TMySector>(cad, "TMySector", {at(x, y, 240, 110), at(x, y, 185, 110), at(x, y, 225, 60)});
+                   }});
+  cells.push_back({"symbols DL_BYQ1 DL_KG DL_DD Gst_Line", [at](TMyCAD* cad, int x, int y) {
+                     const char* names[] = {"DL_BYQ1", "DL_KG", "DL_DD", "Gst_Line"};
+                     for (int i = 0; i < 4; ++i) {
+                       cad->CurrentCmbShapeName = names[i];
+                       auto* c = AddGeneric<TMyCombineShape>(
+                           cad, "TMyCombineShape",
+                           {at(x, y, 15 + 58 * i, 40), at(x, y, 60 + 58 * i, 40), at(x, y, 60 + 58 * i, 115),
+                            at(x, y, 15 + 58 * i, 115)});
+                       c->CreateGroupMembers();
+                     }
+                     cad->CurrentCmbShapeName.clear();
+                   }});
 }
 
 std::vector<Cell> Cells() {
@@ -608,6 +678,74 @@ std::vector<Cell> Cells() {
                      cell(1, 3, 140, 30, TCellStyle::csNone, "2024-03-01");
                      d->Recalculate();
                    }});
+  // The bar chart's bars: normal (backward diagonal), critical (solid), a
+  // thin bar drawn as a line, own colours and the seven patterns.
+  cells.push_back({"TKyTraverseLine: normal, critical, thin", [](TMyCAD* cad, int x, int y) {
+                     auto bar = [&](int top, int len, int h, TColor border, TColor fill, TBrushStyle style) {
+                       auto* b = Make<TKyTraverseLine>(cad, "TKyTraverseLine");
+                       b->left = x + 20;
+                       b->top = y + top;
+                       b->width = len;
+                       b->Height = h;
+                       b->borderColor = border;
+                       b->borderWidth = 1;
+                       b->FillColor = fill;
+                       b->FillType = style;
+                       b->Recalculate();
+                     };
+                     bar(12, 150, 14, clBlue, clBlue, TBrushStyle::bsBDiagonal);
+                     bar(42, 190, 14, clRed, clRed, TBrushStyle::bsSolid);
+                     bar(75, 120, 4, clBlue, clBlue, TBrushStyle::bsSolid);
+                     bar(92, 170, 12, 0x008000, 0x00C0FF, TBrushStyle::bsSolid);
+                   }});
+  cells.push_back({"TKyTraverseLine patterns 1-7", [](TMyCAD* cad, int x, int y) {
+                     const TBrushStyle styles[] = {TBrushStyle::bsSolid,    TBrushStyle::bsHorizontal,
+                                                   TBrushStyle::bsVertical, TBrushStyle::bsFDiagonal,
+                                                   TBrushStyle::bsBDiagonal, TBrushStyle::bsCross,
+                                                   TBrushStyle::bsDiagCross};
+                     for (int i = 0; i < 7; ++i) {
+                       auto* b = Make<TKyTraverseLine>(cad, "TKyTraverseLine");
+                       b->left = x + 15 + (i % 2) * 110;
+                       b->top = y + 8 + (i / 2) * 26;
+                       b->width = 95;
+                       b->Height = 16;
+                       b->borderColor = clBlack;
+                       b->borderWidth = 1;
+                       b->FillColor = clBlue;
+                       b->FillType = styles[i];
+                       b->Recalculate();
+                     }
+                   }});
+  cells.push_back({"TkyTraverselinkline: room / close / above", [](TMyCAD* cad, int x, int y) {
+                     auto bar = [&](int left, int top, int len) {
+                       auto* b = Make<TKyTraverseLine>(cad, "TKyTraverseLine");
+                       b->left = x + left;
+                       b->top = y + top;
+                       b->width = len;
+                       b->Height = 10;
+                       b->borderColor = clBlue;
+                       b->borderWidth = 1;
+                       b->FillColor = clBlue;
+                       b->FillType = TBrushStyle::bsBDiagonal;
+                       b->Recalculate();
+                       return b;
+                     };
+                     auto link = [&](TKyTraverseLine* a, TKyTraverseLine* b, TColor c) {
+                       auto* l = Make<TkyTraverselinkline>(cad, "TKyTraverseLinkLine");
+                       l->x1 = a->left + a->width;
+                       l->y1 = a->top + a->Height / 2;
+                       l->x2 = b->left;
+                       l->y2 = b->top + b->Height / 2;
+                       l->LineColor = c;
+                       l->VectorFillColor = clWhite;
+                       l->Recalculate();
+                     };
+                     TKyTraverseLine* a = bar(10, 60, 10);
+                     link(a, bar(130, 40, 60), clBlue);
+                     link(a, bar(95, 75, 80), clRed);
+                     TKyTraverseLine* c = bar(200, 22, 40);
+                     link(bar(10, 100, 70), c, 0x008000);
+                   }});
   cells.push_back({"TkyChartNoteBox", [](TMyCAD* cad, int x, int y) {
                      auto* n = Make<TkyChartNoteBox>(cad, "tkychartnotebox");
                      n->left = x + 5;
@@ -622,6 +760,7 @@ std::vector<Cell> Cells() {
                      n->leftspace = 3;
                      n->Recalculate();
                    }});
+  AppendGenericCells(cells);
   return cells;
 }
 

@@ -1,6 +1,6 @@
-// varuno-cli render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D]
-// [--plan-only]: loads a plan, computes it, lays out the chart of a network
-// view with its decoration (title, rulers, calendar grid, legend, resource
+// varuno-cli render FILE --view 1|2|3 -o OUT [--page N] [--zoom Z]
+// [--day-width D] [--plan-only]: loads a plan, computes it, lays out the
+// chart of a network view or one page of the bar chart with its decoration (title, rulers, calendar grid, legend, resource
 // bands, freeze and progress lines, as the program shows it with
 // "含时间标尺(&R)" on) or, with --plan-only, the plan area alone, and writes it
 // as a picture, as the program's picture export does (PNG, JPEG, bitmap,
@@ -13,6 +13,7 @@
 
 #include "base/atomicfile.h"
 #include "cad/drawsurface.h"
+#include "barchart/barchart.h"
 #include "cad/mycad.h"
 #include "chart/chartexport.h"
 #include "chart/chartframe.h"
@@ -27,10 +28,10 @@ namespace {
 
 int RunRender(const std::vector<std::string>& args) {
   const char* usage =
-      "usage: varuno-cli render FILE --view 1|2 -o OUT.png|jpg|bmp|wmf|svg|pdf [--zoom Z] [--day-width D] "
-      "[--plan-only]";
+      "usage: varuno-cli render FILE --view 1|2|3 -o OUT.png|jpg|bmp|wmf|svg|pdf [--page N] [--zoom Z] "
+      "[--day-width D] [--plan-only]";
   std::string in, out;
-  long long view = 1, dayWidth = 0;
+  long long view = 1, dayWidth = 0, page = 1;
   double zoom = 1;
   bool planOnly = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -40,7 +41,10 @@ int RunRender(const std::vector<std::string>& args) {
       return args[++i];
     };
     if (a == "--view") {
-      if (!ParseWhole(next(), 1, 2, view)) return Fail("--view must be 1 or 2 (not \"" + args[i] + "\")");
+      if (!ParseWhole(next(), 1, 3, view)) return Fail("--view must be 1, 2 or 3 (not \"" + args[i] + "\")");
+    } else if (a == "--page") {
+      if (!ParseWhole(next(), 1, 65535, page))
+        return Fail("--page must be a whole number from 1 (not \"" + args[i] + "\")");
     } else if (a == "-o") {
       if (!out.empty()) return Fail(usage);
       out = next();
@@ -61,7 +65,7 @@ int RunRender(const std::vector<std::string>& args) {
     }
   }
   if (in.empty() || out.empty()) return Fail(usage);
-  if (!IsNetworkView(int(view))) return Fail("--view must be 1 or 2");
+  if (!IsNetworkView(int(view)) && view != kViewBar) return Fail("--view must be 1, 2 or 3");
   const QString outPath = QString::fromStdString(out);
   const QString suffix = QFileInfo(outPath).suffix().toLower();
   if (!QStringList{"png", "jpg", "jpeg", "bmp", "wmf", "svg", "pdf"}.contains(suffix))
@@ -92,12 +96,17 @@ int RunRender(const std::vector<std::string>& args) {
   canvas.DayWidth = plan.Settings.DayWidth;
   TNetChart chart(plan, canvas);
   TChartFrame frame(plan, canvas, chart);
+  TBarChart bars(plan, canvas, chart, frame);
+  bars.Page = int(page);
   const auto t0 = std::chrono::steady_clock::now();
   const ScheduleResult result = ComputeSchedule(plan);
   ReportSchedule(in, result);
   // A plan the checks refused was not computed: there is no chart to draw.
   if (result.stopped()) return ExitCodeOf(result);
   frame.CreateChart();
+  if (view == kViewBar && page > bars.PageCount())
+    return Fail("--page " + std::to_string(page) + ": the bar chart has " + std::to_string(bars.PageCount()) +
+                (bars.PageCount() == 1 ? " page" : " pages"));
   const auto t1 = std::chrono::steady_clock::now();
 
   const bool raster = suffix == "png" || suffix == "jpg" || suffix == "jpeg" || suffix == "bmp";
@@ -130,9 +139,9 @@ int RunRender(const std::vector<std::string>& args) {
 
 CliCommandRegistrar registrar(
     {"render",
-     "render FILE --view 1|2 -o OUT [--zoom Z] [--day-width D] [--plan-only]  draw the network "
-     "chart with its rulers, legend and resource bands (or the plan area alone) as .png, .jpg, .bmp, "
-     ".wmf, .svg or .pdf",
+     "render FILE --view 1|2|3 -o OUT [--page N] [--zoom Z] [--day-width D] [--plan-only]  draw the "
+     "network chart (views 1, 2) or page N of the bar chart (view 3) with its rulers, legend and "
+     "resource bands (or the plan area alone) as .png, .jpg, .bmp, .wmf, .svg or .pdf",
      RunRender});
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "editing/addwork.h"
 #include "model/components.h"
+#include "editing/rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -407,19 +408,27 @@ uint16_t AddWork(TEditor& editor, const TAddRequest& request) {
   uint16_t id = 0;
   editor.Apply("AddWork", [&] {
     id = DoAdd(editor, request);
-    return id != 0;
+    return id != 0 && KeepRowsApart(editor);
   });
   return editor.Plan().FindWork(id) ? id : 0;
 }
 
 bool ReattachWork(TEditor& editor, uint16_t workId, int side, uint16_t nodeId) {
-  return editor.Apply("ReattachWork", [&] { return DoReattach(editor.Plan(), workId, side, nodeId); });
+  return editor.Apply("ReattachWork",
+                      [&] { return DoReattach(editor.Plan(), workId, side, nodeId) && KeepRowsApart(editor); });
 }
 
+// The double click's change, run inside the door.
+static bool DblClickAddChange(TEditor& editor, int x, int y, TMyShape* hit);
+
 bool DblClickAdd(TEditor& editor, int x, int y, TMyShape* hit) {
+  return editor.Apply("DblClickAdd", [&] { return DblClickAddChange(editor, x, y, hit) && KeepRowsApart(editor); });
+}
+
+static bool DblClickAddChange(TEditor& editor, int x, int y, TMyShape* hit) {
   TPlan& plan = editor.Plan();
   TNetChart& chart = editor.Chart();
-  return editor.Apply("DblClickAdd", [&]() -> bool {
+  return [&]() -> bool {
     chart.Get4Boundary();
     auto* line = dynamic_cast<TKyWorkLine*>(hit);
     auto* arc = dynamic_cast<TNodeArc*>(hit);
@@ -524,7 +533,7 @@ bool DblClickAdd(TEditor& editor, int x, int y, TMyShape* hit) {
     r.StartDay = d;
     r.EndDay = d + 10;
     return DoAdd(editor, r) != 0;
-  });
+  }();
 }
 
 }  // namespace varuno

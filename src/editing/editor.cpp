@@ -1,4 +1,5 @@
 #include "editing/editor.h"
+#include "editing/rows.h"
 
 #include <algorithm>
 #include <exception>
@@ -19,9 +20,13 @@ struct TBackup {
   std::vector<std::unique_ptr<Twork>> Works;
   std::vector<std::unique_ptr<TNodeRec>> Nodes;
   std::vector<std::unique_ptr<TSectionDiv>> Sections;
+  std::vector<std::unique_ptr<TOutlineEntry>> Outline;
   uint16_t ProjDays = 0;
+  uint16_t ExtraRows = 1;
+  std::vector<std::string> ResLines;
 
-  explicit TBackup(const TPlan& plan) : ProjDays(plan.Header.ProjDays) {
+  explicit TBackup(const TPlan& plan) : ProjDays(plan.Header.ProjDays), ExtraRows(plan.Settings.ExtraRows) {
+    for (const auto& c : plan.ResCharts) ResLines.push_back(c->LinePara);
     Works.reserve(plan.Works.size());
     for (const auto& w : plan.Works) {
       auto c = std::make_unique<Twork>();
@@ -35,13 +40,18 @@ struct TBackup {
       Nodes.push_back(std::move(c));
     }
     for (const auto& s : plan.Sections) Sections.push_back(std::make_unique<TSectionDiv>(*s));
+    for (const auto& e : plan.Outline) Outline.push_back(std::make_unique<TOutlineEntry>(*e));
   }
   // Exchanges the records with the plan's (cheap: only the lists move).
   void Swap(TPlan& plan) {
     std::swap(plan.Works, Works);
     std::swap(plan.Nodes, Nodes);
     std::swap(plan.Sections, Sections);
+    std::swap(plan.Outline, Outline);
     std::swap(plan.Header.ProjDays, ProjDays);
+    std::swap(plan.Settings.ExtraRows, ExtraRows);
+    if (ResLines.size() == plan.ResCharts.size())
+      for (std::size_t i = 0; i < ResLines.size(); ++i) std::swap(plan.ResCharts[i]->LinePara, ResLines[i]);
   }
 };
 
@@ -61,13 +71,15 @@ TEditDialogs& TEditor::Dialogs() {
 }
 
 bool TEditor::Recompute() {
+  // Nodes moved later to make room for their works are a computed plan too.
   const ScheduleResult r = ComputeSchedule(plan_);
-  return r.ok() || r.status == ScheduleStatus::Empty;
+  return r.ok() || r.status == ScheduleStatus::Empty || r.status == ScheduleStatus::NodesMoved;
 }
 
 bool TEditor::Apply(const std::string& name, const std::function<bool()>& change) {
   if (depth_ > 0) return change();  // part of a change already inside the door
   TBackup before(plan_);
+  OverlapsBefore = OverlappingPairs(plan_);
   bool ok = false;
   ++depth_;
   try {
@@ -96,15 +108,25 @@ bool TEditor::Apply(const std::string& name, const std::function<bool()>& change
     return false;
   }
   // The undo snapshot holds the state before the change.
-  before.Swap(plan_);
-  plan_.PushSnapshot(TPlan::Stack::Undo);
-  before.Swap(plan_);
-  LinkPlan(plan_);
-  plan_.ClearStack(TPlan::Stack::Redo);
+  if (!continuing_) {
+    before.Swap(plan_);
+    plan_.PushSnapshot(TPlan::Stack::Undo);
+    before.Swap(plan_);
+    LinkPlan(plan_);
+    plan_.ClearStack(TPlan::Stack::Redo);
+  }
   plan_.Modified = true;
   Rebuild();
   if (Changed) Changed();
   return true;
+}
+
+bool TEditor::ApplyContinuing(const std::string& name, const std::function<bool()>& change) {
+  if (depth_ > 0) return change();
+  continuing_ = true;
+  const bool ok = Apply(name, change);
+  continuing_ = false;
+  return ok;
 }
 
 void TEditor::Rebuild() {

@@ -3,7 +3,7 @@
 // (the plan, its chart, the dialogs) and the one door every change of the
 // plan goes through.
 //
-// Apply(name, change): keeps a copy of the works, nodes and sections, runs
+// Apply(name, change): keeps a copy of the works, nodes, sections and outline, runs
 // the change, recomputes the schedule, and only then takes the undo snapshot
 // (of the state before the change), clears the redo stack, rebuilds the
 // chart and marks the plan modified. When the change refuses (returns false),
@@ -11,7 +11,9 @@
 // rebuilt from it: plan, undo stack and redo stack are as they were.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editing/editdialogs.h"
@@ -46,6 +48,14 @@ class TEditor {
 
   // The door. `name` is the operation's name for the error log.
   bool Apply(const std::string& name, const std::function<bool()>& change);
+  // The same for a later step of one gesture (a duration drag): the undo
+  // snapshot of its first step stands for the whole gesture, so none is
+  // taken here; a failing step goes back to the state before that step.
+  bool ApplyContinuing(const std::string& name, const std::function<bool()>& change);
+  // The works that lay over each other on a row when the current change
+  // began (smaller WorkID first): the row tidying after the change leaves
+  // these pairs alone.
+  std::set<std::pair<uint16_t, uint16_t>> OverlapsBefore;
   // True while a change runs inside the door.
   bool InChange() const { return depth_ > 0; }
 
@@ -68,6 +78,7 @@ class TEditor {
   TEditDialogs* dialogs_ = nullptr;
   std::unique_ptr<TEditDialogs> fallbackDialogs_;
   int depth_ = 0;
+  bool continuing_ = false;
 };
 
 // What a selection stands for, by ID, so that it can be found again after

@@ -10,6 +10,12 @@
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "editing/addwork.h"
+#include "editing/floatstate.h"
+#include "editing/resstate.h"
+#include "editing/rowstates.h"
+#include "editing/transfer.h"
+#include "editing/outlinestate.h"
+#include "editing/modifystates.h"
 #include "model/modes.h"
 
 namespace varuno {
@@ -150,6 +156,10 @@ class TAddState : public TEditingState {
     pressed_ = false;
     ed_.Canvas().UpdateOverlay();
     TMyShape* hit = ed_.Canvas().ShapeAt({double(p.screen.x()), double(p.screen.y())});
+    if (IsSectionClick(ed_, p.x, p.y, hit)) {
+      AddSectionDiv(ed_, p.y);
+      return;
+    }
     if (hit && !hit->IsWorkLine() && !dynamic_cast<TNodeArc*>(hit)) hit = nullptr;
     DblClickAdd(ed_, p.x, p.y, hit);
   }
@@ -268,7 +278,24 @@ class TAddState : public TEditingState {
 
 }  // namespace
 
-bool EditStateAvailable(int state) { return state == kStateAdd || state == kStateDrag; }
+bool EditStateAvailable(int state) {
+  switch (state) {
+    case kStateAdd:
+    case kStateDrag:
+    case kStateImport:
+    case kStateExport:
+    case kStateFloat:
+    case kStateEmptyRows:
+    case kStateView:
+    case kStateResource:
+    case kStateOutline:
+    case kStateModify:
+    case kStateDelete:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::string EditStateText(int state) {
   static const char* const texts[] = {"->添加状态", "->修改状态", "->删除状态", "->交换状态", "->调整状态",
@@ -283,7 +310,25 @@ std::string TEditingState::StatusText() const { return EditStateText(Id()); }
 std::unique_ptr<TEditingState> MakeEditState(int state, TEditor& editor) {
   switch (state) {
     case kStateAdd:
-      return std::make_unique<TAddState>(editor);
+      return WithMiddleThirdRule(std::make_unique<TAddState>(editor), editor);
+    case kStateImport:
+      return MakeImportState(editor);
+    case kStateExport:
+      return MakeExportState(editor);
+    case kStateFloat:
+      return MakeFloatState(editor);
+    case kStateEmptyRows:
+      return MakeEmptyRowState(editor);
+    case kStateView:
+      return MakeViewState(editor);
+    case kStateResource:
+      return MakeResourceState(editor);
+    case kStateOutline:
+      return MakeOutlineState(editor);
+    case kStateModify:
+      return MakeModifyState(editor);
+    case kStateDelete:
+      return WithMiddleThirdRule(MakeDeleteState(editor), editor);
     default:
       return std::make_unique<TDragState>(editor);
   }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/dates.h"
+#include "model/outlinetree.h"
 #include "model/resfile.h"
 #include "base/programfolder.h"
 
@@ -83,7 +84,15 @@ void EraseRecord(std::vector<std::unique_ptr<T>>& list, const T* record) {
 }
 }  // namespace
 
-void TPlan::DeleteWork(Twork* work) { EraseRecord(Works, work); }
+void TPlan::DeleteWork(Twork* work) {
+  if (!work) return;
+  // A work leaving the plan leaves the outline too (its first item there).
+  if (!Outline.empty()) {
+    TOutlineTree tree = TOutlineTree::FromEntries(Outline);
+    if (tree.RemoveWork(work->WorkID)) tree.ToEntries(Outline);
+  }
+  EraseRecord(Works, work);
+}
 void TPlan::DeleteNode(TNodeRec* node) { EraseRecord(Nodes, node); }
 
 void TPlan::ClearWorksAndNodes() {
@@ -173,6 +182,11 @@ TPlanSnapshot TakeSnapshot(const TPlan& plan) {
     copy->CopyFrom(*n);
     s.Nodes.push_back(std::move(copy));
   }
+  for (const auto& d : plan.Sections) s.Sections.push_back(std::make_unique<TSectionDiv>(*d));
+  s.ExtraRows = plan.Settings.ExtraRows;
+  for (const auto& c : plan.ResCharts) s.ResLines.push_back(c->LinePara);
+  // Works put into or taken out of the outline are taken back with them.
+  for (const auto& e : plan.Outline) s.Outline.push_back(std::make_unique<TOutlineEntry>(*e));
   return s;
 }
 }  // namespace
@@ -192,6 +206,13 @@ bool TPlan::PopSnapshot(Stack stack) {
   // moving them is the same as copying them and freeing the snapshot.
   Works = std::move(s.front().Works);
   Nodes = std::move(s.front().Nodes);
+  Sections = std::move(s.front().Sections);
+  Settings.ExtraRows = s.front().ExtraRows;
+  // The chart lines themselves are settings of the plan; only their demand
+  // goes back, and only while the list is the one the snapshot saw.
+  if (s.front().ResLines.size() == ResCharts.size())
+    for (std::size_t i = 0; i < ResCharts.size(); ++i) ResCharts[i]->LinePara = std::move(s.front().ResLines[i]);
+  Outline = std::move(s.front().Outline);
   s.pop_front();
   LinkPlan(*this);
   if (OnStacksChanged) OnStacksChanged();

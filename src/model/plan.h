@@ -29,9 +29,17 @@ struct TFileVersion {
 constexpr int kFileVersion = 5;
 
 // A copy of the works and nodes taken before an editing operation.
+// Besides them it keeps what the row, section and resource editing states
+// change: the section divisions, the empty rows below the plan and the
+// demand runs of the resource chart lines (by position in the list), and
+// the outline, so that works put into it or taken out come back with them.
 struct TPlanSnapshot {
   std::vector<std::unique_ptr<Twork>> Works;
   std::vector<std::unique_ptr<TNodeRec>> Nodes;
+  std::vector<std::unique_ptr<TSectionDiv>> Sections;
+  uint16_t ExtraRows = 1;
+  std::vector<std::string> ResLines;
+  std::vector<std::unique_ptr<TOutlineEntry>> Outline;
 };
 constexpr int kUndoDepth = 10;
 
@@ -76,7 +84,7 @@ class TPlan {
   // Creates a work the way the editor does: next free id, code = id, name
   // "工作<id>", style defaults from the settings.
   Twork* NewWork();
-  // Removes and frees a work / node.
+  // Removes and frees a work / node. A removed work's item leaves the outline.
   void DeleteWork(Twork* work);
   void DeleteNode(TNodeRec* node);
   void ClearWorksAndNodes();

@@ -49,27 +49,6 @@ std::optional<double> ParseDailyAmount(const std::string& text) {
   return v == 0 ? 0.0 : v;  // no "-0"
 }
 
-bool ReadDailyDemand(const std::string& runs, int days, std::vector<double>& daily, std::string* error) {
-  days = std::max(days, 0);
-  daily.assign(std::size_t(days), 0.0);
-  try {
-    const std::vector<std::string> fields = ParamFields(runs);
-    for (std::size_t i = 0; i + 2 < fields.size(); i += 3) {
-      const int from = ParamToInt(fields[i]);
-      const int to = ParamToInt(fields[i + 1]);
-      const double amount = ParamToDouble(fields[i + 2]);
-      // Only the days inside the project are kept.
-      const int lo = std::max(from, 1), hi = std::min(to, days);
-      for (int d = lo; d <= hi; ++d) daily[std::size_t(d - 1)] += amount;
-    }
-  } catch (const std::exception& e) {
-    daily.assign(std::size_t(days), 0.0);
-    if (error) *error = e.what();
-    return false;
-  }
-  return true;
-}
-
 std::string CompressDemand(const std::vector<double>& daily) {
   std::string out;
   const std::size_t n = daily.size();

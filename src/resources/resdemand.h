@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/demandruns.h"
 #include "model/plan.h"
 
 namespace varuno {
@@ -25,14 +26,8 @@ constexpr double kMaxDailyAmount = 1e9;
 // kMaxDailyAmount. An empty text is 0.
 std::optional<double> ParseDailyAmount(const std::string& text);
 
-// Amount of each day 1..days (index 0 is day 1) from demand runs. An empty
-// text gives all zeros. Runs beyond the project are ignored, days no run
-// covers are 0, and runs that overlap add up on their shared days (demand
-// written by other programs may list one run per work).
-// A trailing incomplete run is ignored. Returns false (and `error` says which
-// field) when a day or amount field is not a number; `daily` is then zeros.
-bool ReadDailyDemand(const std::string& runs, int days, std::vector<double>& daily,
-                     std::string* error = nullptr);
+// ReadDailyDemand (amount of each day from demand runs, overlapping runs
+// adding up) lives with the model: see model/demandruns.h.
 
 // The compressed runs of daily amounts: "#1#…" covering days 1..N in
 // ascending order, without gap or overlap, consecutive runs never carrying

@@ -298,8 +298,12 @@ class NodeCache {
     ++pass_;
   }
   NeighbourTimes Times(const Twork& w) {
+    return TimesAt(w, w.StartNodeRef->NodeCode, w.EndNodeRef->NodeCode);
+  }
+  // The same with the nodes' keys given (distinct numbers from 0 to the
+  // number of nodes).
+  NeighbourTimes TimesAt(const Twork& w, int sc, int ec) {
     NeighbourTimes t;
-    const int sc = w.StartNodeRef->NodeCode, ec = w.EndNodeRef->NodeCode;
     if (preStamp_[sc] != pass_) {
       preStamp_[sc] = pass_;
       pre_[sc] = PreMaxCalEnd(w.StartNodeRef);
@@ -361,6 +365,8 @@ class Engine {
 
   // Link, order, number and adjust, then the node times.
   void NodeTimes() {
+    codesPending_ = false;  // NumberAndAdjust writes every code
+    lateFieldsStale_ = false;
     for (int pass = 0; pass < 16; ++pass) {
       Link();
       Order();
@@ -388,6 +394,12 @@ class Engine {
   bool PullFinalNode();
   bool CloseEndGaps();
   uint64_t StateHash() const;
+  // Writes what the rounds recomputed in part keep only in the picture.
+  void Finish();
+  void WriteCodes();
+  // Before the walk orders the works leaving `node` by TF: their TF as the
+  // last recomputation gave it.
+  void RefreshTotalFloats(const TNodeRec& node);
 
  private:
   void Link();
@@ -406,6 +418,26 @@ class Engine {
   bool FastCloseEndGaps();
   void WalkGap(Twork& w, int c);
   void FallBackToFull(bool& reordered);
+  // Earliest and Latest of every node on the compact arrays; or of the
+  // nodes queued by AddForward/AddBackward and of those their changes reach.
+  template <class Mark>
+  void FullPasses(Mark& markNode);
+  template <class Mark>
+  void IncrementalPasses(Mark& markNode);
+  int ForwardValue(int id) const;
+  void BackwardValue(int id, int& d, int& c, bool& forced);
+  void AddForward(int id) {
+    if (!(passMark_[id] & 1)) {
+      passMark_[id] |= 1;
+      fwdQueue_.push(pos_[id]);
+    }
+  }
+  void AddBackward(int id) {
+    if (!(passMark_[id] & 2)) {
+      passMark_[id] |= 2;
+      bwdQueue_.push(pos_[id]);
+    }
+  }
 
   TPlan& plan_;
   RestDayTable rest_;
@@ -423,6 +455,8 @@ class Engine {
   std::vector<KeyedWork> sorted_;
   // Order(): the days and rows of the list it left, and scratch.
   bool ordered_ = false;
+  bool scratchInStep_ = false;  // times_, rows_ and ids_ equal the ordered arrays
+  bool codesPending_ = false;   // code_ holds codes not yet written into the plan
   std::vector<uint16_t> orderedTimes_, times_, orderedIds_, ids_;
   std::vector<uint32_t> orderedRows_, rows_;
   std::vector<int> idx_, changed_, kept_, groupSlot_, result_;
@@ -440,17 +474,69 @@ class Engine {
   std::vector<uint16_t> wStart_, wEnd_, wRun_, wForce_, postCalEnd_, preCalStart_;
   std::vector<char> preEmpty_, hasNext_, wMark_;
   std::vector<int> endGap_;  // StepEndGap of every work
+  // The places in the work order of the works with an end gap to close, one
+  // bit a place: [0] those with successors, [1] all.
+  std::vector<uint64_t> gapBits_[2];
+  void GapBit(int pass, int place, bool on) {
+    uint64_t& word = gapBits_[pass][place >> 6];
+    const uint64_t bit = uint64_t(1) << (place & 63);
+    word = on ? (word | bit) : (word & ~bit);
+  }
+  void GapOut(int w) {
+    GapBit(0, posW_[w], false);
+    GapBit(1, posW_[w], false);
+  }
+  void GapIn(int w) {
+    GapBit(0, posW_[w], endGap_[w] > 0 && hasNext_[w]);
+    GapBit(1, posW_[w], endGap_[w] > 0);
+  }
+  // The first place with its bit set, or -1.
+  int FirstGap(int pass) const {
+    const auto& bits = gapBits_[pass];
+    for (std::size_t k = 0; k < bits.size(); ++k)
+      if (bits[k]) return static_cast<int>(k * 64) + __builtin_ctzll(bits[k]);
+    return -1;
+  }
   NodeCache cache_;
   std::vector<int> wOrder_, posW_, oldPosW_, newOrder_;
   std::vector<int> inBeg_, inIdx_, outBeg_, outIdx_;  // works by end / start node
   std::vector<TNodeRec*> nodeById_;
   std::vector<int> denseOf_;  // node ID -> its number in the picture (its place when Track ran)
   std::vector<int> code_, pos_;
-  std::vector<uint16_t> tm_, early_, earlyNew_;
-  std::vector<int16_t> late_, lateNew_;
+  std::vector<uint16_t> tm_, early_, fwd_;  // fwd_: Earliest before a forced start overrides it
+  // Latest of a node is min(P - lateD_, lateC_) for the project end P: lateD_
+  // is the longest run to the end through nodes without a forced start
+  // (kNoRun when every way meets one), lateC_ the earliest latest start
+  // that forced starts give (kNoForce when none). Neither depends on P, so
+  // a round that moves the last node changes no node's pair.
+  std::vector<int> lateD_, lateC_;
+  static constexpr int kNoRun = -(1 << 29);
+  static constexpr int kNoForce = 1 << 29;
+  int LatestOf(int id) const {
+    return static_cast<int16_t>(std::min(int(lastTime_) - lateD_[id], lateC_[id]));
+  }
+  // The part of a work's TF that does not depend on Latest: TF is
+  // Float16(Latest of its end node - tfBase_) as of its last recomputation.
+  std::vector<int> tfBase_;
+  void KeepTfBase(int w) {
+    const Twork& x = *wk_[w];
+    if (!x.PreWorks.empty())
+      tfBase_[w] = int(x.RunTime) + std::max<int>(x.StartNodeTime, x.ForceStart);
+    else
+      tfBase_[w] = std::max<int>(x.StartNodeRef->Earliest, x.ForceStart) + int(x.RunTime);
+  }
+  bool lateFieldsStale_ = false;     // works hold Latest-dependent fields of an earlier project end
+  bool lateUnsafe_ = false;          // a Latest left the 16-bit range: the pair form does not hold
+  std::vector<int> withConstraint_;  // works with a planned or forced start (they read the project end)
+  std::vector<char> bforced_;        // a work leaving the node has a forced start and no predecessors
+  std::vector<char> passMark_;       // 1: queued forward, 2: queued backward, 4: to compare
+  std::priority_queue<int, std::vector<int>, std::greater<int>> fwdQueue_;
+  std::priority_queue<int> bwdQueue_;
+  std::vector<int> forceChanged_, passTouched_;
+  int lastDense_ = 0, firstDense_ = 0;
   std::vector<char> nMark_;
   std::vector<int> startWorks_, constrained_, lastDirty_, linkNodes_, nextLinkNodes_;
-  std::vector<int> dirtyNodes_, codeNodes_, timeNodes_, moved_, dirty_, scratch_;
+  std::vector<int> dirtyNodes_, timeNodes_, moved_, dirty_, scratch_;
   std::vector<TNodeRec*> maybeVisited_;  // nodes whose Visited mark may be set
   int rootIdx_ = -1;                     // the work whose end gap the last fast move closed
   TNodeRec* lastNode_ = nullptr;
@@ -460,18 +546,20 @@ class Engine {
   std::vector<uint64_t> nodeTerm_, workTerm_;
   std::vector<uint16_t> nowTime_;  // node days as they are now (after the moves)
   uint64_t hashSum_ = 0;
-  void KeepNodeTerm(int place) {
-    const uint16_t id = orderedIds_[place];
-    const uint64_t t = NodeHashTerm(place, id, nowTime_[denseOf_[id]]);
-    hashSum_ += t - nodeTerm_[place];
-    nodeTerm_[place] = t;
+  // While the picture is kept the terms leave out the places: a move then
+  // updates the terms of what it moved, not of every node and work whose
+  // place shifted. Every such round moves a node, so the places add nothing
+  // to telling the states apart.
+  void KeepNodeTerm(int id) {
+    const uint64_t t = NodeHashTerm(0, nodeById_[id]->NodeID, nowTime_[id]);
+    hashSum_ += t - nodeTerm_[id];
+    nodeTerm_[id] = t;
   }
-  void KeepWorkTerm(int place) {
-    const uint64_t t = WorkHashTerm(place, *wk_[wOrder_[place]]);
-    hashSum_ += t - workTerm_[place];
-    workTerm_[place] = t;
+  void KeepHashFields(int w) {
+    const uint64_t t = WorkHashTerm(0, *wk_[w]);
+    hashSum_ += t - workTerm_[w];
+    workTerm_[w] = t;
   }
-  void KeepHashFields(int w) { KeepWorkTerm(posW_[w]); }
 };
 
 void Engine::Link() {
@@ -511,12 +599,10 @@ void Engine::Link() {
 void Engine::Order(const std::vector<TNodeRec*>* moved) {
   auto& nodes = plan_.Nodes;
   const int n = static_cast<int>(nodes.size());
-  if (moved && ordered_ && static_cast<int>(orderedTimes_.size()) == n) {
+  if (moved && ordered_ && static_cast<int>(orderedTimes_.size()) == n && scratchInStep_) {
     // Only the nodes in `moved` can have a new day since the last Order
-    // (their places in the list are in pos_); rows do not change.
-    times_ = orderedTimes_;
-    rows_ = orderedRows_;
-    ids_ = orderedIds_;
+    // (their places in the list are in pos_); rows do not change. The
+    // scratch arrays still hold the list the last Order left.
     for (const TNodeRec* nd : *moved) times_[pos_[denseOf_[nd->NodeID]]] = nd->NodeTime;
   } else {
     times_.resize(n);
@@ -559,7 +645,10 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       for (int i = 0; i < n; ++i)
         if (times_[i] != orderedTimes_[i] || rows_[i] != orderedRows_[i]) changed_.push_back(i);
     }
-    if (changed_.empty()) return;  // nothing moved: the order stays
+    if (changed_.empty()) {  // nothing moved: the order stays
+      scratchInStep_ = true;
+      return;
+    }
     for (int i : changed_) {
       dirtyDays_.push_back(times_[i]);
       dirtyDays_.push_back(orderedTimes_[i]);
@@ -682,6 +771,14 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   }
   orderLo_ = lo;
   orderHi_ = hi;
+  // The scratch arrays follow the new list (they differ only where it
+  // changed), ready for the next Order of moved nodes.
+  for (int i = lo; i < hi; ++i) {
+    times_[i] = orderedTimes_[i];
+    rows_[i] = orderedRows_[i];
+    ids_[i] = orderedIds_[i];
+  }
+  scratchInStep_ = true;
   if (same) return;
   std::vector<std::unique_ptr<TNodeRec>>& moving = movingNodes_;
   moving.clear();
@@ -989,9 +1086,14 @@ void Engine::Track() {
   pos_.resize(n);
   tm_.resize(n);
   early_.resize(n);
-  earlyNew_.resize(n);
-  late_.resize(n);
-  lateNew_.resize(n);
+  fwd_.resize(n);
+  lateD_.assign(n, 0);
+  lateC_.assign(n, kNoForce);
+  lateUnsafe_ = false;
+  lateFieldsStale_ = false;
+  bforced_.assign(n, 0);
+  passMark_.assign(n, 0);
+  forceChanged_.clear();
   nMark_.assign(n, 0);
   nowTime_.resize(n);
   for (int i = 0; i < n; ++i) {
@@ -1003,7 +1105,6 @@ void Engine::Track() {
     pos_[i] = i;
     tm_[i] = nd->NodeTime;
     early_[i] = nd->Earliest;
-    late_[i] = nd->Latest;
     nowTime_[i] = nd->NodeTime;
   }
   for (const auto& w : works)
@@ -1020,11 +1121,15 @@ void Engine::Track() {
   preEmpty_.resize(m);
   hasNext_.resize(m);
   endGap_.resize(m);
+  gapBits_[0].assign((m + 63) / 64, 0);
+  gapBits_[1].assign((m + 63) / 64, 0);
   wMark_.assign(m, 0);
   wOrder_.resize(m);
   posW_.resize(m);
   startWorks_.clear();
   constrained_.clear();
+  withConstraint_.clear();
+  tfBase_.resize(m);
   cache_.Begin(n);
   for (int i = 0; i < m; ++i) {
     Twork* w = works[i].get();
@@ -1038,10 +1143,15 @@ void Engine::Track() {
     preEmpty_[i] = w->PreWorkIds.empty();
     hasNext_[i] = !w->NextWorks.empty();
     endGap_[i] = cache_.EndGap(*w);
+    if (endGap_[i] > 0) {
+      if (!w->NextWorks.empty()) GapBit(0, i, true);
+      GapBit(1, i, true);
+    }
     wOrder_[i] = i;
     posW_[i] = i;
     if (!SettledConstraints(*w, plan_.Header.ProjDays)) constrained_.push_back(i);
     if (w->PreWorks.empty()) startWorks_.push_back(i);
+    if (w->ForceStart != 0 || w->PlanStart != 0) withConstraint_.push_back(i);
   }
   inBeg_.assign(n + 1, 0);
   outBeg_.assign(n + 1, 0);
@@ -1066,7 +1176,7 @@ void Engine::Track() {
   workTerm_.assign(m, 0);
   hashSum_ = 0;
   for (int i = 0; i < n; ++i) KeepNodeTerm(i);
-  for (int i = 0; i < m; ++i) KeepWorkTerm(i);
+  for (int i = 0; i < m; ++i) KeepHashFields(i);
   lastNode_ = nodes.back().get();
   lastTime_ = lastNode_->NodeTime;
   linkNodes_.clear();
@@ -1076,10 +1186,54 @@ void Engine::Track() {
   needFull_ = false;
 }
 
+void Engine::WriteCodes() {
+  if (!codesPending_) return;
+  codesPending_ = false;
+  for (std::size_t i = 0; i < nodeById_.size(); ++i) nodeById_[i]->NodeCode = static_cast<int16_t>(code_[i]);
+  for (std::size_t w = 0; w < wk_.size(); ++w) {
+    wk_[w]->StartNodeCode = static_cast<int16_t>(code_[wStart_[w]]);
+    wk_[w]->EndNodeCode = static_cast<int16_t>(code_[wEnd_[w]]);
+  }
+}
+
+void Engine::Finish() {
+  if (!tracked_) return;
+  if (lateFieldsStale_) {
+    // The project end moved since some works were last recomputed: their
+    // Latest-dependent fields (and every node's Latest) are brought up to
+    // date. Nothing else they read has changed since, so their other
+    // fields come out as they are.
+    lateFieldsStale_ = false;
+    const int n = static_cast<int>(nodeById_.size());
+    for (int i = 0; i < n; ++i) nodeById_[i]->Latest = static_cast<int16_t>(LatestOf(i));
+    for (int w : lastDirty_) wMark_[w] = 1;
+    cache_.Begin(n);
+    const uint16_t projDays = plan_.Header.ProjDays;
+    for (int w : wOrder_) {
+      if (wMark_[w]) continue;
+      const NeighbourTimes t = cache_.TimesAt(*wk_[w], wStart_[w] + 1, wEnd_[w] + 1);
+      StepWorkParamsWith(*wk_[w], projDays, lastNode_, &t, false);
+    }
+    for (int w : lastDirty_) wMark_[w] = 0;
+  }
+  WriteCodes();
+}
+
+void Engine::RefreshTotalFloats(const TNodeRec& node) {
+  if (!tracked_ || !lateFieldsStale_) return;
+  const int id = denseOf_[node.NodeID];
+  for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) {
+    const int w = outIdx_[k];
+    wk_[w]->TF = Float16(LatestOf(wEnd_[w]) - tfBase_[w]);
+  }
+}
+
 void Engine::FallBackToFull(bool& reordered) {
   // The rest of NodeTimes (without rest days NumberAndAdjust moves nothing,
   // so NodeTimes ends after one pass) and WorkParams, in full.
   tracked_ = false;
+  codesPending_ = false;  // NumberAndAdjust writes every code
+  lateFieldsStale_ = false;
   NumberAndAdjust();
   IndexWorksById();
   ForwardPass();
@@ -1095,6 +1249,7 @@ bool Engine::Recompute() {
     TPlan copy;
     CopyForCheck(plan_, copy);
     const bool reordered = FastRecompute();
+    Finish();
     Engine full(copy);
     full.NodeTimes();
     const bool fullReordered = full.WorkParams();
@@ -1136,13 +1291,24 @@ bool Engine::FastRecompute() {
   }
   // Only the walk moved nodes since the last round.
   Order(allDirty_ ? nullptr : &maybeVisited_);
-  if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime != lastTime_) {
+  if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime > 32767 ||
+      lateUnsafe_) {
     FallBackToFull(reordered);
     return reordered;
   }
+  // The last node moved: the project end changes. Latest of every node
+  // follows from its pair; the works that read the project end for more
+  // than their Latest-dependent fields are recomputed below, the others get
+  // those fields when they are next recomputed or by Finish.
+  const bool endMoved = lastNode_->NodeTime != lastTime_;
+  if (endMoved) {
+    lastTime_ = lastNode_->NodeTime;
+    plan_.Header.ProjDays = lastTime_;
+    StepSetEndDates(plan_.Header);
+    lateFieldsStale_ = true;
+  }
 
   dirtyNodes_.clear();
-  codeNodes_.clear();
   timeNodes_.clear();
   auto markNode = [&](int id) {
     if (!nMark_[id]) {
@@ -1154,11 +1320,11 @@ bool Engine::FastRecompute() {
   for (int i = orderLo_; i < orderHi_; ++i) {
     const int id = denseOf_[orderedIds_[i]];
     pos_[id] = i;
+    // The codes are written into the nodes and works once, when the
+    // rounds are over (WriteCodes); the rounds read code_.
     if (code_[id] != i + 1) {
       code_[id] = i + 1;
-      nodeById_[id]->NodeCode = static_cast<int16_t>(i + 1);
-      codeNodes_.push_back(id);
-      KeepNodeTerm(i);
+      codesPending_ = true;
     }
     if (tm_[id] != orderedTimes_[i]) {
       tm_[id] = orderedTimes_[i];
@@ -1168,49 +1334,41 @@ bool Engine::FastRecompute() {
   }
 
   // Earliest and Latest (ForwardPass and BackwardPass on the compact arrays).
-  for (int i = 0; i < n; ++i) {
-    const int id = denseOf_[orderedIds_[i]];
-    int e = 0;
-    if (i > 0) {
-      bool forced = false;
-      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
-        const int w = inIdx_[k];
-        const int sid = wStart_[w];
-        if (pos_[sid] < i) e = std::max(e, int(earlyNew_[sid]) + int(wRun_[w]));
-        if (wForce_[w] != 0) forced = true;
-      }
-      if (forced) e = tm_[id];
+  if (allDirty_) {
+    FullPasses(markNode);
+  } else {
+    // Seeds: forced nodes whose day changed (they take their day), the
+    // nodes of works whose forced start changed in the last pass, and the
+    // first node when another node took its place. A node's new place
+    // changes nothing else: every work still leads to a later place (the
+    // place tests of the passes hold either way), and the last node is the
+    // same (checked above).
+    const int first = denseOf_[orderedIds_[0]];
+    if (first != firstDense_) {
+      AddForward(first);
+      AddForward(firstDense_);
+      firstDense_ = first;
     }
-    earlyNew_[id] = Wrap16(e);
+    for (int id : timeNodes_) {
+      // A new day counts only where a forced start gives the node its day.
+      if (bforced_[id]) AddBackward(id);
+      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k)
+        if (wForce_[inIdx_[k]] != 0) {
+          AddForward(id);
+          break;
+        }
+    }
+    for (int w : forceChanged_) {
+      AddForward(wEnd_[w]);
+      AddBackward(wStart_[w]);
+    }
+    IncrementalPasses(markNode);
   }
-  const int lastId = denseOf_[orderedIds_[n - 1]];
-  const int p = tm_[lastId];
-  lateNew_[lastId] = static_cast<int16_t>(p);
-  for (int i = n - 2; i >= 0; --i) {
-    const int id = denseOf_[orderedIds_[i]];
-    int l = p;
-    bool forced = false;
-    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) {
-      const int w = outIdx_[k];
-      const int eid = wEnd_[w];
-      if (pos_[eid] > i) l = std::min(l, int(lateNew_[eid]) - int(wRun_[w]));
-      if (wForce_[w] != 0 && preEmpty_[w]) forced = true;
-    }
-    if (forced) {
-      l = tm_[id];
-      earlyNew_[id] = tm_[id];
-    }
-    lateNew_[id] = static_cast<int16_t>(l);
-  }
-  for (int i = 0; i < n; ++i) {
-    const int id = denseOf_[orderedIds_[i]];
-    if (earlyNew_[id] != early_[id] || lateNew_[id] != late_[id]) {
-      early_[id] = earlyNew_[id];
-      late_[id] = lateNew_[id];
-      nodeById_[id]->Earliest = early_[id];
-      nodeById_[id]->Latest = late_[id];
-      markNode(id);
-    }
+  forceChanged_.clear();
+  if (lateUnsafe_) {
+    for (int id : dirtyNodes_) nMark_[id] = 0;
+    FallBackToFull(reordered);
+    return reordered;
   }
 
   // The works at the nodes of the reordered days leave the order and are
@@ -1295,10 +1453,10 @@ bool Engine::FastRecompute() {
       for (int i = lo; i < hi; ++i) {
         const int w = newOrder_[i - lo];
         oldPosW_[w] = posW_[w];
-        const bool changed = wOrder_[i] != w;
+        if (wOrder_[i] == w) continue;
         wOrder_[i] = w;
         posW_[w] = i;
-        if (changed) KeepWorkTerm(i);
+        GapIn(w);
       }
       for (int i = lo; i < hi; ++i) (void)works[i].release();
       for (int i = lo; i < hi; ++i) works[i].reset(wk_[wOrder_[i]]);
@@ -1347,6 +1505,12 @@ bool Engine::FastRecompute() {
     }
     if (rootIdx_ >= 0) addWork(rootIdx_);
     for (int w : constrained_) addWork(w);
+    if (endMoved) {
+      // A planned or forced start falls back when it no longer fits into
+      // the project; the final node's pull reads its in-works' floats.
+      for (int w : withConstraint_) addWork(w);
+      for (int k = inBeg_[lastDense_]; k < inBeg_[lastDense_ + 1]; ++k) addWork(inIdx_[k]);
+    }
     // A successor's CalStart that changed since the last pass: its
     // predecessors read it.
     auto checkStart = [&](int w) {
@@ -1369,9 +1533,14 @@ bool Engine::FastRecompute() {
     queue.pop();
     Twork* wp = wk_[w];
     preCalStart_[w] = wp->CalStart;
-    const NeighbourTimes t = cache_.Times(*wp);
+    const NeighbourTimes t = cache_.TimesAt(*wp, wStart_[w] + 1, wEnd_[w] + 1);
+    nodeById_[wEnd_[w]]->Latest = static_cast<int16_t>(LatestOf(wEnd_[w]));
     StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
-    wForce_[w] = wp->ForceStart;
+    KeepTfBase(w);
+    if (wForce_[w] != wp->ForceStart) {
+      wForce_[w] = wp->ForceStart;
+      forceChanged_.push_back(w);
+    }
     if (!SettledConstraints(*wp, projDays)) constrained_.push_back(w);
     lastDirty_.push_back(w);
     KeepHashFields(w);
@@ -1392,17 +1561,150 @@ bool Engine::FastRecompute() {
     if (nMark_[eid]) continue;
     nMark_[eid] = 1;
     const OtherSlack slack = SlackAt(nodeById_[eid]);
-    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k)
-      endGap_[inIdx_[k]] = StepEndGapWith(*wk_[inIdx_[k]], slack);
+    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k) {
+      const int w = inIdx_[k];
+      const int gap = StepEndGapWith(*wk_[w], slack);
+      if (gap != endGap_[w]) {
+        GapOut(w);
+        endGap_[w] = gap;
+        GapIn(w);
+      }
+    }
   }
   for (int w : dirty_) nMark_[wEnd_[w]] = 0;
-  for (int id : codeNodes_) {
-    const int16_t code = static_cast<int16_t>(code_[id]);
-    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) wk_[inIdx_[k]]->EndNodeCode = code;
-    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) wk_[outIdx_[k]]->StartNodeCode = code;
-  }
   allDirty_ = false;
   return reordered;
+}
+
+// ForwardPass for one node: 0 at the first place; else the latest finish
+// through its in-works from earlier places, or its own day when one of them
+// has a forced start.
+int Engine::ForwardValue(int id) const {
+  const int i = pos_[id];
+  if (i == 0) return 0;
+  int e = 0;
+  bool forced = false;
+  for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
+    const int w = inIdx_[k];
+    const int sid = wStart_[w];
+    if (pos_[sid] < i) e = std::max(e, int(fwd_[sid]) + int(wRun_[w]));
+    if (wForce_[w] != 0) forced = true;
+  }
+  if (forced) e = tm_[id];
+  return Wrap16(e);
+}
+
+// BackwardPass for one node, as the pair of lateD_ and lateC_: the project
+// end at the last place; else the earliest latest start through its
+// out-works to later places, or its own day when one of them is a start
+// work with a forced start (which also sets its Earliest to its day).
+void Engine::BackwardValue(int id, int& d, int& c, bool& forced) {
+  const int n = static_cast<int>(pos_.size());
+  const int i = pos_[id];
+  forced = false;
+  d = 0;
+  c = kNoForce;
+  if (i == n - 1) return;
+  for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) {
+    const int w = outIdx_[k];
+    const int eid = wEnd_[w];
+    if (pos_[eid] > i) {
+      if (lateD_[eid] != kNoRun) d = std::max(d, lateD_[eid] + int(wRun_[w]));
+      if (lateC_[eid] != kNoForce) c = std::min(c, lateC_[eid] - int(wRun_[w]));
+    }
+    if (wForce_[w] != 0 && preEmpty_[w]) forced = true;
+  }
+  if (forced) {
+    d = kNoRun;
+    c = tm_[id];
+  }
+  // Every Latest the plain pass stores must fit into 16 bits for the pair
+  // to give it (the project end itself is checked by the caller).
+  if ((d != kNoRun && d > 32767) || (c != kNoForce && c < -32767)) lateUnsafe_ = true;
+}
+
+template <class Mark>
+void Engine::FullPasses(Mark& markNode) {
+  const int n = static_cast<int>(pos_.size());
+  lastDense_ = denseOf_[orderedIds_[n - 1]];
+  firstDense_ = denseOf_[orderedIds_[0]];
+  for (int i = 0; i < n; ++i) {
+    const int id = denseOf_[orderedIds_[i]];
+    fwd_[id] = static_cast<uint16_t>(ForwardValue(id));
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const int id = denseOf_[orderedIds_[i]];
+    bool forced;
+    int d, c;
+    BackwardValue(id, d, c, forced);
+    bforced_[id] = forced;
+    lateD_[id] = d;
+    lateC_[id] = c;
+    // Track took the nodes' values from the plan: compare with those.
+    if (nodeById_[id]->Latest != LatestOf(id)) passMark_[id] |= 4;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int id = denseOf_[orderedIds_[i]];
+    const uint16_t e = bforced_[id] ? tm_[id] : fwd_[id];
+    if (e != early_[id] || (passMark_[id] & 4)) {
+      early_[id] = e;
+      nodeById_[id]->Earliest = e;
+      nodeById_[id]->Latest = static_cast<int16_t>(LatestOf(id));
+      markNode(id);
+    }
+    passMark_[id] = 0;
+  }
+}
+
+// The passes again from the queued nodes only: in place order forwards and
+// in reverse place order backwards, a node's change queues the nodes that
+// read it (every work leads to a later place here).
+template <class Mark>
+void Engine::IncrementalPasses(Mark& markNode) {
+  const int n = static_cast<int>(pos_.size());
+  lastDense_ = denseOf_[orderedIds_[n - 1]];
+  passTouched_.clear();
+  while (!fwdQueue_.empty()) {
+    const int id = denseOf_[orderedIds_[fwdQueue_.top()]];
+    fwdQueue_.pop();
+    passMark_[id] &= ~1;
+    if (!(passMark_[id] & 8)) {
+      passMark_[id] |= 8;
+      passTouched_.push_back(id);
+    }
+    const uint16_t f = static_cast<uint16_t>(ForwardValue(id));
+    if (f == fwd_[id]) continue;
+    fwd_[id] = f;
+    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) AddForward(wEnd_[outIdx_[k]]);
+  }
+  while (!bwdQueue_.empty()) {
+    const int id = denseOf_[orderedIds_[bwdQueue_.top()]];
+    bwdQueue_.pop();
+    passMark_[id] &= ~2;
+    if (!(passMark_[id] & 8)) {
+      passMark_[id] |= 8;
+      passTouched_.push_back(id);
+    }
+    bool forced;
+    int d, c;
+    BackwardValue(id, d, c, forced);
+    bforced_[id] = forced;
+    if (d == lateD_[id] && c == lateC_[id]) continue;
+    lateD_[id] = d;
+    lateC_[id] = c;
+    passMark_[id] |= 4;
+    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) AddBackward(wStart_[inIdx_[k]]);
+  }
+  for (int id : passTouched_) {
+    const uint16_t e = bforced_[id] ? tm_[id] : fwd_[id];
+    if (e != early_[id] || (passMark_[id] & 4)) {
+      early_[id] = e;
+      nodeById_[id]->Earliest = e;
+      nodeById_[id]->Latest = static_cast<int16_t>(LatestOf(id));
+      markNode(id);
+    }
+    passMark_[id] = 0;
+  }
 }
 
 bool Engine::Moves() {
@@ -1439,11 +1741,9 @@ bool Engine::FastStartMoves() {
 
 // CloseEndGaps on the end gaps kept for every work.
 bool Engine::FastCloseEndGaps() {
-  const int m = static_cast<int>(wOrder_.size());
   for (int pass = 0; pass < 2; ++pass)
-    for (int i = 0; i < m; ++i) {
-      const int w = wOrder_[i];
-      if (endGap_[w] <= 0 || (pass == 0 && !hasNext_[w])) continue;
+    if (const int place = FirstGap(pass); place >= 0) {
+      const int w = wOrder_[place];
       const int c = endGap_[w];
       if (c > 0) {
         for (TNodeRec* nd : maybeVisited_) nd->Visited = false;
@@ -1457,7 +1757,7 @@ bool Engine::FastCloseEndGaps() {
           const int id = denseOf_[nd->NodeID];
           if (nowTime_[id] != nd->NodeTime) {
             nowTime_[id] = nd->NodeTime;
-            KeepNodeTerm(pos_[id]);
+            KeepNodeTerm(id);
           }
           for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) KeepHashFields(outIdx_[k]);
         }
@@ -1471,6 +1771,8 @@ void Engine::WalkGap(Twork& w, int c) {
   ShiftChain chain;
   chain.visited = &maybeVisited_;
   chain.listsInWorksOrder = listsInWorksOrder_;
+  chain.stopWhenSettled = true;
+  chain.beforeOrder = [this](const TNodeRec& node) { RefreshTotalFloats(node); };
   ShiftChainWalk(plan_, w, -c, chain);
 }
 
@@ -1569,6 +1871,7 @@ ScheduleResult CalcWorkTimes(TPlan& plan) {
     }
     reordered = engine.Recompute();
   }
+  engine.Finish();
   for (auto& w : plan.Works) StepFillIdTexts(*w);
   plan.SpreadList = BuildSpreadList(plan);
 

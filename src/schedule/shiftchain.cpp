@@ -106,6 +106,8 @@ void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain)
 
     e->Visited = true;
     if (chain.visited) chain.visited->push_back(e);
+    if (chain.stopWhenSettled && !chain.pushOn) break;
+    if (chain.beforeOrder && e->OutWorks.size() > 1) chain.beforeOrder(*e);
     next.assign(e->OutWorks.begin(), e->OutWorks.end());
     const bool ascending = passOn <= 0;
     std::stable_sort(next.begin(), next.end(), [&](const Twork* a, const Twork* b) {

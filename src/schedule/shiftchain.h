@@ -4,6 +4,7 @@
 // closing of the computation, which is why it lives in this layer: the
 // computation cannot depend on the editing layer above it.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/plan.h"
@@ -23,6 +24,13 @@ struct ShiftChain {
   // Set by a caller that knows every node's OutWorks follow the order of
   // Works: ties then keep the list order and the places are not looked up.
   bool listsInWorksOrder = false;
+  // Once pushOn is cleared nothing later in the walk moves: with this set
+  // the walk ends there instead of marking the rest of the nodes after the
+  // work Visited. The computation sets it; the editor keeps the full walk.
+  bool stopWhenSettled = false;
+  // Called with a node before the works leaving it are ordered by TF (the
+  // computation keeps some TFs up to date only when they are read).
+  std::function<void(const TNodeRec&)> beforeOrder;
 };
 
 // Shifts `work` by `days` and walks on through its end node. The caller has

@@ -11,6 +11,7 @@
 #include "chart/netchart.h"
 #include "chartshapes/markers.h"
 #include "dialogs/chartdialogs.h"
+#include "model/modes.h"
 #include "shell/docwindow.h"
 
 namespace varuno {
@@ -38,7 +39,9 @@ class DecorationClicks : public QObject {
       doc_->EditTitle();
       return true;
     }
-    if (inside(f.LeftTitle)) {
+    // In the add state a double-click there adds a section division (the
+    // state does it); elsewhere it opens the section settings.
+    if (inside(f.LeftTitle) && doc_->EditState() != kStateAdd) {
       TSectionDiv* hit = nullptr;
       auto& sections = doc_->Plan().Sections;
       for (std::size_t i = 0; i < f.SectionTexts.size() && i < sections.size(); ++i)

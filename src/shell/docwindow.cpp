@@ -14,13 +14,16 @@
 
 #include "base/dates.h"
 #include "base/errorlog.h"
+#include "barchart/barchart.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
 #include "cad/mycad.h"
 #include "chart/chartexport.h"
 #include "chart/chartframe.h"
 #include "chart/netchart.h"
+#include "chartshapes/traverse.h"
 #include "editing/editor.h"
+#include "editing/contextpick.h"
 #include "editing/editstates.h"
 #include "schedule/schedule.h"
 #include "shell/dialoghooks.h"
@@ -74,12 +77,23 @@ Tfm_pert::Tfm_pert(QWidget* parent) : QWidget(parent), plan_(std::make_unique<TP
   plan_->OnStacksChanged = [this] { emit StateChanged(); };
   ownDialogs_ = std::make_unique<TShellEditDialogs>(this);
   editor_ = std::make_unique<TEditor>(*plan_, *chart_, ownDialogs_.get());
+  bars_ = std::make_unique<TBarChart>(*plan_, *canvas_, *chart_, *frame_);
+  // The context dialog of a selected bar is the bar menu.
+  BarPopupMenu = [this](QPoint global) { OpenBarPopup(global); };
+  bars_->SetEditor(editor_.get());
+  bars_->Changed = [this] { emit StateChanged(); };
   editor_->RebuildChart = [this] { RebuildChart(); };
-  editor_->Changed = [this] { emit StateChanged(); };
+  editor_->Changed = [this] {
+    // The rebuild may have given the bar shapes other works: the selection
+    // follows the work.
+    if (ViewMode() == kViewBar) bars_->SelectWork(bars_->SelectedWorkId());
+    emit StateChanged();
+  };
   editor_->ScrollBy = [this](int dx, int dy) {
     scrollBox_->horizontalScrollBar()->setValue(scrollBox_->horizontalScrollBar()->value() + dx);
     scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->value() + dy);
   };
+  CreateSidePanels();
   ApplyCanvasSettings();
   SetEditState(kStateDrag);
   connect(&timeSaveBack, &QTimer::timeout, this, [this] { timeSaveBackTimer(); });
@@ -94,6 +108,7 @@ Tfm_pert::~Tfm_pert() {
   canvas_->SetOverlay(nullptr);
   state_.reset();
   editor_.reset();
+  bars_.reset();
   frame_.reset();
   chart_.reset();
 }
@@ -143,13 +158,18 @@ bool Tfm_pert::OpenPlan(const QString& fileName) {
   canvas_->DayWidth = plan_->Settings.DayWidth;
   const ScheduleResult result = ComputeSchedule(*plan_);
   if (!result.ok() && result.status != ScheduleStatus::Empty) ShowWarning(result.Message());
-  // The bar chart is not part of this program yet: such plans open in the
-  // time-scaled logic view.
-  if (!IsNetworkView(plan_->Settings.ViewMode)) plan_->Settings.ViewMode = kViewLogic;
+  // A view number the program does not know opens in the time-scaled
+  // logic view; the bar chart opens as the bar chart.
+  if (!IsNetworkView(plan_->Settings.ViewMode) && plan_->Settings.ViewMode != kViewBar)
+    plan_->Settings.ViewMode = kViewLogic;
   chart_->ViewportSize = scrollBox_->viewport()->size();
   if (plan_->Settings.WithRuler && plan_->VersionRead(fmPlan).Version <= 1)
     plan_->BuildDefaultLegend(false, 18);
   CreateChart();
+  if (ViewMode() == kViewBar) {
+    bars_->Enter();
+    SetEditState(editState_);
+  }
   // Node days moved later on opening are a change the user is told of and may save.
   plan_->Modified = !result.movedNodes.empty();
   UpdateCaption();
@@ -340,11 +360,17 @@ void Tfm_pert::UpdateCaption() {
 int Tfm_pert::ViewMode() const { return plan_->Settings.ViewMode; }
 
 void Tfm_pert::SetViewMode(int mode) {
-  if (!IsNetworkView(mode) || mode == ViewMode()) return;
+  if ((!IsNetworkView(mode) && mode != kViewBar) || mode == ViewMode()) return;
+  const bool fromBar = ViewMode() == kViewBar;
   plan_->Settings.ViewMode = static_cast<uint8_t>(mode);
-  // The spread list belongs to the view: view 2 has none.
-  plan_->SpreadList = mode == kViewNetwork ? std::string() : BuildSpreadList(*plan_);
+  // The spread list belongs to the view: view 2 and the bar chart have none.
+  plan_->SpreadList = mode == kViewLogic ? BuildSpreadList(*plan_) : std::string();
+  if (fromBar) bars_->Leave();
+  canvas_->ClearSelection();
   CreateChart();
+  if (mode == kViewBar) bars_->Enter();
+  // The mouse works differently in the bar chart.
+  SetEditState(editState_);
   emit StateChanged();
 }
 
@@ -463,10 +489,13 @@ bool Tfm_pert::eventFilter(QObject* watched, QEvent* event) {
 void Tfm_pert::SetEditState(int state) {
   if (state_) state_->Cancel();
   canvas_->SetOverlay(nullptr);
-  state_ = MakeEditState(EditStateAvailable(state) ? state : kStateDrag, *editor_);
+  const int chosen = EditStateAvailable(state) ? state : kStateDrag;
+  state_ = ViewMode() == kViewBar ? MakeBarState(*editor_, *bars_, chosen) : MakeEditState(chosen, *editor_);
   editState_ = state_->Id();
   canvas_->SetOverlay(state_.get());
-  canvas_->setCursor(editState_ == kStateDrag ? Qt::OpenHandCursor : Qt::CrossCursor);
+  SetCanvasCursor(RestingCursor(editState_));
+  // Works are put into the outline from the chart: the outline is shown.
+  if (editState_ == kStateOutline) ShowOutline();
 }
 
 // What the document's canvas differs in from a bare canvas: inches in its
@@ -518,6 +547,7 @@ void Tfm_pert::SetEditDialogs(TEditDialogs* dialogs) {
 // selecting tool stays out of the plan chart); a move is shown in the status
 // bar and passed on to the canvas for its hover marks.
 bool Tfm_pert::CanvasMouse(QEvent* event) {
+  if (annotating_) return AnnotationMouse(event);
   auto* e = static_cast<QMouseEvent*>(event);
   TPointer p;
   p.screen = e->position().toPoint();
@@ -548,7 +578,23 @@ bool Tfm_pert::CanvasMouse(QEvent* event) {
           }
           return true;
         }
+        if (e->button() == Qt::RightButton) {
+          if (!state_->Pressed()) {
+            // In the bar chart a right click on a bar selects it and opens
+            // the bar menu; anywhere else the context dialog of the point.
+            TKyTraverseLine* bar = ViewMode() == kViewBar ? bars_->BarAt(p.x, p.y) : nullptr;
+            if (bar) {
+              bars_->SelectWork(bar->WorkId);
+              OpenBarPopup(p.global);
+            } else {
+              ContextDialog(p.x, p.y, p.global);
+            }
+          }
+          return true;
+        }
         if (e->button() != Qt::LeftButton) return true;
+        HoverCursor(p.x, p.y, p.shift, true);
+        SelectRectPress(p.x, p.y);
         state_->Press(p);
         return true;
       case QEvent::MouseButtonDblClick:
@@ -557,11 +603,17 @@ bool Tfm_pert::CanvasMouse(QEvent* event) {
         return true;
       case QEvent::MouseButtonRelease:
         if (e->button() != Qt::LeftButton) return true;
+        SelectRectHide();
         state_->Release(p);
+        HoverCursor(p.x, p.y, p.shift);
         return true;
       case QEvent::MouseMove: {
         emit PointerStatus(PositionText(p.x, p.y), DayText(p.x), StateText());
-        if (!(e->buttons() & Qt::LeftButton)) return false;
+        if (!(e->buttons() & Qt::LeftButton)) {
+          HoverCursor(p.x, p.y, p.shift);
+          return false;
+        }
+        SelectRectMove(p.x, p.y);
         if (editState_ != kStateDrag && state_->Pressed()) AutoScroll(p.screen);
         state_->Move(p);
         return true;
@@ -582,9 +634,11 @@ QString Tfm_pert::DayText(int x) {
 }
 
 QString Tfm_pert::StateText() const {
-  // The view by its own name, then the state.
+  // The view by its own name, then the state; the bar chart names its page.
+  if (ViewMode() == kViewBar) return Q(bars_->StatusText());
   const QString view =
       ViewMode() == kViewNetwork ? QStringLiteral("时标网络图") : QStringLiteral("时标逻辑图");
+  if (annotating_) return QStringLiteral("当前状态 ：") + view + QStringLiteral("->标注状态");
   return QStringLiteral("当前状态 ：") + view + Q(EditStateText(editState_));
 }
 
@@ -615,7 +669,10 @@ void Tfm_pert::Rebuild(bool recompute) {
 
 void Tfm_pert::RebuildChart() {
   chart_->ViewportSize = scrollBox_->viewport()->size();
-  chart_->BuildNetChart(false);
+  if (ViewMode() == kViewBar)
+    bars_->Refresh();
+  else
+    chart_->BuildNetChart(false);
   canvas_->Invalidate();
 }
 

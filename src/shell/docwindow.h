@@ -5,20 +5,30 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "cad/cadtypes.h"
 #include "model/plan.h"
 
 class QScrollArea;
+class QSplitter;
+class QStackedWidget;
 
 namespace varuno {
 
 class TMyCAD;
+class TMyShape;
 class TNetChart;
 class TChartFrame;
 class TEditor;
 class TEditingState;
 class TEditDialogs;
+class TKyText;
+class Tfm_outline;
+class Tfm_viewgroup;
+class TBarChart;
 
 class Tfm_pert : public QWidget {
   Q_OBJECT
@@ -106,6 +116,41 @@ class Tfm_pert : public QWidget {
   bool ExportTableAs();
   void EditSection(TSectionDiv* section);
 
+  // --- right click, hover cursors and the legend (contextcommands.cpp) ---
+  // "图注属性": the legend editor; the chart is made anew when accepted.
+  void EditLegend();
+  // The dialog a right click at canvas point (x, y) asks for, opened; the
+  // bar chart's popup menu goes to BarPopupMenu at the screen point.
+  void ContextDialog(int x, int y, QPoint global);
+  // Opens the popup menu of the selected bar (the bar chart sets it).
+  std::function<void(QPoint global)> BarPopupMenu;
+  // The pointer cursor for canvas point (x, y): what the shape under it
+  // asks for, or the state's resting cursor.
+  // A press (`press`) over a work line shows 22 with Shift, else 28.
+  void HoverCursor(int x, int y, bool shift, bool press = false);
+  // Shows one of the program's cursors (0..30) on the canvas.
+  void SetCanvasCursor(int n);
+  int CanvasCursor() const { return canvasCursor_; }
+  // The selection rectangle of a drag begun on empty canvas in the states
+  // that select (not while adding works or panning), in canvas units; empty
+  // when none is shown.
+  QRect SelectionRect() const;
+  // --- side panels (sidepanels.cpp) -----------------------------------------
+  // The outline tree ("根据大纲查看") and the grouping view ("根据分组查看")
+  // share the side area left of the chart; one of them or none is shown.
+  Tfm_outline* OutlinePanel() const { return outline_; }
+  Tfm_viewgroup* GroupPanel() const { return group_; }
+  void ShowOutline();
+  void ShowGrouping();
+  void HideSidePanel();
+  bool OutlineShown() const;
+  bool GroupingShown() const;
+  // The work information dialog for a work of a side panel; what the user
+  // accepted goes into the plan through the door.
+  void OpenWorkFromPanel(int workId);
+  // "工作报表".
+  void WorkReport();
+
   // --- undo ----------------------------------------------------------------
   bool CanUndo() const;
   bool CanRedo() const;
@@ -128,6 +173,18 @@ class Tfm_pert : public QWidget {
   // Without one the program's own dialogs are used.
   void SetEditDialogs(TEditDialogs* dialogs);
 
+  // --- annotations --------------------------------------------------------------
+  // Drawing annotations (lines, boxes, texts, pictures, symbols) on the chart
+  // with one of the canvas's drawing tools; SpSelecting picks and moves
+  // annotations. While annotating, the mouse goes to the canvas's tools
+  // instead of the editing state; the plan's own shapes stay as they are.
+  void SetAnnotationTool(TDrawTool tool, const std::string& symbol = {});
+  void EndAnnotation();
+  bool Annotating() const { return annotating_; }
+  // Deletes the selected annotations (a symbol with its parts); returns
+  // how many.
+  int DeleteSelectedAnnotations();
+
   // Rebuilds the chart of the current view and repaints, the selection kept
   // by work and node IDs.
   void Rebuild(bool recompute);
@@ -142,6 +199,19 @@ class Tfm_pert : public QWidget {
   QString PositionText(int x, int y) const;
   QString DayText(int x);
   QString StateText() const;
+  // --- the bar chart view (barcommands.cpp) -------------------------------------
+  TBarChart& Bars() { return *bars_; }
+  void BarPageDown();  // "翻到下页"
+  void BarPageUp();    // "翻到上页"
+  void BarSort(int key);  // 1 "按开始时间排序", 2 "按结束时间排序", 3 "按序号排序"
+  void BarAdd();       // "添加操作"
+  void BarModify();    // "修改操作"
+  void BarDelete();    // "删除操作" (Shift held: the work's nodes stay apart)
+  // The bar popup menu ("横道颜色", "横道图案") for the selected bar, at a
+  // global screen position. False when the view is not the bar chart or
+  // no bar is selected.
+  bool OpenBarPopup(QPoint globalPos);
+
   // Applies the timed-save settings to the timer.
   void ApplyAutoSave();
   QTimer& SaveTimer() { return timeSaveBack; }
@@ -167,6 +237,8 @@ class Tfm_pert : public QWidget {
   bool SavePlanTo(const QString& fileName);
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool CanvasMouse(QEvent* event);
+  bool AnnotationMouse(QEvent* event);
+  void AnnotationAdded(TMyShape* shape);
   void ApplyCanvasSettings();
   void AutoScroll(QPoint canvasPixel);
   void SetZoom(double factor);
@@ -177,15 +249,33 @@ class Tfm_pert : public QWidget {
   TMyCAD* canvas_ = nullptr;
   std::unique_ptr<TNetChart> chart_;
   std::unique_ptr<TChartFrame> frame_;
+  std::unique_ptr<TBarChart> bars_;
   QScrollArea* scrollBox_ = nullptr;
   QString fileName_;
   QString caption_;
   QTimer timeSaveBack;
   int editState_ = kStateDrag;
+  bool annotating_ = false;
   std::unique_ptr<TEditDialogs> ownDialogs_;
   std::unique_ptr<TEditor> editor_;
   std::unique_ptr<TEditingState> state_;
   QString lastAutoSaveError_;
+  int canvasCursor_ = 0;
+  // The selection rectangle: a text box without text, found by its id.
+  TKyText* SelectRectShape(bool create);
+  void SelectRectPress(int x, int y);
+  void SelectRectMove(int x, int y);
+  void SelectRectHide();
+  int selectRectId_ = 0;
+  bool selectRectActive_ = false;
+  QPoint selectRectFrom_;
+  void CreateSidePanels();
+  void RefreshSidePanels();
+  void FitSideWidth(int wanted, bool wasHidden);
+  QSplitter* splitter_ = nullptr;
+  QStackedWidget* side_ = nullptr;
+  Tfm_outline* outline_ = nullptr;
+  Tfm_viewgroup* group_ = nullptr;
 };
 
 // The folder plans are kept in by default: "我的工程" under the program

@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QProcess>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -31,9 +32,11 @@
 #include "base/prompter.h"
 #include "shell/aboutbox.h"
 #include "shell/calculator.h"
+#include "shell/stateactions.h"
 #include "editing/editstates.h"
 #include "shell/docwindow.h"
 #include "shell/filedialogs.h"
+#include "update/updatedialogs.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
@@ -67,6 +70,7 @@ Tfm_main::Tfm_main(QWidget* parent) : QMainWindow(parent) {
   CreateActions();
   CreateMenus();
   CreateToolBars();
+  CreateAnnotationBar();
   CreateStatusBar();
 
   menuColors_ = LoadMenuColors(MenuIniPath());
@@ -140,10 +144,19 @@ void Tfm_main::CreateActions() {
   // Editing bar: one button per editing state, of one group.
   sp_drag = doc(make("sp_drag", "拖动", "drag", "拖动和滚动"));
   sp_add = doc(make("sp_add", "添加", "add", "添加工作"));
+  sp_outline = doc(make("sp_outline", "大纲", "outline", "大纲级别"));
+  sp_modify = doc(make("sp_modify", "修改", "modify", "修改工作"));
+  sp_del = doc(make("sp_del", "删除", "delete", "删除工作"));
   editBarGroup_ = new QActionGroup(this);
-  for (QAction* a : {sp_drag, sp_add}) {
+  for (QAction* a : {sp_drag, sp_add, sp_modify, sp_del, sp_outline}) {
     a->setCheckable(true);
     editBarGroup_->addAction(a);
+  }
+  for (const TStateAction& st : StateActions()) {
+    QAction* button = doc(make(st.ButtonName, QString::fromUtf8(st.ButtonText), st.Icon, QString::fromUtf8(st.Hint)));
+    button->setCheckable(true);
+    editBarGroup_->addAction(button);
+    stateActions_[st.State].second = button;
   }
 
   // Menus.
@@ -166,10 +179,23 @@ void Tfm_main::CreateActions() {
   Nedit_add->setShortcut(QKeySequence(Qt::Key_A));
   Nedit_drag = doc(make("Nedit_drag", "抓图滚屏状态(&Q)"));
   Nedit_drag->setShortcut(QKeySequence(Qt::Key_Z));
+  Nedit_outline = doc(make("Nedit_outline", "大纲级别状态(&T)"));
+  Nedit_outline->setShortcut(QKeySequence(Qt::Key_T));
+  Nedit_modify = doc(make("Nedit_modify", "修改工作状态(&E)"));
+  Nedit_modify->setShortcut(QKeySequence(Qt::Key_E));
+  Nedit_del = doc(make("Nedit_del", "删除工作状态(&D)"));
+  Nedit_del->setShortcut(QKeySequence(Qt::Key_D));
   editMenuGroup_ = new QActionGroup(this);
-  for (QAction* a : {Nedit_add, Nedit_drag}) {
+  for (QAction* a : {Nedit_add, Nedit_drag, Nedit_modify, Nedit_del, Nedit_outline}) {
     a->setCheckable(true);
     editMenuGroup_->addAction(a);
+  }
+  for (const TStateAction& st : StateActions()) {
+    QAction* item = doc(make(st.MenuName, QString::fromUtf8(st.MenuText)));
+    item->setShortcut(QKeySequence(st.Key));
+    item->setCheckable(true);
+    editMenuGroup_->addAction(item);
+    stateActions_[st.State].first = item;
   }
   Nview_timelogic = doc(make("Nview_timelogic", "时标逻辑图(&T)", "view1"));
   Nview_timenet = doc(make("Nview_timenet", "时标网络图(&L)", "view2"));
@@ -195,10 +221,18 @@ void Tfm_main::CreateActions() {
   Nfile_preview = doc(make("Nfile_preview", "打印预览"));
   Nfile_preview->setShortcut(QKeySequence::Print);
   Nview_rate = doc(make("Nview_rate", "显示比例..."));
+  Nview_outline = doc(make("Nview_outline", "根据大纲查看"));
+  Nview_group = doc(make("Nview_group", "根据分组查看"));
+  for (QAction* a : {Nview_outline, Nview_group}) a->setCheckable(true);
+  // "报表(&R)" -> "工作报表(&R)": the menu is hidden, the shortcut works.
+  Nrep_work = doc(make("Nrep_work", "工作报表(&R)"));
+  Nrep_work->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+  addAction(Nrep_work);
   Nset_normal = doc(make("Nset_normal", "一般属性设置(&A)"));
   Nset_option = doc(make("Nset_option", "网图选项(&N)"));
   Nset_time = doc(make("Nset_time", "时间属性(&T)"));
   Nset_trav = doc(make("Nset_trav", "横道选择(&Y)"));
+  Nset_note = doc(make("Nset_note", "图注属性(&C)"));
   Nset_calendar = doc(make("Nset_calendar", "日历设置(&D)"));
   Nset_res = doc(make("Nset_res", "资源数据库(&F)"));
   Nset_reschart = doc(make("Nset_reschart", "资源图表(&R)"));
@@ -208,6 +242,7 @@ void Tfm_main::CreateActions() {
   Nhelp_topics = make("Nhelp_topics", "帮助主题", "help");
   Nhelp_topics->setShortcut(QKeySequence::HelpContents);
   Nhelp_home = make("Nhelp_home", "访问公司网站", "home");
+  Nhelp_update = make("Nhelp_update", "软件升级");
   Nhelp_about = make("Nhelp_about", "关于...");
 
   // Handlers.
@@ -227,6 +262,7 @@ void Tfm_main::CreateActions() {
   on(Nview_menustyle, &Tfm_main::Nview_menustyleClick);
   on(Nview_chartedit, &Tfm_main::Nview_charteditClick);
   on(Nhelp_about, &Tfm_main::Nhelp_aboutClick);
+  on(Nhelp_update, &Tfm_main::Nhelp_updateClick);
   on(Nwin_cascade, &Tfm_main::Cascade);
   on(Nwin_tileh, &Tfm_main::TileHorizontally);
   on(Nwin_tilev, &Tfm_main::TileVertically);
@@ -239,7 +275,10 @@ void Tfm_main::CreateActions() {
   on(tb_zoomrestore, [this] { WithDocument([](Tfm_pert& d) { d.ZoomRestore(); }); });
   on(tb_zoomwhole, [this] { WithDocument([](Tfm_pert& d) { d.ZoomWhole(); }); });
   on(tb_notres, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResNone); }); });
-  on(tb_res, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResWith); }); });
+  on(tb_res, [this] {
+    WithDocument([](Tfm_pert& d) { d.SetResMode(kResWith); });
+    if (ActiveDocument() && EditState != kStateResource) SelectEditState(kStateResource);
+  });
   on(tb_resonly, [this] { WithDocument([](Tfm_pert& d) { d.SetResMode(kResOnly); }); });
   for (QAction* a : {tb_frame, Nview_ruler})
     on(a, [this] { WithDocument([](Tfm_pert& d) { d.SetWithRuler(!d.WithRuler()); }); });
@@ -252,6 +291,7 @@ void Tfm_main::CreateActions() {
   on(Nset_option, [this] { WithDocument([](Tfm_pert& d) { d.SettingsNetwork(); }); });
   on(Nset_time, [this] { WithDocument([](Tfm_pert& d) { d.SettingsTime(); }); });
   on(Nset_trav, [this] { WithDocument([](Tfm_pert& d) { d.SettingsBar(); }); });
+  on(Nset_note, [this] { WithDocument([](Tfm_pert& d) { d.EditLegend(); }); });
   on(Nset_calendar, [this] { WithDocument([](Tfm_pert& d) { d.SettingsCalendar(); }); });
   on(Nset_res, [this] { WithDocument([](Tfm_pert& d) { d.ResourceDatabase(); }); });
   on(Nset_reschart, [this] { WithDocument([](Tfm_pert& d) { d.ResourceCharts(); }); });
@@ -262,6 +302,18 @@ void Tfm_main::CreateActions() {
   on(Nfile_import, &Tfm_main::Nfile_importClick);
   for (QAction* a : {sp_drag, Nedit_drag}) on(a, [this] { SelectEditState(kStateDrag); });
   for (QAction* a : {sp_add, Nedit_add}) on(a, [this] { SelectEditState(kStateAdd); });
+  for (auto& [state, pair] : stateActions_)
+    for (QAction* a : {pair.first, pair.second}) on(a, [this, st = state] { SelectEditState(st); });
+  for (QAction* a : {sp_outline, Nedit_outline}) on(a, [this] { SelectEditState(kStateOutline); });
+  on(Nview_outline, [this] {
+    WithDocument([](Tfm_pert& d) { d.OutlineShown() ? d.HideSidePanel() : d.ShowOutline(); });
+  });
+  on(Nview_group, [this] {
+    WithDocument([](Tfm_pert& d) { d.GroupingShown() ? d.HideSidePanel() : d.ShowGrouping(); });
+  });
+  on(Nrep_work, [this] { WithDocument([](Tfm_pert& d) { d.WorkReport(); }); });
+  for (QAction* a : {sp_modify, Nedit_modify}) on(a, [this] { SelectEditState(kStateModify); });
+  for (QAction* a : {sp_del, Nedit_del}) on(a, [this] { SelectEditState(kStateDelete); });
 }
 
 void Tfm_main::CreateMenus() {
@@ -284,13 +336,16 @@ void Tfm_main::CreateMenus() {
   edit->setObjectName("Nedit");
   edit->addActions({Nedit_undo, Nedit_redo});
   edit->addSeparator();
-  edit->addActions({Nedit_add, Nedit_drag});
+  edit->addActions({Nedit_add, Nedit_modify, Nedit_del, Nedit_drag});
+  for (const TStateAction& st : StateActions()) edit->addAction(stateActions_[st.State].first);
+  edit->addAction(Nedit_outline);
 
   QMenu* view = bar->addMenu("&V显示");
   view->setObjectName("Nview");
   view->addActions({Nview_timelogic, Nview_timenet});
   view->addSeparator();
   view->addAction(Nview_ruler);
+  view->addActions({Nview_outline, Nview_group});
   view->addSeparator();
   view->addActions({Nview_zoomin, Nview_zoomout, Nview_rate});
   view->addSeparator();
@@ -298,7 +353,7 @@ void Tfm_main::CreateMenus() {
 
   QMenu* set = bar->addMenu("&S设置");
   set->setObjectName("Nset");
-  set->addActions({Nset_normal, Nset_option, Nset_time, Nset_trav, Nset_calendar});
+  set->addActions({Nset_normal, Nset_option, Nset_time, Nset_note, Nset_trav, Nset_calendar});
   set->addSeparator();
   set->addActions({Nset_res, Nset_reschart});
   set->addSeparator();
@@ -312,6 +367,7 @@ void Tfm_main::CreateMenus() {
   help->setObjectName("Nhelp");
   help->addActions({Nhelp_topics, Nhelp_home});
   help->addSeparator();
+  help->addAction(Nhelp_update);
   help->addAction(Nhelp_about);
 }
 
@@ -342,7 +398,10 @@ void Tfm_main::CreateToolBars() {
   pn_chartedit->setFloatable(true);
   pn_chartedit->setAllowedAreas(Qt::LeftToolBarArea | Qt::TopToolBarArea | Qt::RightToolBarArea);
   pn_chartedit->setIconSize(QSize(24, 24));
-  pn_chartedit->addActions({sp_drag, sp_add});
+  pn_chartedit->addActions({sp_drag, sp_add, sp_modify, sp_del});
+  for (const TStateAction& st : StateActions()) pn_chartedit->addAction(stateActions_[st.State].second);
+  pn_chartedit->addAction(sp_outline);
+  CreateBarActions();
   addToolBar(Qt::LeftToolBarArea, pn_chartedit);
   EditBarDocked(Qt::LeftToolBarArea);
   pn_chartedit->installEventFilter(this);
@@ -502,7 +561,12 @@ void Tfm_main::UpdateCommands() {
     tb_res->setChecked(res == kResWith);
     tb_resonly->setChecked(res == kResOnly);
     for (QAction* a : {tb_notres, tb_res, tb_resonly}) a->setEnabled(doc->WithRuler());
+    Nview_outline->setChecked(doc->OutlineShown());
+    Nview_group->setChecked(doc->GroupingShown());
+    UpdateBarCommands(doc);
   } else {
+    Nview_outline->setChecked(false);
+    Nview_group->setChecked(false);
     tb_frame->setChecked(false);
     Nview_ruler->setChecked(false);
     StatusPanels[3]->clear();
@@ -515,7 +579,9 @@ void Tfm_main::UpdateCommands() {
     viewGroup_->setExclusive(false);
     tb_time_network->setChecked(false);
     tb_time_logic->setChecked(false);
+    if (tb_traverse) tb_traverse->setChecked(false);
     viewGroup_->setExclusive(true);
+    UpdateBarCommands(nullptr);
   }
 }
 
@@ -532,6 +598,17 @@ void Tfm_main::SelectEditState(int state) {
   Nedit_drag->setChecked(state == kStateDrag);
   sp_add->setChecked(state == kStateAdd);
   Nedit_add->setChecked(state == kStateAdd);
+  for (auto& [st, pair] : stateActions_)
+    for (QAction* a : {pair.first, pair.second}) a->setChecked(st == state);
+  // The resource state shows the resource charts.
+  if (Tfm_pert* doc = ActiveDocument(); doc && state == kStateResource && doc->Plan().Settings.ResMode == kResNone)
+    doc->SetResMode(kResWith);
+  sp_outline->setChecked(state == kStateOutline);
+  Nedit_outline->setChecked(state == kStateOutline);
+  sp_modify->setChecked(state == kStateModify);
+  Nedit_modify->setChecked(state == kStateModify);
+  sp_del->setChecked(state == kStateDelete);
+  Nedit_del->setChecked(state == kStateDelete);
   if (Tfm_pert* doc = ActiveDocument(); doc && doc->EditState() != state) doc->SetEditState(state);
   if (Tfm_pert* doc = ActiveDocument()) StatusPanels[2]->setText(doc->StateText());
 }
@@ -794,6 +871,31 @@ void Tfm_main::tb_homeClick() {
 }
 
 void Tfm_main::tb_calendarClick() { StartCalculator(); }
+
+void Tfm_main::Nhelp_updateClick() {
+  if (RunManualUpdate(QCoreApplication::applicationFilePath(), VersionText, this)) {
+    ShowWarning("下载更新完成,程序将重新运行!");
+    RestartAfterUpdate();
+  }
+}
+
+void Tfm_main::StartUpdateCheck(const QStringList& arguments) {
+  // A restart after an update does not check again.
+  if (arguments.contains("-s")) return;
+  StartAutomaticUpdateCheck(QCoreApplication::applicationFilePath(), VersionText, this, [this](bool replaced) {
+    if (!replaced) return;
+    ShowWarning("在线升级成功,程序将重新运行!");
+    RestartAfterUpdate();
+  });
+}
+
+void Tfm_main::RestartAfterUpdate() {
+  // Closing asks about unsaved plans; when the user keeps the window open
+  // the new program starts next time instead.
+  if (!close()) return;
+  QProcess::startDetached(QCoreApplication::applicationFilePath(), {"-s"});
+  QCoreApplication::quit();
+}
 
 void Tfm_main::Nhelp_aboutClick() {
   TAboutBox box(VersionText, this);

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // Tfm_main: the main frame. It holds the document windows in an MDI area,
 // the tool bar, the dockable editing bar, the menus and the status bar, and
 // forwards the commands of the tool bar and menus to the active document.
@@ -54,6 +55,10 @@ class Tfm_main : public QMainWindow {
   // Applies the colours to this frame and every document and writes "menu.ini".
   void SetMenuColors(const TMenuColors& colors);
   static QString MenuIniPath();
+  // Closes the frame and starts the program file again with "-s".
+  void RestartAfterUpdate();
+  // The annotation bar: the canvas's drawing tools and the symbol library.
+  void CreateAnnotationBar();
 
   // --- commands (menu and tool bar handlers) -----------------------------------
   void Nfile_newClick();
@@ -72,6 +77,11 @@ class Tfm_main : public QMainWindow {
   void tb_homeClick();
   void tb_helpClick();
   void Nhelp_aboutClick();
+  // "软件升级": the manual update check.
+  void Nhelp_updateClick();
+  // The update check at start, when "update.ini" asks for it (not after the
+  // restart that follows an update, which passes "-s").
+  void StartUpdateCheck(const QStringList& arguments);
   // Window arrangement: "层叠", "横向平铺" (one above the other, full width),
   // "纵向平铺" (side by side, full height).
   void Cascade();
@@ -98,16 +108,26 @@ class Tfm_main : public QMainWindow {
   QAction *tb_new, *tb_open, *tb_save, *tb_export, *tbtnUndo, *tbtnRedo, *tb_Longer, *tb_shorter, *tb_zoomout,
       *tb_zoomrestore, *tb_zoomin, *tb_zoomwhole, *tb_calendar, *tb_time_network, *tb_time_logic, *tb_home,
       *tb_help, *tb_frame, *tb_notres, *tb_res, *tb_resonly;
-  QAction *sp_drag, *sp_add;
+  QAction *sp_drag, *sp_add, *sp_modify, *sp_del, *sp_outline;
+  // Menu item and editing-bar button of the states in StateActions().
+  std::map<int, std::pair<QAction*, QAction*>> stateActions_;
+  // The bar chart: view button and menu item, and the bar buttons of the
+  // editing bar shown in its place in view 3 (mainwindow_bar.cpp).
+  QAction *tb_traverse = nullptr, *Nview_traverse = nullptr;
+  QAction *sp_Hadd = nullptr, *sp_Hmod = nullptr, *sp_Hdel = nullptr, *sp_Hbegin = nullptr, *sp_Hend = nullptr,
+          *sp_HCode = nullptr, *sp_HpageUp = nullptr, *sp_HpageDown = nullptr;
   QAction *Nfile_new, *Nfile_open, *Nfile_close, *Nfile_save, *Nfile_saveas, *Nfile_desc, *Nfile_exit;
-  QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag;
+  QAction *Nedit_undo, *Nedit_redo, *Nedit_add, *Nedit_drag, *Nedit_modify, *Nedit_del, *Nedit_outline;
+  // The side panels and the work report.
+  QAction *Nview_outline, *Nview_group, *Nrep_work;
   QAction *Nview_timelogic, *Nview_timenet, *Nview_zoomin, *Nview_zoomout, *Nview_chartedit, *Nview_menustyle,
       *Nview_ruler;
   QAction *pertdat1, *Nset_output, *Nset_input;
   QAction *Nfile_import, *Nfile_export, *NprnSet, *Nfile_preview, *Nview_rate;
   QAction *Nset_normal, *Nset_option, *Nset_time, *Nset_trav, *Nset_calendar, *Nset_res, *Nset_reschart;
+  QAction* Nset_note;  // "图注属性(&C)"
   QAction *Nwin_cascade, *Nwin_tileh, *Nwin_tilev;
-  QAction *Nhelp_topics, *Nhelp_home, *Nhelp_about;
+  QAction *Nhelp_topics, *Nhelp_home, *Nhelp_update, *Nhelp_about;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -124,6 +144,10 @@ class Tfm_main : public QMainWindow {
   QMdiSubWindow* AddDocument(Tfm_pert* doc);
   void DocumentActivated();
   void SelectView(int mode);
+  void CreateBarActions();
+  // Shows the bar buttons or the editing-state buttons for the document's
+  // view and checks its view button.
+  void UpdateBarCommands(Tfm_pert* doc);
 
  public:
   // Selects an editing state in the active document and checks its menu

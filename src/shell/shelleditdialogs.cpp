@@ -6,6 +6,10 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "outline/addoutlinedialog.h"
+#include "outline/outlinepanel.h"
+#include "shell/docwindow.h"
+
 // The build says whether the work information dialog is part of the program
 // (a definition on the command line, so that a compiler cache sees it).
 #ifdef VARUNO_HAS_WORK_DIALOG
@@ -58,6 +62,16 @@ int TShellEditDialogs::StateStandard(const std::vector<std::pair<int, std::strin
   bool ok = false;
   const int id = text.section('-', 0, 0).toInt(&ok);
   return ok ? id : -1;
+}
+
+bool TShellEditDialogs::AddOutline(const std::vector<TOutlineCandidate>& works, TOutlineTarget* target) {
+  int choice = 0;
+  if (!RunAddOutlineDialog(parent_, works, &choice)) return false;
+  target->Choice = choice;
+  target->SelectedIndex = -1;
+  if (auto* doc = qobject_cast<Tfm_pert*>(parent_); doc && doc->OutlinePanel())
+    target->SelectedIndex = doc->OutlinePanel()->SelectedIndex();
+  return true;
 }
 
 }  // namespace varuno

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -153,7 +154,8 @@ TEST_F(Export, PrintingWithoutAPrinterWritesThePdfTheCallerNames) {
   const std::vector<unsigned char> b = ReadAll(pdf);
   ASSERT_GT(b.size(), 100u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "%PDF");
-  EXPECT_GT(PrinterRatio, 1.0);
+  QPrinter highRes(QPrinter::HighResolution);
+  EXPECT_GT(PrinterRatioOf(highRes), 1.0);
   EXPECT_DOUBLE_EQ(cad.Zoom(), 1.0);
   const int layer0 = 0;
   EXPECT_TRUE(cad.PrintShapes(&layer0, 1, 0.5, Path("layer.pdf")));

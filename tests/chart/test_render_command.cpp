@@ -61,7 +61,9 @@ TEST(RenderCommand, RefusesBadArguments) {
   QTemporaryDir dir;
   const QString plan = QString(VARUNO_SOURCE_DIR) + "/examples/foundation.spt";
   for (const QString& args :
-       {"render " + plan + " --view 3 -o " + dir.filePath("x.png"),
+       {"render " + plan + " --view 4 -o " + dir.filePath("x.png"),
+        "render " + plan + " --view 3 --page 0 -o " + dir.filePath("x.png"),
+        "render " + plan + " --view 3 --page 99 -o " + dir.filePath("x.png"),
         "render " + plan + " -o " + dir.filePath("x.gif"),
         "render " + plan + " --zoom 0 -o " + dir.filePath("x.png"),
         "render " + dir.filePath("missing.spt") + " -o " + dir.filePath("x.png"), QString("render")}) {

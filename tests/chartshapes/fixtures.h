@@ -32,12 +32,13 @@ class ChartCanvas : public ::testing::Test {
 
   // Paints every shape of the canvas at the zoom into a white image of
   // the given screen size; `printer` marks the surface as the printer's.
-  QImage Render(double zoom, int width = 400, int height = 300, bool printer = false) {
+  QImage Render(double zoom, int width = 400, int height = 300, bool printer = false, double printerRatio = 1) {
     cad.SetZoom(zoom);
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     TDrawSurface surface(&p, printer);
+    surface.PrinterRatio = printerRatio;
     surface.BackgroundColor = clWhite;
     cad.DrawShapes(surface, QRect(0, 0, width, height));
     return image;

@@ -50,11 +50,8 @@ TEST_F(NodeArcTest, OnThePrinterTheNodeKeepsTheLinesScaleAndOnlyItsFontShrinks) 
   TNodeArc* n = Node(100, 100, 20);
   n->code = "12";
   n->IsShowCode = true;
-  const double saved = PrinterRatio;
-  PrinterRatio = 2;
   const QRect screenText = InkBox(Render(2), QRect(175, 175, 50, 50));
-  const QImage printed = Render(2, 400, 300, true);
-  PrinterRatio = saved;
+  const QImage printed = Render(2, 400, 300, true, 2);
   const QRect across = InkBox(printed, QRect(150, 199, 100, 3));
   EXPECT_GE(across.width(), 79);
   EXPECT_LE(across.width(), 81);

@@ -456,14 +456,16 @@ TEST_F(WorkLineTest, BridgeLeavesAGapAndBulgesRight) {
 // --- fonts on the printer ------------------------------------------------
 
 TEST(ScaledFontSize, PrinterSizesDivideByThePrinterRatio) {
-  const double saved = PrinterRatio;
-  PrinterRatio = 6.25;
-  TDrawSurface screen, printer;
-  printer.IsPrinter = true;
+  TDrawSurface screen, printer, other;
+  printer.IsPrinter = other.IsPrinter = true;
+  printer.PrinterRatio = 6.25;
+  other.PrinterRatio = 2;
+  screen.PrinterRatio = 6.25;  // not printing: no effect
   EXPECT_EQ(ScaledFontSize(screen, 9, 2), 18);
   EXPECT_EQ(ScaledFontSize(printer, 9, 2 * 6.25), 18);
   EXPECT_EQ(ScaledFontSize(printer, 9, 0.01), 1);
-  PrinterRatio = saved;
+  // Each printing surface uses its own ratio.
+  EXPECT_EQ(ScaledFontSize(other, 9, 2 * 2), 18);
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ struct GapCase {
   int every;  // every how many nodes a gap is opened
   int days;   // how many days
   bool vary;  // also rest days, narrow days, view 2, components
+  PlanShape shape = PlanShape::Default;
 };
 
 // Plans with many end gaps to close, one after another or along chains; the
@@ -137,12 +138,14 @@ TEST(Differential, ManyGaps) {
       {"every node", 40, 80, 1, 2, false},
       {"chains of gaps with rest days and constraints", 90, 120, 4, 3, true},
       {"one-day gaps onto busy days", 150, 40, 5, 1, true},
+      {"generated gaps with more opened", 100, 30, 6, 2, true, PlanShape::Gaps},
+      {"chain with gaps opened", 100, 30, 5, 2, true, PlanShape::Chain},
   };
   for (const GapCase& gc : kCases)
     for (int i = 0; i < gc.seeds; ++i) {
       const uint32_t seed = 7000 + static_cast<uint32_t>(i) * 13;
       TPlan fast, plain;
-      GeneratePlan(fast, gc.works + i % 17, seed);
+      GeneratePlan(fast, gc.works + i % 17, seed, gc.shape);
       if (gc.vary) Vary(fast, seed);
       OpenGaps(fast, gc.every, gc.days, seed);
       CopyPlan(fast, plain);
@@ -169,6 +172,12 @@ TEST(Differential, PartRoundsMatchFullRounds) {
       {"chains of gaps with constraints", 90, 40, 4, 3, true},
       {"every node", 40, 40, 1, 2, false},
       {"one-day gaps onto busy days", 150, 12, 5, 1, true},
+      // Gaps that reach the last node: the project end moves round after
+      // round, planned and forced starts fall back as it shrinks.
+      {"generated gaps", 120, 16, 0, 0, false, PlanShape::Gaps},
+      {"generated gaps, varied", 120, 16, 0, 0, true, PlanShape::Gaps},
+      {"chain", 150, 12, 0, 0, false, PlanShape::Chain},
+      {"chain with gaps opened", 90, 12, 7, 2, true, PlanShape::Chain},
   };
   struct Guard {
     sched::PartRoundCheck check;
@@ -180,7 +189,7 @@ TEST(Differential, PartRoundsMatchFullRounds) {
     for (int i = 0; i < gc.seeds; ++i) {
       const uint32_t seed = 9100 + static_cast<uint32_t>(i) * 7;
       TPlan plan;
-      GeneratePlan(plan, gc.works + i % 13, seed);
+      GeneratePlan(plan, gc.works + i % 13, seed, gc.shape);
       if (gc.vary) Vary(plan, seed);
       if (gc.every > 0) OpenGaps(plan, gc.every, gc.days, seed);
       ComputeSchedule(plan);

@@ -2,8 +2,11 @@
 // by real mouse events on the offscreen canvas, the work dialog scripted.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -13,7 +16,9 @@
 #include "base/dates.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
+#include "cad/genericshapes.h"
 #include "cad/mycad.h"
+#include "chart/chartexport.h"
 #include "chart/netchart.h"
 #include "chartshapes/chartshapes.h"
 #include "chartshapes/nodearc.h"
@@ -207,12 +212,77 @@ TEST(EditMenu, OffersOnlyTheStatesThatWork) {
   QStringList names;
   for (QAction* a : main.findChild<QMenu*>("Nedit")->actions())
     if (!a->isSeparator()) names << a->objectName();
-  EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_drag"}));
+  EXPECT_EQ(names, (QStringList{"Nedit_undo", "Nedit_redo", "Nedit_add", "Nedit_modify", "Nedit_del", "Nedit_drag", "Nedit_input",
+                                 "Nedit_output", "Nedit_Timediff", "Nedit_space", "Nedit_view", "Nedit_res", "Nedit_outline"}));
   QStringList bar;
-  for (QAction* a : main.pn_chartedit->actions()) bar << a->objectName();
-  EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add"}));
-  for (int s = 0; s <= kStateOutline; ++s)
-    EXPECT_EQ(EditStateAvailable(s), s == kStateAdd || s == kStateDrag) << s;
+  // The bar chart's buttons share the bar but are shown only in its view.
+  for (QAction* a : main.pn_chartedit->actions())
+    if (!a->isSeparator() && a->isVisible()) bar << a->objectName();
+  EXPECT_EQ(bar, (QStringList{"sp_drag", "sp_add", "sp_modify", "sp_del", "sp_input", "sp_output", "sp_timediff", "sp_space", "sp_view",
+                              "sp_res", "sp_outline"}));
+  const std::set<int> working = {kStateAdd,      kStateDrag,      kStateImport, kStateExport,
+                                 kStateFloat, kStateEmptyRows, kStateView,   kStateResource, kStateOutline, kStateModify, kStateDelete};
+  for (int s = 0; s <= kStateOutline; ++s) EXPECT_EQ(EditStateAvailable(s), working.count(s) == 1) << s;
+}
+
+}  // namespace
+}  // namespace varuno
+
+namespace varuno {
+namespace {
+
+// Annotations: the canvas's drawing tools take the mouse while annotating,
+// the plan stays as it was, and selecting and deleting touch annotations only.
+TEST_F(Drawing, AnnotationsAreDrawnBesideThePlanAndLeaveItAlone) {
+  Drag(At(0, 1), At(10, 1));
+  ASSERT_EQ(doc.Plan().Works.size(), 1u);
+  const std::string before = Bytes();
+  auto annotations = [&] {
+    int n = 0;
+    for (TMyShape* s : Canvas().ShapeList()) n += IsGenericShape(s) ? 1 : 0;
+    return n;
+  };
+  doc.SetAnnotationTool(TDrawTool::SpRectangle);
+  EXPECT_EQ(doc.StateText(), "当前状态 ：时标逻辑图->标注状态");
+  Drag(At(2, 3), At(8, 4));
+  EXPECT_EQ(annotations(), 1);
+  EXPECT_EQ(Canvas().ShapeTool(), TDrawTool::SpSelecting) << "back to selecting after one shape";
+  EXPECT_EQ(doc.Plan().Works.size(), 1u);
+  EXPECT_EQ(Bytes(), before);
+
+  // A picture of the chart carries the annotation: the box's blue edge.
+  const QString picture = dir.filePath("annotated.png");
+  ASSERT_TRUE(SaveChartPicture(Canvas(), picture.toStdString(), "png"));
+  const QImage image(picture);
+  ASSERT_FALSE(image.isNull());
+  int blue = 0;
+  const QPoint a = At(2, 3), b = At(8, 4);
+  for (int x = a.x() + 2; x < b.x() - 2; ++x) {
+    const QColor c = image.pixelColor(x, a.y());
+    blue += c.blue() > 200 && c.red() < 80 ? 1 : 0;
+  }
+  EXPECT_GT(blue, (b.x() - a.x()) / 2);
+
+  doc.SetAnnotationTool(TDrawTool::SpCmbShape, "DL_KG");
+  Drag(At(12, 3), At(16, 5));
+  EXPECT_EQ(annotations(), 5) << "the symbol and its three lines";
+
+  // Selecting everything keeps only the annotations; deleting takes them all.
+  doc.SetAnnotationTool(TDrawTool::SpSelecting);
+  Canvas().SelectAll();
+  QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, At(30, 8));
+  QTest::qWait(10);
+  for (TMyShape* s : Canvas().SelectedList()) EXPECT_TRUE(IsGenericShape(s)) << s->ClassName();
+  Canvas().SelectAll();
+  EXPECT_EQ(doc.DeleteSelectedAnnotations(), 2) << "the box, and the symbol once";
+  EXPECT_EQ(annotations(), 0);
+  EXPECT_EQ(Bytes(), before);
+
+  // Back to drawing works.
+  doc.EndAnnotation();
+  EXPECT_FALSE(doc.Annotating());
+  Drag(Node(W(1).EndNode), At(20, 1));
+  EXPECT_EQ(doc.Plan().Works.size(), 2u);
 }
 
 }  // namespace

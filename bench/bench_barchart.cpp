@@ -1,0 +1,90 @@
+// links: varuno_barchart Qt6::Widgets
+// The bar chart of a 2,000-work plan (30 rows a page, links on): building a
+// page (frame layout, bars, links, table texts) and painting it, and the
+// same for every page one after the other.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "barchart/barchart.h"
+#include "cad/drawsurface.h"
+#include "cad/mycad.h"
+#include "chart/chartframe.h"
+#include "chart/netchart.h"
+#include "qt_bench_main.h"
+#include "schedule/generate.h"
+#include "schedule/schedule.h"
+
+namespace {
+
+using namespace varuno;
+
+struct BarFixture {
+  TPlan plan;
+  TMyCAD canvas;
+  TNetChart chart{plan, canvas};
+  TChartFrame frame{plan, canvas, chart};
+  TBarChart bars{plan, canvas, chart, frame};
+  BarFixture() {
+    GeneratePlan(plan, 2000, 2026);
+    plan.Settings.ViewMode = kViewBar;
+    plan.Settings.RowsPerPage = 30;
+    plan.Settings.ShowLinks = true;
+    plan.Settings.CalendarLine = 1;
+    plan.BuildDefaultLegend(false, 18);
+    ComputeSchedule(plan);
+    canvas.DayWidth = plan.Settings.DayWidth;
+    frame.CreateChart();
+    bars.Enter();
+  }
+};
+
+// One paint of the chart's top-left 1920 x 1080 pixels (the window).
+void PaintWindow(TMyCAD& canvas, QImage& image) {
+  image.fill(Qt::white);
+  QPainter p(&image);
+  TDrawSurface surface(&p);
+  canvas.DrawShapes(surface, image.rect());
+}
+
+void BM_BarPageBuildAndPaint(benchmark::State& state) {
+  BarFixture f;
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  for (auto _ : state) {
+    f.bars.Refresh();
+    PaintWindow(f.canvas, image);
+  }
+  state.counters["rows"] = f.bars.RowCount();
+  state.counters["shapes"] = f.canvas.ShapeCount();
+}
+
+// What opening the plan in the bar chart costs: the whole assembly.
+void BM_BarCreateChartAndPaint(benchmark::State& state) {
+  BarFixture f;
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  for (auto _ : state) {
+    f.frame.CreateChart();
+    PaintWindow(f.canvas, image);
+  }
+}
+
+void BM_BarAllPagesBuildAndPaint(benchmark::State& state) {
+  BarFixture f;
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  for (auto _ : state) {
+    f.bars.Page = 1;
+    f.bars.Refresh();
+    PaintWindow(f.canvas, image);
+    while (f.bars.PageDown()) PaintWindow(f.canvas, image);
+  }
+  state.counters["pages"] = f.bars.PageCount();
+}
+
+BENCHMARK(BM_BarPageBuildAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarCreateChartAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarAllPagesBuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) { return varuno::bench::RunQtBenchmarks(argc, argv); }

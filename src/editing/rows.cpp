@@ -1,0 +1,222 @@
+#include "editing/rows.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+
+#include "chart/netchart.h"
+#include "editing/editor.h"
+
+namespace varuno {
+namespace {
+
+uint16_t Row(int r) { return static_cast<uint16_t>(std::clamp(r, 1, 65535)); }
+
+int NodeDay(const TPlan& plan, uint16_t id, const std::unordered_map<uint16_t, int>* days) {
+  if (days) {
+    const auto it = days->find(id);
+    return it == days->end() ? 0 : it->second;
+  }
+  const TNodeRec* n = plan.FindNode(id);
+  return n ? n->NodeTime : 0;
+}
+
+bool Overlap(const TPlan& plan, const Twork& a, const Twork& b,
+             const std::unordered_map<uint16_t, int>* days) {
+  if (&a == &b || a.VertPos != b.VertPos) return false;
+  if (a.EndNode == b.StartNode || a.StartNode == b.EndNode) return false;  // a chain
+  const int sa = NodeDay(plan, a.StartNode, days), ea = NodeDay(plan, a.EndNode, days);
+  const int sb = NodeDay(plan, b.StartNode, days), eb = NodeDay(plan, b.EndNode, days);
+  return std::max(sa, sb) < std::min(ea, eb);
+}
+
+}  // namespace
+
+int ChooseNodeRow(TPlan& plan, uint16_t nodeId, int proposed, int side) {
+  TNodeRec* node = plan.FindNode(nodeId);
+  if (!node) return proposed;
+  std::vector<Twork*> nearW, farW;
+  for (auto& w : plan.Works) {
+    const bool ends = w->EndNode == nodeId, starts = w->StartNode == nodeId;
+    if (!ends && !starts) continue;
+    const bool isNear = side == 1 ? ends : starts;
+    (isNear ? nearW : farW).push_back(w.get());
+  }
+  int result = proposed;
+  if (!nearW.empty()) {
+    // The row with the smallest sum of distances to all attached works is
+    // their lower median.
+    std::vector<int> rows;
+    for (const Twork* w : nearW) rows.push_back(w->VertPos);
+    for (const Twork* w : farW) rows.push_back(w->VertPos);
+    std::sort(rows.begin(), rows.end());
+    result = rows[(rows.size() - 1) / 2];
+    bool onNear = false;
+    for (const Twork* w : nearW) onNear |= w->VertPos == proposed;
+    if (onNear) {
+      result = proposed;
+    } else {
+      bool found = false;
+      for (const Twork* n : nearW) {
+        for (const Twork* f : farW)
+          if (n->VertPos == f->VertPos) {
+            result = n->VertPos;
+            found = true;
+            break;
+          }
+        if (found) break;
+      }
+    }
+  }
+  const uint16_t r = Row(result);
+  for (auto& w : plan.Works) {
+    if (w->EndNode == nodeId) w->VertPos2 = r;
+    if (w->StartNode == nodeId) w->VertPos1 = r;
+  }
+  node->VertPos = r;
+  return r;
+}
+
+void FitNodeRow(TPlan& plan, uint16_t nodeId) {
+  TNodeRec* node = plan.FindNode(nodeId);
+  if (!node) return;
+  const int row = node->VertPos;
+  int above = INT_MIN, below = INT_MAX;
+  for (const auto& w : plan.Works) {
+    if (w->StartNode != nodeId && w->EndNode != nodeId) continue;
+    if (w->VertPos == row) return;  // a work still lies on the node's row
+    if (w->VertPos < row) above = std::max(above, int(w->VertPos));
+    if (w->VertPos > row) below = std::min(below, int(w->VertPos));
+  }
+  int fit = row;
+  if (above != INT_MIN)
+    fit = above;
+  else if (below != INT_MAX)
+    fit = below;
+  if (fit == row) return;
+  node->VertPos = Row(fit);
+  for (auto& w : plan.Works) {
+    if (w->StartNode == nodeId) w->VertPos1 = node->VertPos;
+    if (w->EndNode == nodeId) w->VertPos2 = node->VertPos;
+  }
+}
+
+bool RemoveUnusedNode(TPlan& plan, uint16_t nodeId, TNetChart* chart) {
+  int index = -1;
+  TNodeRec* node = plan.FindNode(nodeId, &index);
+  if (!node) return false;
+  for (const auto& w : plan.Works)
+    if (w->StartNode == nodeId || w->EndNode == nodeId) return false;
+  // The node shapes run parallel to the node list.
+  if (chart && index >= 0 && static_cast<std::size_t>(index) < chart->NodeShapes.size())
+    chart->ShapeArrDown1(index, chart->NodeShapes);
+  plan.DeleteNode(node);
+  return true;
+}
+
+void CompactRows(TPlan& plan) {
+  if (plan.Works.empty()) return;
+  int top = INT_MAX;
+  for (const auto& w : plan.Works) {
+    if (w->VertPos == 1) return;
+    top = std::min(top, int(w->VertPos));
+  }
+  const int up = top - 1;
+  if (up <= 0) return;
+  std::unordered_map<uint16_t, bool> used;
+  for (auto& w : plan.Works) {
+    w->VertPos = Row(w->VertPos - up);
+    w->VertPos1 = Row(w->VertPos1 - up);
+    w->VertPos2 = Row(w->VertPos2 - up);
+    used[w->StartNode] = used[w->EndNode] = true;
+  }
+  for (auto& n : plan.Nodes)
+    if (used.count(n->NodeID)) n->VertPos = Row(n->VertPos - up);
+  // Section bands keep their place among the works.
+  for (auto& s : plan.Sections)
+    if (s->VertPos > up) s->VertPos = Row(s->VertPos - up);
+}
+
+bool WorksOverlap(const TPlan& plan, const Twork& a, const Twork& b) { return Overlap(plan, a, b, nullptr); }
+
+bool WorkOverlapsAnother(const TPlan& plan, const Twork& work) {
+  for (const auto& o : plan.Works)
+    if (Overlap(plan, work, *o, nullptr)) return true;
+  return false;
+}
+
+namespace {
+
+// Sweeps every row by start day and calls `found(a, b)` for each pair that
+// lies over each other (b the later work); stops when it returns true.
+template <class Found>
+void SweepOverlaps(const TPlan& plan, Found found) {
+  std::unordered_map<uint16_t, int> days;
+  for (const auto& n : plan.Nodes) days.emplace(n->NodeID, n->NodeTime);
+  std::map<int, std::vector<const Twork*>> byRow;
+  for (const auto& w : plan.Works) byRow[w->VertPos].push_back(w.get());
+  for (auto& [row, works] : byRow) {
+    std::sort(works.begin(), works.end(), [&](const Twork* a, const Twork* b) {
+      const int da = NodeDay(plan, a->StartNode, &days), db = NodeDay(plan, b->StartNode, &days);
+      return da != db ? da < db : a->WorkID < b->WorkID;
+    });
+    // Each work is compared with the works still open (ending after its start).
+    std::vector<const Twork*> open;
+    for (const Twork* w : works) {
+      const int s = NodeDay(plan, w->StartNode, &days);
+      std::erase_if(open, [&](const Twork* o) { return NodeDay(plan, o->EndNode, &days) <= s; });
+      for (const Twork* o : open)
+        if (Overlap(plan, *o, *w, &days) && found(*o, *w)) return;
+      open.push_back(w);
+    }
+  }
+}
+
+std::pair<uint16_t, uint16_t> PairOf(const Twork& a, const Twork& b) {
+  return std::minmax(a.WorkID, b.WorkID);
+}
+
+}  // namespace
+
+TWorkPairs OverlappingPairs(const TPlan& plan) {
+  TWorkPairs pairs;
+  SweepOverlaps(plan, [&](const Twork& a, const Twork& b) {
+    pairs.insert(PairOf(a, b));
+    return false;
+  });
+  return pairs;
+}
+
+int SeparateOverlaps(TPlan& plan, TNetChart& chart, const TWorkPairs* keep) {
+  int added = 0;
+  TWorkPairs skip = keep ? *keep : TWorkPairs{};
+  // Each pass parts the first new overlapping pair by giving the later work
+  // a row of its own; a row insertion never makes a new overlap, and a pair
+  // that stays together is skipped from then on, so this ends.
+  for (std::size_t pass = 0; pass <= plan.Works.size(); ++pass) {
+    std::pair<uint16_t, uint16_t> pair{0, 0};
+    uint16_t culprit = 0;
+    SweepOverlaps(plan, [&](const Twork& a, const Twork& b) {
+      if (skip.count(PairOf(a, b))) return false;
+      pair = PairOf(a, b);
+      culprit = b.WorkID;
+      return true;
+    });
+    if (!culprit) break;
+    skip.insert(pair);
+    LinkPlan(plan);
+    if (chart.AddLine(culprit)) ++added;
+  }
+  return added;
+}
+
+bool KeepRowsApart(TEditor& editor) {
+  if (!editor.Recompute()) return false;
+  LinkPlan(editor.Plan());
+  SeparateOverlaps(editor.Plan(), editor.Chart(), &editor.OverlapsBefore);
+  return true;
+}
+
+}  // namespace varuno

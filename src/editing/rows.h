@@ -1,0 +1,61 @@
+#pragma once
+#include <set>
+#include <utility>
+// Row helpers that keep the chart tidy after a work was moved or deleted:
+// the row a node takes among the works at it, a node moved back onto a row
+// its works use, unused nodes dropped, the top row kept in use, and works
+// that would be drawn over one another given rows of their own.
+#include <cstdint>
+
+#include "model/plan.h"
+
+namespace varuno {
+
+class TNetChart;
+
+// The row for `nodeId` when one of its works proposes row `proposed`.
+// `side` 1: the proposing work starts at the node (the works ending there
+// are the near ones); 2: it ends there (the works starting there are near).
+// Without near works the proposal stands; otherwise the row nearest to all
+// attached works (the smallest on ties), unless the proposal is a near
+// work's row or a near and a far work share a row. The attached works'
+// VertPos1 / VertPos2 and the node's row take the result, which is returned
+// (`proposed` when there is no such node).
+int ChooseNodeRow(TPlan& plan, uint16_t nodeId, int proposed, int side);
+
+// After a deletion: a node whose row none of its works lies on any more
+// moves to the largest work row above it, else the smallest below it.
+void FitNodeRow(TPlan& plan, uint16_t nodeId);
+
+// Removes a node that no work starts or ends at, with its shape when a
+// chart is given. True when it was removed.
+bool RemoveUnusedNode(TPlan& plan, uint16_t nodeId, TNetChart* chart = nullptr);
+
+// When no work lies on row 1 every row moves up so that the top work row
+// becomes row 1 (works, their nodes, and the section bands below).
+void CompactRows(TPlan& plan);
+
+// Whether two works would be drawn over one another: the same row, not
+// joined end to start, and day spans (between their nodes' days) that
+// share more than one point.
+bool WorksOverlap(const TPlan& plan, const Twork& a, const Twork& b);
+// Whether `work` lies over another work of its row.
+bool WorkOverlapsAnother(const TPlan& plan, const Twork& work);
+// The pairs of works (smaller WorkID first) that lie over each other.
+using TWorkPairs = std::set<std::pair<uint16_t, uint16_t>>;
+TWorkPairs OverlappingPairs(const TPlan& plan);
+// Gives every work that lies over another a row of its own (the chart's
+// AddLine: the rows from it down move one lower). Pairs in `keep` (those
+// that already overlapped before the change, as a plan from elsewhere may
+// have them) are left as they are, so that an edit never rearranges the
+// rest of the chart; a pair AddLine cannot part is tried once. Returns the
+// rows added.
+int SeparateOverlaps(TPlan& plan, TNetChart& chart, const TWorkPairs* keep = nullptr);
+
+class TEditor;
+// The last step of a change inside the door: computes the plan (so that the
+// nodes stand on their days) and separates the works that now lie over one
+// another. False when the plan cannot be computed.
+bool KeepRowsApart(TEditor& editor);
+
+}  // namespace varuno
