@@ -383,6 +383,42 @@ bool TMyCAD::DeleteShapeById(int id) {
   return true;
 }
 
+void TMyCAD::DeleteShapes(const std::vector<TMyShape*>& shapes) {
+  std::unordered_set<TMyShape*> doomed;
+  std::vector<TMyShape*> order;
+  for (TMyShape* s : shapes) {
+    if (!s || s->owner_ != this || doomed.count(s)) continue;
+    TMyShape* head = GroupHead(s);
+    if (doomed.count(head)) continue;
+    if (OnShapeDeleted) OnShapeDeleted(head->ShapeId, head->LayerId, head);
+    for (TMyShape* m : GroupMembers(head))
+      if (doomed.insert(m).second) order.push_back(m);
+  }
+  if (order.empty()) return;
+  auto drop = [&doomed](std::vector<TMyShape*>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [&doomed](TMyShape* s) { return doomed.count(s) > 0; }),
+            v.end());
+  };
+  drop(components_);
+  drop(shapeList_);
+  selectedList_.clear();
+  newShape_ = nullptr;
+  if (doomed.count(hotShape_)) hotShape_ = nullptr;
+  if (doomed.count(hotLinkShape_)) {
+    hotLinkShape_ = nullptr;
+    hotLinkPoint_ = -1;
+  }
+  if (doomed.count(link_.StartShape)) link_.StartShape = nullptr;
+  if (doomed.count(link_.EndShape)) link_.EndShape = nullptr;
+  for (TMyShape* m : order) {
+    Unindex(m);
+    m->inCanvas_ = false;
+    m->owner_ = nullptr;
+    delete m;
+  }
+  Invalidate();
+}
+
 void TMyCAD::ClearShapes() {
   std::vector<TMyShape*> owned = components_;
   destroying_ = true;
@@ -539,32 +575,128 @@ void TMyCAD::DrawShapes(TDrawSurface& target, const QRect& clip) {
   DrawShapesFiltered(target, clip, nullptr);
 }
 
+void TMyCAD::RecalculateShape(TMyShape* shape) {
+  ++recalculations_;
+  shape->Recalculate();
+  shape->geometryStamp_ = geometryStamp_;
+}
+
+namespace {
+// How far a shape's drawing may reach on the control, at the zoom.
+QRectF DrawReach(const TMyShape* s, double zoom) {
+  const double m = s->DrawMargin() * zoom + s->Pen.Width * zoom;
+  return s->ScreenExtent().adjusted(-m, -m, m, m);
+}
+}  // namespace
+
+void TMyCAD::BuildAreaIndex() {
+  const std::size_t n = shapeList_.size();
+  reach_.assign(n, QRectF());
+  unplaced_.clear();
+  // Cells of at least 256 pixels, and no more than about 64K of them.
+  const double area = double(std::max(1, width())) * std::max(1, height());
+  cellSize_ = std::max(256, int(std::ceil(std::sqrt(area / 65536.0))));
+  cellCols_ = std::max(1, width() / cellSize_ + 1);
+  cellRows_ = std::max(1, height() / cellSize_ + 1);
+  const std::size_t cells = std::size_t(cellCols_) * std::size_t(cellRows_);
+  struct Span {
+    int c0, c1, r0, r1;
+  };
+  std::vector<Span> spans(n, Span{0, -1, 0, -1});
+  std::vector<int> count(cells + 1, 0);
+  auto cellOf = [this](double v, int limit) {
+    const double c = std::floor(v / cellSize_);
+    return int(std::clamp(c, 0.0, double(limit - 1)));
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    TMyShape* s = shapeList_[i];
+    if (!s->Visible || s->Points.empty() || s->geometryStamp_ != geometryStamp_) {
+      unplaced_.push_back(int(i));
+      continue;
+    }
+    const QRectF e = DrawReach(s, zoom_);
+    reach_[i] = e;
+    const QRectF b = e.normalized();
+    if (!std::isfinite(b.left()) || !std::isfinite(b.right()) || !std::isfinite(b.top()) ||
+        !std::isfinite(b.bottom())) {
+      unplaced_.push_back(int(i));
+      continue;
+    }
+    Span sp{cellOf(b.left(), cellCols_), cellOf(b.right(), cellCols_), cellOf(b.top(), cellRows_),
+            cellOf(b.bottom(), cellRows_)};
+    if (std::size_t(sp.c1 - sp.c0 + 1) * std::size_t(sp.r1 - sp.r0 + 1) > 64) {
+      unplaced_.push_back(int(i));
+      continue;
+    }
+    spans[i] = sp;
+    for (int r = sp.r0; r <= sp.r1; ++r)
+      for (int c = sp.c0; c <= sp.c1; ++c) ++count[std::size_t(r) * cellCols_ + c + 1];
+  }
+  cellStart_.assign(cells + 1, 0);
+  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] = cellStart_[c] + count[c + 1];
+  cellItems_.assign(std::size_t(cellStart_[cells]), 0);
+  std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Span& sp = spans[i];
+    for (int r = sp.r0; r <= sp.r1; ++r)
+      for (int c = sp.c0; c <= sp.c1; ++c) cellItems_[std::size_t(fill[std::size_t(r) * cellCols_ + c]++)] = int(i);
+  }
+  seen_.assign(n, 0);
+  seenStamp_ = 0;
+  indexed_ = true;
+}
+
+void TMyCAD::ShapesMeeting(const QRectF& area, std::vector<int>& out) {
+  out.clear();
+  if (++seenStamp_ == INT32_MAX) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    seenStamp_ = 1;
+  }
+  auto cellOf = [this](double v, int limit) {
+    const double c = std::floor(v / cellSize_);
+    return int(std::clamp(c, 0.0, double(limit - 1)));
+  };
+  const QRectF b = area.normalized();
+  const int c0 = cellOf(b.left(), cellCols_), c1 = cellOf(b.right(), cellCols_);
+  const int r0 = cellOf(b.top(), cellRows_), r1 = cellOf(b.bottom(), cellRows_);
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) {
+      const std::size_t cell = std::size_t(r) * cellCols_ + c;
+      for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+        const int i = cellItems_[std::size_t(k)];
+        if (seen_[std::size_t(i)] == seenStamp_) continue;
+        seen_[std::size_t(i)] = seenStamp_;
+        out.push_back(i);
+      }
+    }
+  // Painted in the order of the shape list.
+  std::sort(out.begin(), out.end());
+  const std::size_t placed = out.size();
+  out.insert(out.end(), unplaced_.begin(), unplaced_.end());
+  std::inplace_merge(out.begin(), out.begin() + std::ptrdiff_t(placed), out.end());
+}
+
 void TMyCAD::DrawShapesFiltered(TDrawSurface& target, const QRect& clip, const std::vector<int>* layers) {
   ++shapePasses_;
-  LayoutCmbShapes();
+  UpdateGeometry();
   const int ox = -clip.left(), oy = -clip.top();
   const QRectF area(clip);
+  std::vector<int> candidates;
+  ShapesMeeting(area, candidates);
   int lastLayer = INT32_MIN;
   bool lastShown = false;
-  for (std::size_t i = 0; i < shapeList_.size(); ++i) {
-    TMyShape* s = shapeList_[i];
+  for (int i : candidates) {
+    TMyShape* s = shapeList_[std::size_t(i)];
     if (s->LayerId != lastLayer) {
       lastLayer = s->LayerId;
       lastShown = layers ? std::find(layers->begin(), layers->end(), lastLayer) != layers->end()
                          : IsLayerVisible(lastLayer);
     }
     if (!lastShown || !s->Visible) continue;
-    s->DrawOffsetX = ox;
-    s->DrawOffsetY = oy;
-    s->Recalculate();
-    s->DrawOffsetX = s->DrawOffsetY = 0;
-    if (!s->Points.empty()) {
-      // The shape's extent, grown by how far its pens, heads and texts
-      // may reach, must meet the area.
-      const double m = s->DrawMargin() * zoom_ + s->Pen.Width * zoom_;
-      const QRectF e = s->ScreenExtent().adjusted(-m, -m, m, m);
-      if (!e.intersects(area)) continue;
-    }
+    // A shape shown since the geometry was worked out gets its points now.
+    if (s->geometryStamp_ != geometryStamp_) RecalculateShape(s);
+    if (!s->Points.empty() && !DrawReach(s, zoom_).intersects(area)) continue;
+    ++draws_;
     s->DrawOffsetX = ox;
     s->DrawOffsetY = oy;
     s->Draw(target);
@@ -892,11 +1024,19 @@ TMyShape* TMyCAD::ShapeAt(TPointF screenPoint) {
 }
 
 void TMyCAD::UpdateGeometry() {
-  if (!geometryDirty_) return;
-  geometryDirty_ = false;
-  LayoutCmbShapes();
-  for (TMyShape* s : shapeList_)
-    if (s->Visible) s->Recalculate();
+  // Points in model units hold at any zoom for most shapes, but a shape may
+  // measure its texts at the zoom: a new zoom works everything out again.
+  if (zoom_ != geometryZoom_) geometryDirty_ = true;
+  if (!geometryDirty_ && indexed_ && reach_.size() == shapeList_.size()) return;
+  if (geometryDirty_) {
+    geometryDirty_ = false;
+    geometryZoom_ = zoom_;
+    ++geometryStamp_;
+    LayoutCmbShapes();
+    for (TMyShape* s : shapeList_)
+      if (s->Visible) RecalculateShape(s);
+  }
+  BuildAreaIndex();
 }
 
 void TMyCAD::RefreshHover() {

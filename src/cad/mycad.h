@@ -193,6 +193,10 @@ class TMyCAD : public QWidget {
   // Deletes every shape owned by the canvas (the owner empties the canvas
   // this way before building a new chart).
   void ClearShapes();
+  // Deletes the given shapes with their groups in one pass over the lists,
+  // as DeleteShapeById would one by one (each group reported once, the
+  // selection cleared); shapes of other canvases are left alone.
+  void DeleteShapes(const std::vector<TMyShape*>& shapes);
   int NextShapeId() const { return nextShapeId_; }
   TMyShape* HotShape() const { return hotShape_; }
   TMyShape* NewShape() const { return newShape_; }
@@ -296,6 +300,10 @@ class TMyCAD : public QWidget {
 
   // Counts shape passes, for tests and measurements of the cache.
   int ShapePassCount() const { return shapePasses_; }
+  // Counts the shapes whose points were worked out and the shapes drawn,
+  // for tests and measurements of the geometry cache and the area index.
+  long long RecalculateCount() const { return recalculations_; }
+  long long DrawCount() const { return draws_; }
   // The hint window, while shown.
   QWidget* HintWindow() const;
 
@@ -384,6 +392,26 @@ class TMyCAD : public QWidget {
   TCanvasOverlay* overlay_ = nullptr;
   bool geometryDirty_ = true;
   TPointF lastMouse_;
+
+  // Geometry cache and area index. The points of every visible shape are
+  // worked out once after a change (Invalidate) or a change of zoom; each
+  // shape's drawing reach (extent grown by its margin and pen, in control
+  // pixels) is then entered in a grid of cells, so that a paint of an area
+  // visits only the shapes of the cells it meets. Shapes that were hidden or
+  // had no points when the index was made, or reach over too many cells, are
+  // visited by every pass.
+  void RecalculateShape(TMyShape* shape);
+  void BuildAreaIndex();
+  void ShapesMeeting(const QRectF& area, std::vector<int>& out);
+  int geometryStamp_ = 0;
+  double geometryZoom_ = 0;
+  std::vector<QRectF> reach_;  // parallel to shapeList_ when indexed
+  std::vector<int> cellStart_, cellItems_, unplaced_;
+  std::vector<int> seen_;
+  int seenStamp_ = 0;
+  int cellSize_ = 256, cellCols_ = 0, cellRows_ = 0;
+  bool indexed_ = false;
+  long long recalculations_ = 0, draws_ = 0;
 
   // Mouse operation.
   bool pressed_ = false;

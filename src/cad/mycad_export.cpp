@@ -31,6 +31,8 @@ void TMyCAD::DrawToCanvas(TDrawSurface& target, const QRect& targetRect, double 
   DrawShapes(target, sourceRect);
   p->restore();
   zoom_ = saved;
+  // Shapes may have measured themselves on the foreign surface.
+  geometryDirty_ = true;
 }
 
 bool TMyCAD::RasterSizeAllowed(const QSize& size) {

@@ -113,6 +113,8 @@ bool TMyCAD::PrintShapesTo(QPrinter& printer, const int* layerIds, int count, do
   }
   p.end();
   zoom_ = saved;
+  // Shapes may have measured themselves on the printer.
+  geometryDirty_ = true;
   return true;
 }
 

@@ -172,6 +172,7 @@ class TMyShape {
   int vectorOffset_ = 0;
   bool inCanvas_ = false;  // in the canvas's shape list
   int indexedId_ = -1;     // the id the canvas's index holds it under
+  int geometryStamp_ = -1;  // the canvas's geometry round its points are from
 };
 
 // --- shape texts -------------------------------------------------------

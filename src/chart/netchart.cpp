@@ -7,6 +7,8 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,14 +38,15 @@ TNetChart::TNetChart(TPlan& plan, TMyCAD& canvas) : plan_(plan), canvas_(canvas)
 TNetChart::~TNetChart() = default;
 
 void TNetChart::RemovePlanShapes() {
-  std::unordered_set<TMyShape*> doomed;
+  std::vector<TMyShape*> doomed;
+  doomed.reserve(WorkShapes.size() + BarShapes.size() + NodeShapes.size());
   for (auto* s : WorkShapes)
-    if (s) doomed.insert(s);
+    if (s) doomed.push_back(s);
   for (auto* s : BarShapes)
-    if (s) doomed.insert(s);
+    if (s) doomed.push_back(s);
   for (auto* s : NodeShapes)
-    if (s) doomed.insert(s);
-  for (TMyShape* s : doomed) canvas_.DeleteShapeById(s->ShapeId);
+    if (s) doomed.push_back(s);
+  canvas_.DeleteShapes(doomed);
   WorkShapes.clear();
   BarShapes.clear();
   NodeShapes.clear();
@@ -69,23 +72,47 @@ void TNetChart::BuildNetChart(bool recompute) {
     }
 
     const std::size_t works = plan_.Works.size(), nodes = plan_.Nodes.size();
+    // The user's selection, by shape id: restored after the build for every
+    // shape that still exists. Selected plan shapes are kept even when every
+    // other shape is made anew, so that the selection stays on them.
+    std::vector<int> selectedIds;
+    std::unordered_set<const TMyShape*> selected;
+    for (TMyShape* s : canvas_.SelectedList()) {
+      selectedIds.push_back(s->ShapeId);
+      selected.insert(s);
+    }
     // Slots beyond the new counts are freed with their shapes.
-    for (std::size_t i = works; i < WorkShapes.size(); ++i)
-      if (WorkShapes[i]) canvas_.DeleteShapeById(WorkShapes[i]->ShapeId);
-    for (std::size_t i = works; i < BarShapes.size(); ++i)
-      if (BarShapes[i]) canvas_.DeleteShapeById(BarShapes[i]->ShapeId);
-    for (std::size_t i = nodes; i < NodeShapes.size(); ++i)
-      if (NodeShapes[i]) canvas_.DeleteShapeById(NodeShapes[i]->ShapeId);
+    {
+      std::vector<TMyShape*> beyond;
+      for (std::size_t i = works; i < WorkShapes.size(); ++i) beyond.push_back(WorkShapes[i]);
+      for (std::size_t i = works; i < BarShapes.size(); ++i) beyond.push_back(BarShapes[i]);
+      for (std::size_t i = nodes; i < NodeShapes.size(); ++i) beyond.push_back(NodeShapes[i]);
+      canvas_.DeleteShapes(beyond);
+    }
     WorkShapes.resize(works, nullptr);
     BarShapes.resize(works, nullptr);
     NodeShapes.resize(nodes, nullptr);
+    if (recompute) {
+      // Every plan shape but the selected ones is made anew: the old ones
+      // go in one pass.
+      std::vector<TMyShape*> doomed;
+      doomed.reserve(2 * works + nodes);
+      auto drop = [&](auto*& slot) {
+        if (slot && !selected.count(slot)) {
+          doomed.push_back(slot);
+          slot = nullptr;
+        }
+      };
+      for (std::size_t i = 0; i < works; ++i) {
+        drop(WorkShapes[i]);
+        drop(BarShapes[i]);
+      }
+      for (TNodeArc*& arc : NodeShapes) drop(arc);
+      canvas_.DeleteShapes(doomed);
+    }
 
-    // Works by the row of their horizontal line, for the bridge search.
-    rowWorks_.clear();
-    for (std::size_t i = 0; i < works; ++i)
-      rowWorks_[plan_.Works[i]->VertPos].emplace_back(i, plan_.Works[i].get());
+    BuildCrossingIndex();
 
-    const std::vector<TMyShape*> selection = canvas_.SelectedList();
     bool stop = false;
     for (std::size_t i = 0; i < works && !stop; ++i) LayoutWork(i, recompute, stop);
 
@@ -112,8 +139,8 @@ void TNetChart::BuildNetChart(bool recompute) {
     // The builder's own shapes must not stay selected: restore what the
     // user had selected.
     canvas_.ClearSelection();
-    for (TMyShape* s : selection)
-      if (canvas_.FindShapeById(s->ShapeId) == s) canvas_.SelectShapeById(s->ShapeId);
+    for (int id : selectedIds)
+      if (canvas_.FindShapeById(id)) canvas_.SelectShapeById(id);
     canvas_.Invalidate();
   } catch (const std::exception& e) {
     LogError("BuildNetChart", e.what());
@@ -129,19 +156,13 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
     return;
   }
   TKyWorkLine*& line = WorkShapes[index];
-  if (recompute && line) {
-    canvas_.DeleteShapeById(line->ShapeId);
-    line = nullptr;
-  }
+  // With recompute the build has dropped the old shapes already.
+  (void)recompute;
   if (!line) {
     line = Create<TKyWorkLine>(canvas_, "TkyWorkLine");
     if (!line) {
       stop = true;
       return;
-    }
-    if (recompute && BarShapes[index]) {
-      canvas_.DeleteShapeById(BarShapes[index]->ShapeId);
-      BarShapes[index] = nullptr;
     }
   }
   // Bars are made by the bar chart for the rows it shows; here they hide.
@@ -173,7 +194,7 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
   line->runtime = w.RunTime;
   line->workid = w.WorkID;
   line->left = left + sn->SpreadOffset;
-  line->Param = CalVirtualParam(w, CalParamFor(w, *sn, *en) + CalStretchParam(w));
+  line->Param = CalVirtualParam(w, CalParamFor(w, *sn, *en) + StretchParamFor(w, *sn, *en));
   line->paramleft = CalBridgeIndexed(w, 1);
   line->paramright = CalBridgeIndexed(w, 2);
   line->WorkType = w.WorkType;
@@ -242,10 +263,7 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
 void TNetChart::LayoutNode(std::size_t index, bool recompute) {
   TNodeRec& n = *plan_.Nodes[index];
   TNodeArc*& arc = NodeShapes[index];
-  if (recompute && arc) {
-    canvas_.DeleteShapeById(arc->ShapeId);
-    arc = nullptr;
-  }
+  (void)recompute;
   if (!arc) arc = Create<TNodeArc>(canvas_, "TNodearc");
   if (!arc) return;
   const TPlanSettings& set = plan_.Settings;
@@ -283,22 +301,55 @@ void TNetChart::LayoutNode(std::size_t index, bool recompute) {
   }
 }
 
+void TNetChart::BuildCrossingIndex() {
+  crossTree_.clear();
+  crossDays_ = 0;
+  // The days a work can be crossed on: strictly inside its span.
+  int first = INT32_MAX, last = INT32_MIN;
+  for (const auto& w : plan_.Works) {
+    const int a = std::min<int>(w->StartNodeTime, w->EndNodeTime) + 1;
+    const int b = std::max<int>(w->StartNodeTime, w->EndNodeTime) - 1;
+    if (a > b) continue;
+    first = std::min(first, a);
+    last = std::max(last, b);
+  }
+  if (first > last) return;
+  crossFirstDay_ = first;
+  crossDays_ = last - first + 1;
+  crossTree_.assign(2 * static_cast<std::size_t>(crossDays_), {});
+  for (std::size_t i = 0; i < plan_.Works.size(); ++i) {
+    const Twork& w = *plan_.Works[i];
+    const int a = std::min<int>(w.StartNodeTime, w.EndNodeTime) + 1;
+    const int b = std::max<int>(w.StartNodeTime, w.EndNodeTime) - 1;
+    if (a > b) continue;
+    const int row = w.VertPos;
+    // The nodes covering [a, b] of a bottom-up segment tree.
+    for (int l = a - first + crossDays_, r = b - first + crossDays_ + 1; l < r; l >>= 1, r >>= 1) {
+      if (l & 1) crossTree_[l++].emplace_back(row, i);
+      if (r & 1) crossTree_[--r].emplace_back(row, i);
+    }
+  }
+  for (auto& node : crossTree_) std::sort(node.begin(), node.end());
+}
+
 std::string TNetChart::CalBridgeIndexed(const Twork& w, int side) const {
   const int row = w.VertPos;
   const int endRow = side == 1 ? w.VertPos1 : w.VertPos2;
   if (row == endRow) return {};
   const int time = side == 1 ? w.StartNodeTime : w.EndNodeTime;
-  // Only lines on the rows strictly between the connector's ends can cross
-  // it; the crossings are listed in the order of the work list.
+  if (time < crossFirstDay_ || time >= crossFirstDay_ + crossDays_) return {};
+  const int low = std::min(row, endRow), high = std::max(row, endRow);
+  // Only lines on the rows strictly between the connector's ends whose span
+  // holds the day inside can cross it; the crossings are listed in the order
+  // of the work list.
   std::vector<std::pair<std::size_t, int>> found;
-  for (auto it = rowWorks_.upper_bound(std::min(row, endRow));
-       it != rowWorks_.end() && it->first < std::max(row, endRow); ++it) {
-    for (const auto& [index, other] : it->second) {
-      if (other == &w) continue;
-      const int t1 = other->StartNodeTime, t2 = other->EndNodeTime;
-      if (time > std::min(t1, t2) && time < std::max(t1, t2)) found.emplace_back(index, other->VertPos);
-    }
+  for (int p = time - crossFirstDay_ + crossDays_; p >= 1; p >>= 1) {
+    const auto& node = crossTree_[p];
+    for (auto it = std::upper_bound(node.begin(), node.end(), std::pair<int, std::size_t>(low, SIZE_MAX));
+         it != node.end() && it->first < high; ++it)
+      if (plan_.Works[it->second].get() != &w) found.emplace_back(it->second, it->first);
   }
+  if (found.empty()) return {};
   std::sort(found.begin(), found.end());
   std::string out;
   for (const auto& [index, orow] : found) out += "#" + std::to_string(orow * LineSpacing() + ChartTop);

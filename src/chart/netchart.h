@@ -120,9 +120,19 @@ class TNetChart {
   int MaxNamedOn(int day) const;
   void LayoutWork(std::size_t index, bool recompute, bool& stop);
   std::string CalParamFor(const Twork& work, const TNodeRec& start, const TNodeRec& end) const;
-  // CalBridge over the works indexed by row (built once per build).
+  // CalBridge through the crossing index built once per build.
   std::string CalBridgeIndexed(const Twork& work, int side) const;
-  std::map<int, std::vector<std::pair<std::size_t, const Twork*>>> rowWorks_;
+  void BuildCrossingIndex();
+  // CalStretchParam over only the spread days between the work's nodes.
+  std::string StretchParamFor(const Twork& work, const TNodeRec& start, const TNodeRec& end) const;
+  // Which works a connector standing on a day can cross: a segment tree
+  // over the days, each work entered in the nodes covering the days strictly
+  // inside its span, each node's works sorted by (row, list index). A
+  // connector's crossings are then the works of the nodes on its day's path
+  // whose rows lie strictly between its ends.
+  std::vector<std::vector<std::pair<int, std::size_t>>> crossTree_;
+  int crossFirstDay_ = 0;
+  int crossDays_ = 0;
   void LayoutNode(std::size_t index, bool recompute);
 
   TPlan& plan_;

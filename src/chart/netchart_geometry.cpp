@@ -212,6 +212,31 @@ std::string TNetChart::CalStretchParam(const Twork& work) const {
   return out;
 }
 
+std::string TNetChart::StretchParamFor(const Twork& work, const TNodeRec& sn, const TNodeRec& en) const {
+  // Every stretch stands on a spread day from the start node's day to the
+  // end node's day; the days outside add nothing.
+  const int s = sn.NodeTime, e = en.NodeTime, dw = DayWidth();
+  if (s > e) return {};
+  std::string out;
+  for (auto it = std::lower_bound(spreadDays_.begin(), spreadDays_.end(), s);
+       it != spreadDays_.end() && *it <= e; ++it) {
+    const int h = *it;
+    if (s < h && h < e) {
+      const int u = MaxOffsetOnDay(h) - MaxNamedBefore(h);
+      if (u != 0) out += "#2#" + std::to_string((h - work.StartNodeTime) * dw) + "#" + std::to_string(u);
+    } else if (h == e && s < h) {
+      out += "#2#" + std::to_string((h - work.StartNodeTime) * dw) + "#" +
+             std::to_string(en.SpreadOffset - MaxNamedBefore(h));
+    } else if (s == h && h < e) {
+      const int m = MaxNamedOn(h);
+      if (sn.SpreadOffset < m) out += "#2#0#" + std::to_string(m - sn.SpreadOffset);
+    } else if (s == h && h == e) {
+      out += "#2#0#" + std::to_string(en.SpreadOffset - sn.SpreadOffset);
+    }
+  }
+  return out;
+}
+
 std::string TNetChart::CalVirtualParam(const Twork& work, const std::string& text) const {
   // The segments of a dummy work are its float (waves) and the stretches of
   // node spreading (dashed); together they span exactly the distance between

@@ -37,16 +37,42 @@ std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
   }
 
   // A wave that an inserted part starts inside is cut there; its rest
-  // becomes a wave of its own that follows the inserted part.
+  // becomes a wave of its own that follows the inserted part. Only waves
+  // can be cut, so only they are visited (in list order).
+  std::vector<std::size_t> waves;
+  for (std::size_t j = 0; j < spans.size(); ++j)
+    if (spans[j].kind == 1) waves.push_back(j);
   const std::size_t count = spans.size();
+  // When the inserted parts come in order of their start, as the layout
+  // writes them, a wave that ends before one part can never be cut by a
+  // later one (cutting only shortens waves) and leaves the visit list.
+  bool ordered = true;
+  {
+    bool any = false;
+    int last = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (spans[i].kind != 2) continue;
+      if (any && spans[i].start < last) ordered = false;
+      last = spans[i].start;
+      any = true;
+    }
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (spans[i].kind != 2) continue;
     const int at = spans[i].start;
-    const std::size_t waves = spans.size();
-    for (std::size_t j = 0; j < waves; ++j) {
-      if (spans[j].kind != 1 || spans[j].start > at || at > spans[j].end) continue;
+    if (ordered) {
+      std::size_t kept = 0;
+      for (std::size_t j : waves)
+        if (spans[j].end >= at) waves[kept++] = j;
+      waves.resize(kept);
+    }
+    const std::size_t known = waves.size();
+    for (std::size_t w = 0; w < known; ++w) {
+      const std::size_t j = waves[w];
+      if (spans[j].start > at || at > spans[j].end) continue;
       spans.push_back({1, at, spans[j].end});
       spans[j].end = at;
+      waves.push_back(spans.size() - 1);
     }
   }
 
@@ -56,13 +82,11 @@ std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
                    [](const Span& a, const Span& b) { return a.start < b.start; });
 
   // Everything after an inserted part moves right by its length.
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    if (spans[i].kind != 2) continue;
-    const int shift = spans[i].end - spans[i].start;
-    for (std::size_t j = i + 1; j < spans.size(); ++j) {
-      spans[j].start += shift;
-      spans[j].end += shift;
-    }
+  int shift = 0;
+  for (Span& span : spans) {
+    span.start += shift;
+    span.end += shift;
+    if (span.kind == 2) shift += span.end - span.start;
   }
 
   std::vector<TWorkSegment> out;
@@ -90,10 +114,16 @@ void TKyWorkLine::Report(const std::string& operation, const std::string& messag
 }
 
 void TKyWorkLine::ParseParam() {
+  // Painting asks for the segments on every pass; they are read again only
+  // when the text changed.
+  if (parsedValid_ && Param == parsedParam_) return;
   try {
     ParamFields = ParseWorkSegments(Param);
+    parsedParam_ = Param;
+    parsedValid_ = true;
   } catch (const std::exception& e) {
     ParamFields.clear();
+    parsedValid_ = false;
     Report("TKyWorkLine.Param", e.what());
   }
 }

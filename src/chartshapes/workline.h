@@ -124,6 +124,9 @@ class TKyWorkLine : public TMyShape {
   int landMarkWidth_ = 0;
   int landMarkHeight_ = 0;
   std::string lastError_;
+  // The text ParamFields were last read from.
+  std::string parsedParam_;
+  bool parsedValid_ = false;
 };
 
 }  // namespace varuno

@@ -1,0 +1,70 @@
+// The segments of a work line read from its segment text agree with the
+// plain reading (every inserted part checked against every segment, every
+// shift applied to everything after it) on random texts, in order and not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chartshapes/workline.h"
+
+namespace varuno {
+namespace {
+
+std::vector<TWorkSegment> PlainSegments(const std::vector<std::array<int, 3>>& fields) {
+  struct Span {
+    int kind, start, end;
+  };
+  std::vector<Span> spans;
+  for (const auto& f : fields) spans.push_back({f[0], f[1], f[1] + f[2]});
+  const std::size_t count = spans.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (spans[i].kind != 2) continue;
+    const int at = spans[i].start;
+    const std::size_t n = spans.size();
+    for (std::size_t j = 0; j < n; ++j) {
+      if (spans[j].kind != 1 || spans[j].start > at || at > spans[j].end) continue;
+      spans.push_back({1, at, spans[j].end});
+      spans[j].end = at;
+    }
+  }
+  std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (spans[i].kind != 2) continue;
+    const int shift = spans[i].end - spans[i].start;
+    for (std::size_t j = i + 1; j < spans.size(); ++j) {
+      spans[j].start += shift;
+      spans[j].end += shift;
+    }
+  }
+  std::vector<TWorkSegment> out;
+  for (const Span& s : spans) out.push_back({s.kind, s.start, s.end - s.start});
+  return out;
+}
+
+TEST(WorkSegments, AgreeWithThePlainReading) {
+  std::mt19937 rng(5);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::array<int, 3>> fields;
+    const bool ordered = round % 2 == 0;
+    int at = 0;
+    const int n = pick(0, 12);
+    for (int k = 0; k < n; ++k) {
+      const int kind = pick(1, 3);
+      int start = pick(0, 60);
+      if (kind == 2 && ordered) start = at += pick(0, 8);  // equal starts too
+      fields.push_back({kind, start, pick(kind == 1 ? -3 : 0, 40)});
+    }
+    std::string text;
+    for (const auto& f : fields)
+      text += "#" + std::to_string(f[0]) + "#" + std::to_string(f[1]) + "#" + std::to_string(f[2]);
+    EXPECT_EQ(ParseWorkSegments(text), PlainSegments(fields)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace varuno
