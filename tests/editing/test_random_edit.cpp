@@ -7,6 +7,8 @@
 // start, and redoing them the bytes of its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -189,6 +191,12 @@ TEST(GeneratedPlanEditing, ChangesOnAGeneratedPlanAreNotRefused) {
     GeneratePlan(d.plan, 150, 7, shape);
     ComputeSchedule(d.plan);
     d.chart.BuildNetChart(false);
+    // The generator stacks some works on one row; edits leave stacks they
+    // find alone, so the check after them starts from a plan without any.
+    LinkPlan(d.plan);
+    SeparateOverlaps(d.plan, d.chart);
+    ComputeSchedule(d.plan);
+    d.chart.BuildNetChart(false);
     uint16_t id = 0;
     for (std::size_t i = d.plan.Works.size() / 2; i < d.plan.Works.size() && !id; ++i)
       if (d.plan.Works[i]->WorkType == kRealWork && d.plan.Works[i]->RunTime > 3)
@@ -202,6 +210,36 @@ TEST(GeneratedPlanEditing, ChangesOnAGeneratedPlanAreNotRefused) {
     EXPECT_EQ(Inconsistency(d), "");
     EXPECT_TRUE(d.prompter->shown.empty()) << d.prompter->shown.front();
   }
+}
+
+// A plan from elsewhere may have works stacked on a row. An edit tidies only
+// what it made: the stacks it found stay as they were (the first edit used
+// to move every one of them to rows of their own, which rearranged the chart
+// and took seconds on large plans).
+TEST(GeneratedPlanEditing, AnEditLeavesStackedWorksItFoundAlone) {
+  int stacks = 0;
+  for (PlanShape shape : {PlanShape::Default, PlanShape::Gaps}) {
+    Document d;
+    GeneratePlan(d.plan, 150, 7, shape);
+    ComputeSchedule(d.plan);
+    d.chart.BuildNetChart(false);
+    LinkPlan(d.plan);
+    const TWorkPairs before = OverlappingPairs(d.plan);
+    stacks += int(before.size());
+    uint16_t id = 0;
+    for (std::size_t i = d.plan.Works.size() / 2; i < d.plan.Works.size() && !id; ++i) {
+      const Twork& w = *d.plan.Works[i];
+      const bool stacked = std::any_of(before.begin(), before.end(),
+                                       [&](const auto& p) { return p.first == w.WorkID || p.second == w.WorkID; });
+      if (w.WorkType == kRealWork && w.RunTime > 3 && !stacked) id = w.WorkID;
+    }
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(StretchWork(d.editor, id, 2, true));
+    LinkPlan(d.plan);
+    const TWorkPairs after = OverlappingPairs(d.plan);
+    for (const auto& pair : before) EXPECT_EQ(after.count(pair), 1u) << pair.first << " and " << pair.second;
+  }
+  EXPECT_GT(stacks, 0) << "the fixture needs stacked works";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditing, ::testing::Range(1u, 7u));

@@ -241,7 +241,7 @@ TEST_F(MainFrame, DragButtonSelectsDraggingInTheActiveDocument) {
   EXPECT_EQ(doc->EditState(), kStateDrag);
   EXPECT_TRUE(frame->sp_drag->isChecked()) << "pressing the pressed button keeps the state";
   // A state without operations yet selects dragging.
-  doc->SetEditState(kStateOutline);
+  doc->SetEditState(kStateFlow);
   EXPECT_EQ(doc->EditState(), kStateDrag);
   frame->Nedit_add->trigger();
   EXPECT_EQ(doc->EditState(), kStateAdd);
