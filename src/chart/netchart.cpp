@@ -522,16 +522,21 @@ bool TNetChart::AddLine(uint16_t workId) {
     };
     std::unordered_set<uint16_t> componentStarts;
     for (const Twork* c : component) componentStarts.insert(c->StartNode);
+    // The nodes moved down, by id (a later node of a repeated id wins, as
+    // it did when each moved node updated the works itself).
+    std::unordered_map<uint16_t, const TNodeRec*> moved;
     for (auto& n : plan_.Nodes) {
       if (n->Visited || n->VertPos < r) continue;
       if ((n->NodeID == w->StartNode || n->NodeID == w->EndNode) && !usedByOther(n->NodeID)) continue;
       if (componentStarts.count(n->NodeID)) continue;
       ++n->VertPos;
       n->Visited = true;
-      for (auto& o : plan_.Works) {
-        if (o->StartNode == n->NodeID) o->VertPos1 = n->VertPos;
-        if (o->EndNode == n->NodeID) o->VertPos2 = n->VertPos;
-      }
+      moved[n->NodeID] = n.get();
+    }
+    // The works at the moved nodes take their new rows, in one pass.
+    for (auto& o : plan_.Works) {
+      if (auto it = moved.find(o->StartNode); it != moved.end()) o->VertPos1 = it->second->VertPos;
+      if (auto it = moved.find(o->EndNode); it != moved.end()) o->VertPos2 = it->second->VertPos;
     }
     BuildNetChart(false);
     return true;
