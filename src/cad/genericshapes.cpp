@@ -19,6 +19,14 @@ double Rnd(double v) { return std::nearbyint(v); }
 double Dist(TPointF a, TPointF b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 QPointF Q(TPointF p) { return QPointF(Rnd(p.X), Rnd(p.Y)); }
 
+// The screen positions of a shape's points.
+std::vector<TPointF> ScreenOf(const TMyShape& shape) {
+  std::vector<TPointF> s;
+  s.reserve(shape.Points.size());
+  for (int i = 0; i < shape.PointCount(); ++i) s.push_back(shape.ScreenPoint(i));
+  return s;
+}
+
 TUnits UnitOf(const TMyShape& s) { return s.Owner() ? s.Owner()->TheUNIT() : TUnits::pixel; }
 double RatioOf(const TMyShape& s) { return s.Owner() ? s.Owner()->Ratio : 1.0; }
 
@@ -79,12 +87,7 @@ void TMyLine::Assign(const TMyShape& source) {
   }
 }
 
-std::vector<TPointF> TMyLine::ScreenPath() const {
-  std::vector<TPointF> s;
-  s.reserve(Points.size());
-  for (int i = 0; i < PointCount(); ++i) s.push_back(ScreenPoint(i));
-  return s;
-}
+std::vector<TPointF> TMyLine::ScreenPath() const { return ScreenOf(*this); }
 
 void TMyLine::StrokePath(TDrawSurface& canvas, const std::vector<TPointF>& s) {
   for (std::size_t i = 1; i < s.size(); ++i) DrawSegment(canvas, s[i - 1], s[i]);
@@ -671,11 +674,6 @@ QPolygonF BezierPoints(const std::vector<TPointF>& s) {
   QPolygonF poly;
   for (const TPointF& p : s) poly << Q(p);
   return poly;
-}
-std::vector<TPointF> ScreenOf(const TMyShape& shape) {
-  std::vector<TPointF> s;
-  for (int i = 0; i < shape.PointCount(); ++i) s.push_back(shape.ScreenPoint(i));
-  return s;
 }
 void XorBezier(TDrawSurface* canvas, const std::vector<TPointF>& s) {
   if (!canvas || !canvas->IsActive() || s.size() < 4) return;

@@ -57,7 +57,7 @@ void Tfm_pert::AnnotationAdded(TMyShape* shape) {
     QTimer::singleShot(0, this, [this, id] { canvas_->DeleteShapeById(id); });
     return;
   }
-  if (auto* image = dynamic_cast<TMyImage*>(shape)) {
+  if (dynamic_cast<TMyImage*>(shape)) {
     QTimer::singleShot(0, this, [this, id] {
       auto* img = dynamic_cast<TMyImage*>(canvas_->FindShapeById(id));
       if (!img) return;
@@ -76,7 +76,6 @@ void Tfm_pert::AnnotationAdded(TMyShape* shape) {
       img->SetBitmap(picture);
       canvas_->Invalidate();
     });
-    (void)image;
   }
 }
 
