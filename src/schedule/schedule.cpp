@@ -415,9 +415,14 @@ class Engine {
   bool SortWorksByNodeLists();
   bool FastRecompute();
   bool FastStartMoves();
+  bool FastPullFinalNode();
   bool FastCloseEndGaps();
   void WalkGap(Twork& w, int c);
-  void FallBackToFull(bool& reordered);
+  void FallBackToFull(bool& reordered, int passesDone = 1);
+  // The rest-day adjustment of NumberAndAdjust for the nodes whose in-works
+  // may have changed since the last round. False when it met a case it does
+  // not follow (a push past the last day).
+  bool FastRestDays();
   // Earliest and Latest of every node on the compact arrays; or of the
   // nodes queued by AddForward/AddBackward and of those their changes reach.
   template <class Mark>
@@ -538,6 +543,10 @@ class Engine {
   std::vector<int> startWorks_, constrained_, lastDirty_, linkNodes_, nextLinkNodes_;
   std::vector<int> dirtyNodes_, timeNodes_, moved_, dirty_, scratch_;
   std::vector<TNodeRec*> maybeVisited_;  // nodes whose Visited mark may be set
+  // FastRestDays: nodes queued or done (1) and in the current cone (2), the
+  // nodes whose Holiday changed or that it pushed.
+  std::vector<char> restMark_;
+  std::vector<int> restTouched_, restCone_, holidayNodes_;
   int rootIdx_ = -1;                     // the work whose end gap the last fast move closed
   TNodeRec* lastNode_ = nullptr;
   uint16_t lastTime_ = 0;
@@ -1078,7 +1087,7 @@ void Engine::Track() {
   auto& nodes = plan_.Nodes;
   const int m = static_cast<int>(works.size());
   const int n = static_cast<int>(nodes.size());
-  if (rest_.active() || !uniqueIds_ || !ordered_ || m < 2 || n > 32767) return;
+  if (!uniqueIds_ || !ordered_ || m < 2 || n > 32767) return;
   // Nodes go by their place in the list now (dense numbers).
   if (denseOf_.empty()) denseOf_.assign(65536, -1);
   nodeById_.resize(n);
@@ -1228,13 +1237,20 @@ void Engine::RefreshTotalFloats(const TNodeRec& node) {
   }
 }
 
-void Engine::FallBackToFull(bool& reordered) {
-  // The rest of NodeTimes (without rest days NumberAndAdjust moves nothing,
-  // so NodeTimes ends after one pass) and WorkParams, in full.
+void Engine::FallBackToFull(bool& reordered, int passesDone) {
+  // The rest of NodeTimes and WorkParams, in full. The links and the order
+  // are those of the plan now; `passesDone` adjustments were made before
+  // (FastRestDays counts as one), so this one and any that follow a push
+  // keep the limit NodeTimes has.
   tracked_ = false;
   codesPending_ = false;  // NumberAndAdjust writes every code
   lateFieldsStale_ = false;
-  NumberAndAdjust();
+  bool pushed = NumberAndAdjust();
+  for (int pass = passesDone + 1; pushed && pass < 16; ++pass) {
+    Link();
+    Order();
+    pushed = NumberAndAdjust();
+  }
   IndexWorksById();
   ForwardPass();
   BackwardPass();
@@ -1289,11 +1305,25 @@ bool Engine::FastRecompute() {
     }
     listsInWorksOrder_ = true;
   }
-  // Only the walk moved nodes since the last round.
+  // Rest days: the nodes that the walk has left short of their works are
+  // pushed later now, before the order is taken (NumberAndAdjust would push
+  // them after it; both give the same days, see FastRestDays).
+  int passesDone = 0;
+  if (rest_.active()) {
+    if (!FastRestDays()) {
+      tracked_ = false;
+      NodeTimes();
+      reordered = WorkParams();
+      Track();
+      return reordered;
+    }
+    passesDone = 1;
+  }
+  // Only the walk (and the rest-day pushes) moved nodes since the last round.
   Order(allDirty_ ? nullptr : &maybeVisited_);
   if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime > 32767 ||
       lateUnsafe_) {
-    FallBackToFull(reordered);
+    FallBackToFull(reordered, passesDone);
     return reordered;
   }
   // The last node moved: the project end changes. Latest of every node
@@ -1316,6 +1346,10 @@ bool Engine::FastRecompute() {
       dirtyNodes_.push_back(id);
     }
   };
+  // A node whose Holiday changed (its in-works' end gaps change) or that a
+  // rest-day push moved.
+  for (int id : holidayNodes_) markNode(id);
+  holidayNodes_.clear();
   // Places, codes and days (only the places Order may have changed).
   for (int i = orderLo_; i < orderHi_; ++i) {
     const int id = denseOf_[orderedIds_[i]];
@@ -1367,7 +1401,7 @@ bool Engine::FastRecompute() {
   forceChanged_.clear();
   if (lateUnsafe_) {
     for (int id : dirtyNodes_) nMark_[id] = 0;
-    FallBackToFull(reordered);
+    FallBackToFull(reordered, passesDone);
     return reordered;
   }
 
@@ -1396,7 +1430,7 @@ bool Engine::FastRecompute() {
   if (!forward) {
     for (int w : moved_) wMark_[w] = 0;
     for (int id : dirtyNodes_) nMark_[id] = 0;
-    FallBackToFull(reordered);
+    FallBackToFull(reordered, passesDone);
     return reordered;
   }
   auto keyOf = [&](int w) { return (code_[wEnd_[w]] << 16) | code_[wStart_[w]]; };
@@ -1576,6 +1610,113 @@ bool Engine::FastRecompute() {
   return reordered;
 }
 
+// NumberAndAdjust goes through the nodes in list order and pushes a node
+// (and everything after it) later when its rest-day works need a later day.
+// Every work leads to a later place, so that order visits a node after every
+// node that can reach it, and a push moves only nodes that come later; a
+// node's required day reads only its in-works, whose starts are final once
+// every node before it is done. So any order in which works lead forward
+// gives the same days (pushes into a shared part of two cones add up), and
+// the nodes whose in-works did not change since the last adjustment keep
+// their Holiday and need no push. Those that may have changed: every node on
+// the first round after a full one (the work parameters since then may have
+// moved constrained starts), else the nodes the walk moved, the ends of the
+// works leaving them and of the works recomputed in the last pass; a push
+// adds the ends of the works leaving the nodes it moved. They are done in
+// the place order of the last round, in which every work leads forward.
+bool Engine::FastRestDays() {
+  const int n = static_cast<int>(nodeById_.size());
+  if (static_cast<int>(restMark_.size()) != n) restMark_.assign(n, 0);
+  holidayNodes_.clear();
+  restTouched_.clear();
+  std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> queue;
+  auto add = [&](int id) {
+    if (!(restMark_[id] & 1)) {
+      restMark_[id] |= 1;
+      restTouched_.push_back(id);
+      queue.push({pos_[id], id});
+    }
+  };
+  if (allDirty_) {
+    for (int id = 0; id < n; ++id) add(id);
+  } else {
+    for (const TNodeRec* nd : maybeVisited_) {
+      const int id = denseOf_[nd->NodeID];
+      add(id);
+      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) add(wEnd_[outIdx_[k]]);
+    }
+    for (int w : lastDirty_) add(wEnd_[w]);
+    if (rootIdx_ >= 0) add(wEnd_[rootIdx_]);
+  }
+  bool ok = true;
+  while (!queue.empty() && ok) {
+    const int id = queue.top().second;
+    queue.pop();
+    TNodeRec* node = nodeById_[id];
+    int need = -1, maxCalEnd = 0;
+    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
+      const Twork* w = wk_[inIdx_[k]];
+      const int start = ExpectedStart(*w);
+      maxCalEnd = std::max(maxCalEnd, start + w->RunTime);
+      if (w->Holiday) need = std::max(need, rest_.Finish(start, w->RunTime));
+    }
+    int16_t holiday = 0;
+    if (need >= 0) {
+      if (node->NodeTime < need) {
+        // The cone of the node: everything after it moves by the same days.
+        const int days = need - node->NodeTime;
+        restCone_.assign(1, id);
+        restMark_[id] |= 2;
+        int latest = node->NodeTime;
+        for (std::size_t c = 0; c < restCone_.size(); ++c) {
+          const int x = restCone_[c];
+          latest = std::max<int>(latest, nodeById_[x]->NodeTime);
+          for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) {
+            const int y = wEnd_[outIdx_[k]];
+            if (!(restMark_[y] & 2)) {
+              restMark_[y] |= 2;
+              restCone_.push_back(y);
+            }
+          }
+        }
+        for (int x : restCone_) restMark_[x] &= ~2;
+        // Past the last day nothing moves; whether it would depends on the
+        // order of the pushes, so the full computation decides.
+        if (latest + days > 65535) {
+          ok = false;
+          break;
+        }
+        for (int x : restCone_) {
+          TNodeRec* nd = nodeById_[x];
+          nd->NodeTime = Wrap16(nd->NodeTime + days);
+          maybeVisited_.push_back(nd);
+          // Its works are recomputed even when the walk had moved it back
+          // by as many days (their CalEnd no longer follows CalStart).
+          holidayNodes_.push_back(x);
+          nowTime_[x] = nd->NodeTime;
+          KeepNodeTerm(x);
+          for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) {
+            const int w = outIdx_[k];
+            Twork* wp = wk_[w];
+            wp->CalStart = Wrap16(wp->CalStart + days);
+            wp->StartNodeTime = Wrap16(wp->StartNodeTime + days);
+            wp->EndNodeTime = Wrap16(wp->EndNodeTime + days);
+            KeepHashFields(w);
+            add(wEnd_[w]);
+          }
+        }
+      }
+      holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
+    }
+    if (node->Holiday != holiday) {
+      node->Holiday = holiday;
+      holidayNodes_.push_back(id);
+    }
+  }
+  for (int id : restTouched_) restMark_[id] = 0;
+  return ok;
+}
+
 // ForwardPass for one node: 0 at the first place; else the latest finish
 // through its in-works from earlier places, or its own day when one of them
 // has a forced start.
@@ -1716,12 +1857,32 @@ bool Engine::Moves() {
     moved = ResetStartWorks();
     moved |= MoveStartNodes();
   }
-  if (!moved) moved = PullFinalNode();
   if (moved) {
     needFull_ = true;
     return true;
   }
-  return (tracked_ && !needFull_) ? FastCloseEndGaps() : CloseEndGaps();
+  if (tracked_ && !needFull_) return FastPullFinalNode() || FastCloseEndGaps();
+  if (PullFinalNode()) {
+    needFull_ = true;
+    return true;
+  }
+  return CloseEndGaps();
+}
+
+// PullFinalNode on the picture: the last node moves earlier alone and the
+// next round follows it like a node the walk moved (the project end moves
+// with it; when it no longer is the last node, that round is recomputed in
+// full).
+bool Engine::FastPullFinalNode() {
+  for (TNodeRec* nd : maybeVisited_) nd->Visited = false;
+  maybeVisited_.clear();
+  if (!PullFinalNode()) return false;
+  const int id = denseOf_[lastNode_->NodeID];
+  maybeVisited_.push_back(lastNode_);
+  nowTime_[id] = lastNode_->NodeTime;
+  KeepNodeTerm(id);
+  for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) KeepHashFields(inIdx_[k]);
+  return true;
 }
 
 // ResetStartWorks and MoveStartNodes over the works without predecessors

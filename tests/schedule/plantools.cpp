@@ -11,6 +11,31 @@ std::string Ids(const std::vector<T*>& list) {
   for (const T* x : list) s += std::to_string(x->WorkID) + ",";
   return s;
 }
+// The names and values of the computed fields in which two works differ.
+std::string WorkFieldDifferences(const Twork& a, const Twork& b) {
+  std::ostringstream out;
+  auto field = [&](const char* name, long x, long y) {
+    if (x != y) out << " " << name << " " << x << "/" << y;
+  };
+  field("CalEnd", a.CalEnd, b.CalEnd);
+  field("StartNodeTime", a.StartNodeTime, b.StartNodeTime);
+  field("PlanStart", a.PlanStart, b.PlanStart);
+  field("ForceStart", a.ForceStart, b.ForceStart);
+  field("ES", a.ES, b.ES);
+  field("EF", a.EF, b.EF);
+  field("LS", a.LS, b.LS);
+  field("LF", a.LF, b.LF);
+  field("FF", a.FF, b.FF);
+  field("UsedFloat", a.UsedFloat, b.UsedFloat);
+  field("UsedTotalFloat", a.UsedTotalFloat, b.UsedTotalFloat);
+  field("RestFloat", a.RestFloat, b.RestFloat);
+  field("RestTotalFloat", a.RestTotalFloat, b.RestTotalFloat);
+  field("StartNodeCode", a.StartNodeCode, b.StartNodeCode);
+  field("EndNodeCode", a.EndNodeCode, b.EndNodeCode);
+  field("Critical", a.Critical, b.Critical);
+  field("EndNodeTimeCopy", a.EndNodeTimeCopy, b.EndNodeTimeCopy);
+  return out.str();
+}
 }  // namespace
 
 std::string PlanDifferences(const TPlan& a, const TPlan& b, bool links) {
@@ -40,7 +65,7 @@ std::string PlanDifferences(const TPlan& a, const TPlan& b, bool links) {
         (links && (x.PreWorkIds != y.PreWorkIds || x.NextWorkIds != y.NextWorkIds)))
       out << "work #" << i << ": id " << x.WorkID << "/" << y.WorkID << " start " << x.CalStart << "/"
           << y.CalStart << " end node time " << x.EndNodeTime << "/" << y.EndNodeTime << " TF " << x.TF << "/"
-          << y.TF << "\n";
+          << y.TF << WorkFieldDifferences(x, y) << "\n";
   }
   return out.str();
 }

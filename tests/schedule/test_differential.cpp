@@ -140,6 +140,10 @@ TEST(Differential, ManyGaps) {
       {"one-day gaps onto busy days", 150, 40, 5, 1, true},
       {"generated gaps with more opened", 100, 30, 6, 2, true, PlanShape::Gaps},
       {"chain with gaps opened", 100, 30, 5, 2, true, PlanShape::Chain},
+      // Every work counts rest days: closing a gap often leaves a node
+      // after it short of its working days, so it is pushed later again.
+      {"rest days with gaps opened", 100, 30, 4, 2, false, PlanShape::RestDays},
+      {"rest days, one-day gaps", 120, 20, 3, 1, false, PlanShape::RestDays},
   };
   for (const GapCase& gc : kCases)
     for (int i = 0; i < gc.seeds; ++i) {
@@ -178,6 +182,10 @@ TEST(Differential, PartRoundsMatchFullRounds) {
       {"generated gaps, varied", 120, 16, 0, 0, true, PlanShape::Gaps},
       {"chain", 150, 12, 0, 0, false, PlanShape::Chain},
       {"chain with gaps opened", 90, 12, 7, 2, true, PlanShape::Chain},
+      // Rest days: the pushes of the node adjustment made in part.
+      {"rest days", 150, 16, 0, 0, false, PlanShape::RestDays},
+      {"rest days with gaps opened", 90, 16, 4, 2, false, PlanShape::RestDays},
+      {"rest days, varied", 120, 12, 5, 1, true, PlanShape::RestDays},
   };
   struct Guard {
     sched::PartRoundCheck check;
