@@ -282,24 +282,32 @@ uint64_t WorkHashTerm(int place, const Twork& w) {
 
 // Per-node values read by many works in one pass (the largest CalEnd into a
 // start node, the smallest CalStart out of an end node, the slack of a
-// node's in-works), worked out once per node and pass. Valid only while the
-// values they are made of do not change within the pass (see WorkParams).
+// node's in-works), worked out once per node and pass, and again after a
+// work they are made of changed (ChangedEnd, ChangedStart).
 class NodeCache {
  public:
   void Begin(std::size_t nodes) {
-    if (preStamp_.size() < nodes + 1) {
-      preStamp_.assign(nodes + 1, 0);
-      nextStamp_.assign(nodes + 1, 0);
-      slackStamp_.assign(nodes + 1, 0);
-      pre_.resize(nodes + 1);
-      next_.resize(nodes + 1);
-      slack_.resize(nodes + 1);
+    // Codes beyond 32767 wrap in 16 bits: the keys then take every value.
+    const std::size_t keys = nodes >= 32767 ? 65536 : nodes + 1;
+    if (preStamp_.size() < keys) {
+      preStamp_.assign(keys, 0);
+      nextStamp_.assign(keys, 0);
+      slackStamp_.assign(keys, 0);
+      pre_.resize(keys);
+      next_.resize(keys);
+      slack_.resize(keys);
     }
     ++pass_;
   }
-  NeighbourTimes Times(const Twork& w) {
-    return TimesAt(w, w.StartNodeRef->NodeCode, w.EndNodeRef->NodeCode);
+  static int Key(const TNodeRec* node) { return static_cast<uint16_t>(node->NodeCode); }
+  NeighbourTimes Times(const Twork& w) { return TimesAt(w, Key(w.StartNodeRef), Key(w.EndNodeRef)); }
+  // A work's CalEnd changed: the values of its end node are read again.
+  void ChangedEnd(int key) {
+    preStamp_[key] = 0;
+    slackStamp_[key] = 0;
   }
+  // A work's CalStart changed: the value of its start node is read again.
+  void ChangedStart(int key) { nextStamp_[key] = 0; }
   // The same with the nodes' keys given (distinct numbers from 0 to the
   // number of nodes).
   NeighbourTimes TimesAt(const Twork& w, int sc, int ec) {
@@ -318,7 +326,7 @@ class NodeCache {
   }
   int EndGap(const Twork& w) {
     if (!w.EndNodeRef) return StepEndGap(w);
-    const int ec = w.EndNodeRef->NodeCode;
+    const int ec = Key(w.EndNodeRef);
     if (slackStamp_[ec] != pass_) {
       slackStamp_[ec] = pass_;
       slack_[ec] = SlackAt(w.EndNodeRef);
@@ -333,23 +341,21 @@ class NodeCache {
   std::vector<OtherSlack> slack_;
 };
 
-// True when every work has both nodes, node IDs are unique, the codes are
-// the places in the list and every work leads from a node of a smaller code
-// to one of a larger code: then, in
-// the work order, all in-works of a node come before all its out-works.
-bool CodesLeadForward(const TPlan& plan) {
+// True when every work has both nodes, node IDs are unique (a work is in
+// the lists of its two nodes only) and the codes are the places in the list
+// (wrapped to 16 bits, as they are stored): then a node's code is a key of
+// its own for NodeCache.
+bool CodesArePlaces(const TPlan& plan) {
   const int n = static_cast<int>(plan.Nodes.size());
+  if (n > 65536) return false;
   std::vector<char> seen(65536, 0);
   for (int i = 0; i < n; ++i) {
     const TNodeRec* nd = plan.Nodes[i].get();
-    if (seen[nd->NodeID] || nd->NodeCode != i + 1) return false;
+    if (seen[nd->NodeID] || nd->NodeCode != static_cast<int16_t>(i + 1)) return false;
     seen[nd->NodeID] = 1;
   }
-  for (const auto& w : plan.Works) {
+  for (const auto& w : plan.Works)
     if (!w->StartNodeRef || !w->EndNodeRef) return false;
-    const int sc = w->StartNodeRef->NodeCode, ec = w->EndNodeRef->NodeCode;
-    if (sc < 1 || ec > n || sc >= ec) return false;
-  }
   return true;
 }
 
@@ -458,6 +464,7 @@ class Engine {
     Twork* work;
   };
   std::vector<KeyedWork> sorted_;
+  std::vector<NeighbourTimes> readTimes_;  // WorkParams: what each work read, in work order
   // Order(): the days and rows of the list it left, and scratch.
   bool ordered_ = false;
   bool scratchInStep_ = false;  // times_, rows_ and ids_ equal the ordered arrays
@@ -523,6 +530,15 @@ class Engine {
   // The part of a work's TF that does not depend on Latest: TF is
   // Float16(Latest of its end node - tfBase_) as of its last recomputation.
   std::vector<int> tfBase_;
+  // What each work read of its neighbours when it was last recomputed.
+  std::vector<NeighbourTimes> lastRead_;
+  // More than 32767 nodes: codes wrap to negative numbers in 16 bits, so the
+  // works ending at the later nodes come first in the work order and a
+  // work's neighbours may come before or after it (see FastRecompute).
+  bool wrapped_ = false;
+  // Works that read a neighbour which changed after them in the last pass:
+  // recomputed in the next.
+  std::vector<int> deferred_;
   void KeepTfBase(int w) {
     const Twork& x = *wk_[w];
     if (!x.PreWorks.empty())
@@ -547,6 +563,7 @@ class Engine {
   // nodes whose Holiday changed or that it pushed.
   std::vector<char> restMark_;
   std::vector<int> restTouched_, restCone_, holidayNodes_;
+  std::vector<int> signFlipped_;  // nodes whose code changed sign in this round
   int rootIdx_ = -1;                     // the work whose end gap the last fast move closed
   TNodeRec* lastNode_ = nullptr;
   uint16_t lastTime_ = 0;
@@ -973,14 +990,22 @@ bool Engine::WorkParams() {
   StepSetEndDates(h);
 
   // 3. Every work.
-  // The in-works of a work's start node come before it and the out-works of
-  // its end node after it: what it reads of them is the same for every work
-  // at those nodes, and is read once per node.
-  if (CodesLeadForward(plan_)) {
+  // What a work reads of its neighbours is the same for every work at the
+  // same nodes until one of those neighbours is recomputed with another
+  // start or finish: it is read once per node and again after such a change.
+  // (When every work leads to a larger code, all in-works of a node come
+  // before its out-works and nothing is read twice.) What each work read is
+  // kept for Track.
+  readTimes_.clear();
+  if (CodesArePlaces(plan_)) {
     cache_.Begin(nodes.size());
     for (auto& wp : works) {
       const NeighbourTimes t = cache_.Times(*wp);
+      const uint16_t calStart = wp->CalStart, calEnd = wp->CalEnd;
       StepWorkParamsWith(*wp, h.ProjDays, nodes.back().get(), &t, false);
+      if (wp->CalEnd != calEnd) cache_.ChangedEnd(NodeCache::Key(wp->EndNodeRef));
+      if (wp->CalStart != calStart) cache_.ChangedStart(NodeCache::Key(wp->StartNodeRef));
+      readTimes_.push_back(t);
     }
   } else {
     for (auto& wp : works) StepWorkParams(*wp, h.ProjDays, nodes.back().get(), false);
@@ -1087,7 +1112,10 @@ void Engine::Track() {
   auto& nodes = plan_.Nodes;
   const int m = static_cast<int>(works.size());
   const int n = static_cast<int>(nodes.size());
-  if (!uniqueIds_ || !ordered_ || m < 2 || n > 32767) return;
+  // What every work read in the last WorkParams is needed (see Finish).
+  if (!uniqueIds_ || !ordered_ || m < 2 || static_cast<int>(readTimes_.size()) != m) return;
+  wrapped_ = n >= 32767;
+  signFlipped_.clear();
   // Nodes go by their place in the list now (dense numbers).
   if (denseOf_.empty()) denseOf_.assign(65536, -1);
   nodeById_.resize(n);
@@ -1107,10 +1135,10 @@ void Engine::Track() {
   nowTime_.resize(n);
   for (int i = 0; i < n; ++i) {
     TNodeRec* nd = nodes[i].get();
-    if (nd->NodeCode != i + 1 || orderedIds_[i] != nd->NodeID) return;
+    if (nd->NodeCode != static_cast<int16_t>(i + 1) || orderedIds_[i] != nd->NodeID) return;
     denseOf_[nd->NodeID] = i;
     nodeById_[i] = nd;
-    code_[i] = i + 1;
+    code_[i] = static_cast<int16_t>(i + 1);
     pos_[i] = i;
     tm_[i] = nd->NodeTime;
     early_[i] = nd->Earliest;
@@ -1127,6 +1155,8 @@ void Engine::Track() {
   wForce_.resize(m);
   postCalEnd_.resize(m);
   preCalStart_.resize(m);
+  lastRead_.resize(m);
+  deferred_.clear();
   preEmpty_.resize(m);
   hasNext_.resize(m);
   endGap_.resize(m);
@@ -1149,6 +1179,7 @@ void Engine::Track() {
     wForce_[i] = w->ForceStart;
     postCalEnd_[i] = w->CalEnd;
     preCalStart_[i] = w->CalStart;
+    lastRead_[i] = readTimes_[i];
     preEmpty_[i] = w->PreWorkIds.empty();
     hasNext_[i] = !w->NextWorks.empty();
     endGap_[i] = cache_.EndGap(*w);
@@ -1216,12 +1247,12 @@ void Engine::Finish() {
     const int n = static_cast<int>(nodeById_.size());
     for (int i = 0; i < n; ++i) nodeById_[i]->Latest = static_cast<int16_t>(LatestOf(i));
     for (int w : lastDirty_) wMark_[w] = 1;
-    cache_.Begin(n);
     const uint16_t projDays = plan_.Header.ProjDays;
     for (int w : wOrder_) {
       if (wMark_[w]) continue;
-      const NeighbourTimes t = cache_.TimesAt(*wk_[w], wStart_[w] + 1, wEnd_[w] + 1);
-      StepWorkParamsWith(*wk_[w], projDays, lastNode_, &t, false);
+      // What it read when it was last recomputed, as the plain computation
+      // read it in its last pass.
+      StepWorkParamsWith(*wk_[w], projDays, lastNode_, &lastRead_[w], false);
     }
     for (int w : lastDirty_) wMark_[w] = 0;
   }
@@ -1356,8 +1387,13 @@ bool Engine::FastRecompute() {
     pos_[id] = i;
     // The codes are written into the nodes and works once, when the
     // rounds are over (WriteCodes); the rounds read code_.
-    if (code_[id] != i + 1) {
-      code_[id] = i + 1;
+    const int code = static_cast<int16_t>(i + 1);
+    if (code_[id] != code) {
+      // A code that changes sign moves its works to the other end of the
+      // work order: they are merged in again with the works of the
+      // reordered days.
+      if ((code_[id] < 0) != (code < 0)) signFlipped_.push_back(id);
+      code_[id] = code;
       codesPending_ = true;
     }
     if (tm_[id] != orderedTimes_[i]) {
@@ -1408,22 +1444,25 @@ bool Engine::FastRecompute() {
   // The works at the nodes of the reordered days leave the order and are
   // merged back in by their new (end code, start code).
   moved_.clear();
+  auto moveWorksOf = [&](int id) {
+    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k)
+      if (!wMark_[inIdx_[k]]) {
+        wMark_[inIdx_[k]] = 1;
+        moved_.push_back(inIdx_[k]);
+      }
+    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k)
+      if (!wMark_[outIdx_[k]]) {
+        wMark_[outIdx_[k]] = 1;
+        moved_.push_back(outIdx_[k]);
+      }
+  };
   for (uint16_t day : dirtyDays_) {
     auto range = std::equal_range(orderedTimes_.begin(), orderedTimes_.end(), day);
-    for (auto it = range.first; it != range.second; ++it) {
-      const int id = denseOf_[orderedIds_[it - orderedTimes_.begin()]];
-      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k)
-        if (!wMark_[inIdx_[k]]) {
-          wMark_[inIdx_[k]] = 1;
-          moved_.push_back(inIdx_[k]);
-        }
-      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k)
-        if (!wMark_[outIdx_[k]]) {
-          wMark_[outIdx_[k]] = 1;
-          moved_.push_back(outIdx_[k]);
-        }
-    }
+    for (auto it = range.first; it != range.second; ++it)
+      moveWorksOf(denseOf_[orderedIds_[it - orderedTimes_.begin()]]);
   }
+  for (int id : signFlipped_) moveWorksOf(id);
+  signFlipped_.clear();
   bool forward = true;
   for (int w : moved_)
     if (pos_[wStart_[w]] >= pos_[wEnd_[w]]) forward = false;
@@ -1433,11 +1472,15 @@ bool Engine::FastRecompute() {
     FallBackToFull(reordered, passesDone);
     return reordered;
   }
-  auto keyOf = [&](int w) { return (code_[wEnd_[w]] << 16) | code_[wStart_[w]]; };
+  // The sort key (end code, start code) with the codes as stored (16 bits,
+  // negative beyond 32767).
+  auto keyOf = [&](int w) {
+    return (uint32_t(code_[wEnd_[w]] + 32768) << 16) | uint32_t(code_[wStart_[w]] + 32768);
+  };
   nextLinkNodes_.clear();
   if (!moved_.empty()) {
     std::sort(moved_.begin(), moved_.end(), [&](int a, int b) {
-      const int ka = keyOf(a), kb = keyOf(b);
+      const uint32_t ka = keyOf(a), kb = keyOf(b);
       return ka != kb ? ka < kb : posW_[a] < posW_[b];
     });
     // Only the places from where the first of them goes to where the last
@@ -1448,7 +1491,7 @@ bool Engine::FastRecompute() {
       oldLo = std::min(oldLo, posW_[w]);
       oldHi = std::max(oldHi, posW_[w] + 1);
     }
-    const int kFirst = keyOf(moved_.front()), kLast = keyOf(moved_.back());
+    const uint32_t kFirst = keyOf(moved_.front()), kLast = keyOf(moved_.back());
     int lo = 0, hi = m;
     {
       int a = 0, b = oldLo;  // first place in [0, oldLo) with a key above kFirst
@@ -1475,7 +1518,7 @@ bool Engine::FastRecompute() {
     for (int i = lo; i < hi; ++i) {
       const int w = wOrder_[i];
       if (wMark_[w]) continue;
-      const int k = keyOf(w);
+      const uint32_t k = keyOf(w);
       while (j < moved_.size() && keyOf(moved_[j]) < k) newOrder_.push_back(moved_[j++]);
       newOrder_.push_back(w);
     }
@@ -1557,7 +1600,25 @@ bool Engine::FastRecompute() {
     for (int w : lastDirty_) checkStart(w);
     for (int id : timeNodes_)
       for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) checkStart(outIdx_[k]);
+    for (int w : deferred_) addWork(w);
+    if (wrapped_) {
+      // A work may come after its successors here, which read its start and
+      // finish as the walk or a push left them: the works those moved and
+      // their successors are recomputed.
+      auto withSuccessors = [&](int x) {
+        addWork(x);
+        const int eid = wEnd_[x];
+        for (int k = outBeg_[eid]; k < outBeg_[eid + 1]; ++k) addWork(outIdx_[k]);
+      };
+      for (const TNodeRec* nd : maybeVisited_) {
+        const int id = denseOf_[nd->NodeID];
+        for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) withSuccessors(outIdx_[k]);
+        for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) addWork(inIdx_[k]);
+      }
+      if (rootIdx_ >= 0) withSuccessors(rootIdx_);
+    }
   }
+  deferred_.clear();
   constrained_.clear();
   const uint16_t projDays = plan_.Header.ProjDays;
   lastDirty_.clear();
@@ -1567,10 +1628,23 @@ bool Engine::FastRecompute() {
     queue.pop();
     Twork* wp = wk_[w];
     preCalStart_[w] = wp->CalStart;
+    const uint16_t calEndBefore = wp->CalEnd;
     const NeighbourTimes t = cache_.TimesAt(*wp, wStart_[w] + 1, wEnd_[w] + 1);
     nodeById_[wEnd_[w]]->Latest = static_cast<int16_t>(LatestOf(wEnd_[w]));
     StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
+    lastRead_[w] = t;
     KeepTfBase(w);
+    if (wp->CalEnd != calEndBefore) cache_.ChangedEnd(wEnd_[w] + 1);
+    if (wp->CalStart != preCalStart_[w]) {
+      cache_.ChangedStart(wStart_[w] + 1);
+      // Predecessors placed after it read the new start in this pass; those
+      // before it read it in the next (checkStart).
+      if (wrapped_) {
+        const int sid = wStart_[w];
+        for (int k = inBeg_[sid]; k < inBeg_[sid + 1]; ++k)
+          if (posW_[inIdx_[k]] > posW_[w]) addWork(inIdx_[k]);
+      }
+    }
     if (wForce_[w] != wp->ForceStart) {
       wForce_[w] = wp->ForceStart;
       forceChanged_.push_back(w);
@@ -1578,10 +1652,18 @@ bool Engine::FastRecompute() {
     if (!SettledConstraints(*wp, projDays)) constrained_.push_back(w);
     lastDirty_.push_back(w);
     KeepHashFields(w);
-    if (wp->CalEnd != postCalEnd_[w]) {
+    if (wp->CalEnd != postCalEnd_[w] || (wrapped_ && wp->CalEnd != calEndBefore)) {
       postCalEnd_[w] = wp->CalEnd;
       const int eid = wEnd_[w];
-      for (int k = outBeg_[eid]; k < outBeg_[eid + 1]; ++k) addWork(outIdx_[k]);
+      // Successors placed before it have read its finish already: they read
+      // the new one in the next pass.
+      for (int k = outBeg_[eid]; k < outBeg_[eid + 1]; ++k) {
+        const int x = outIdx_[k];
+        if (wrapped_ && posW_[x] < posW_[w])
+          deferred_.push_back(x);
+        else
+          addWork(x);
+      }
     }
   }
   for (int w : dirty_) wMark_[w] = 0;
@@ -1954,7 +2036,7 @@ bool Engine::PullFinalNode() { return StepPullFinalNode(plan_); }
 
 bool Engine::CloseEndGapsPass(bool withSuccessorsOnly) {
   // Nothing changes until a gap is found: a node's slack is read once.
-  const bool cached = CodesLeadForward(plan_);
+  const bool cached = CodesArePlaces(plan_);
   if (cached) cache_.Begin(plan_.Nodes.size());
   for (auto& wp : plan_.Works) {
     Twork* w = wp.get();

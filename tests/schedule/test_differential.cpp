@@ -209,6 +209,37 @@ TEST(Differential, PartRoundsMatchFullRounds) {
   }
 }
 
+// More than 32767 nodes: codes wrap to negative numbers in 16 bits, so the
+// works ending at the later nodes come first in the work order and read
+// neighbours that are recomputed after them. Every round recomputed in part
+// (gaps opened across the plan, some near the place where the codes wrap)
+// gives what the full recomputation gives, and the result is stable. (The
+// plain computation is too slow for plans of this size.)
+TEST(Differential, WrappedCodesRoundByRound) {
+  TPlan plan;
+  GeneratePlan(plan, 37000, 77);
+  ComputeSchedule(plan);
+  ASSERT_GT(plan.Nodes.size(), 32768u);
+  struct Guard {
+    sched::PartRoundCheck check;
+    Guard() { sched::SetPartRoundCheck(&check); }
+    ~Guard() { sched::SetPartRoundCheck(nullptr); }
+  };
+  for (uint32_t seed : {1u, 2u}) {
+    OpenGaps(plan, 2500, 1 + static_cast<int>(seed), seed);
+    {
+      Guard guard;
+      ComputeSchedule(plan);
+      EXPECT_EQ(guard.check.differences, 0) << "seed " << seed;
+      EXPECT_GT(guard.check.rounds, 0) << "seed " << seed;
+    }
+    TPlan again;
+    CopyPlan(plan, again);
+    EXPECT_EQ(ComputeSchedule(again).rounds, 0) << "seed " << seed;
+    EXPECT_EQ(PlanDifferences(plan, again), "") << "seed " << seed;
+  }
+}
+
 // The computation run again on its own result changes nothing.
 TEST(Differential, RecomputingIsStable) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
