@@ -225,8 +225,10 @@ TEST(Differential, WrappedCodesRoundByRound) {
     Guard() { sched::SetPartRoundCheck(&check); }
     ~Guard() { sched::SetPartRoundCheck(nullptr); }
   };
-  for (uint32_t seed : {1u, 2u}) {
-    OpenGaps(plan, 2500, 1 + static_cast<int>(seed), seed);
+  // A gap early in the plan and one just before the place where the codes
+  // wrap (nodes 2,701 and 32,701).
+  for (uint32_t seed : {2700u}) {
+    OpenGaps(plan, 30000, 2, seed);
     {
       Guard guard;
       ComputeSchedule(plan);
