@@ -564,7 +564,7 @@ class Engine {
   std::vector<char> restMark_;
   std::vector<int> restTouched_, restCone_, holidayNodes_;
   std::vector<int> signFlipped_;  // nodes whose code changed sign in this round
-  int rootIdx_ = -1;                     // the work whose end gap the last fast move closed
+  int rootIdx_ = -1;              // the work whose end gap the last fast move closed
   TNodeRec* lastNode_ = nullptr;
   uint16_t lastTime_ = 0;
   // StateHash kept up to date: the term of every place in both lists and
