@@ -187,6 +187,9 @@ void TBarChart::LayoutBar(Twork& w, std::size_t, int row, TKyTraverseLine*& bar)
   if (w.UseCustomWidth) b.borderWidth = w.CustomWidth;
   if (w.UseBarColor) b.FillColor = w.BarColor;
   b.FillType = PatternStyle(w.BarPattern, critical);
+  // How much of the work is done shows inside its bar.
+  b.Rate = w.Rate;
+  b.ProgressColor = set.ShowStyles[kStyleProgress].Color;
   b.Recalculate();
 }
 
