@@ -147,30 +147,73 @@ void DrawRuns(double from, double to, double length, double period, double lo, d
   }
 }
 
-// Collects the runs of one broken line and draws them with the canvas pen
-// in one call to the painter (each run exactly as a single Line would).
+// Collects the runs of one broken line along one axis and draws them with
+// the canvas pen in few calls to the painter, each run exactly as a single
+// Line would draw it. On a raster device without scaling and with a thin
+// solid pen, runs that repeat at the line's period are drawn as one line
+// with that dash pattern (the same pixels, at a fraction of the cost).
 class TRunBatch {
  public:
-  explicit TRunBatch(TDrawSurface& canvas) : canvas_(canvas) {}
-  void Add(double x1, double y1, double x2, double y2) {
-    if (canvas_.Painter())
-      lines_.append(QLineF(x1, y1, x2, y2));
-    else
-      canvas_.Line(x1, y1, x2, y2);
+  TRunBatch(TDrawSurface& canvas, bool vertical, double across, int step, int period, bool raster)
+      : canvas_(canvas), vertical_(vertical), across_(across), step_(step), period_(period) {
+    QPainter* p = canvas.Painter();
+    pattern_ = raster && p && canvas.Pen.Width <= 1 && canvas.Pen.Style == TPenStyle::psSolid &&
+               p->combinedTransform().type() <= QTransform::TxTranslate;
+  }
+  void Add(double p1, double p2) {
+    if (!canvas_.Painter()) {
+      Line(p1, p2);
+      return;
+    }
+    runs_.emplace_back(p1, p2);
   }
   ~TRunBatch() {
-    if (lines_.isEmpty()) return;
+    QPainter* p = canvas_.Painter();
+    if (runs_.empty() || !p) return;
     const TBrush brush = canvas_.Brush;
     canvas_.Brush.Style = TBrushStyle::bsClear;
     canvas_.ApplyState();
     canvas_.Brush = brush;
-    canvas_.Painter()->drawLines(lines_);
-    canvas_.PenPos = {lines_.back().x2(), lines_.back().y2()};
+    QVector<QLineF> single, patterned;
+    for (std::size_t i = 0; i < runs_.size();) {
+      std::size_t j = i;
+      // A group: full runs one period apart, the last of them possibly cut
+      // short (never empty: an empty run still marks its pixel).
+      while (pattern_ && j + 1 < runs_.size() && runs_[j].second - runs_[j].first == step_ &&
+             runs_[j + 1].first == runs_[j].first + period_ && runs_[j + 1].second > runs_[j + 1].first)
+        ++j;
+      const QLineF l = LineOf(runs_[i].first, runs_[j].second);
+      (j > i ? patterned : single).append(l);
+      i = j + 1;
+    }
+    if (!single.isEmpty()) p->drawLines(single);
+    if (!patterned.isEmpty()) {
+      const QPen solid = p->pen();
+      QPen dashed = solid;
+      dashed.setDashPattern({double(step_), double(period_ - step_)});
+      p->setPen(dashed);
+      p->drawLines(patterned);
+      p->setPen(solid);
+    }
+    const QLineF last = LineOf(runs_.back().first, runs_.back().second);
+    canvas_.PenPos = {last.x2(), last.y2()};
   }
 
  private:
+  QLineF LineOf(double p1, double p2) const {
+    return vertical_ ? QLineF(across_, p1, across_, p2) : QLineF(p1, across_, p2, across_);
+  }
+  void Line(double p1, double p2) {
+    const QLineF l = LineOf(p1, p2);
+    canvas_.Line(l.x1(), l.y1(), l.x2(), l.y2());
+  }
+
   TDrawSurface& canvas_;
-  QVector<QLineF> lines_;
+  bool vertical_;
+  double across_;
+  double step_, period_;
+  bool pattern_ = false;
+  std::vector<std::pair<double, double>> runs_;
 };
 
 }  // namespace
@@ -192,13 +235,10 @@ void DrawDashedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   }
   // Dashes of `step` every 3 x step; the last one is the piece of length
   // step that ends at `to`.
-  TRunBatch batch(canvas);
+  TRunBatch batch(canvas, vertical, double(Round(vertical ? a.X : a.Y)), step, 3 * step, area.has_value());
   DrawRuns(from, to, step, 3.0 * step, lo, hi, [&](double p1, double p2) {
     if (p1 + step > to) p1 = std::max(from, to - step), p2 = to;
-    if (vertical)
-      batch.Add(Round(a.X), Round(p1), Round(a.X), Round(p2));
-    else
-      batch.Add(Round(p1), Round(a.Y), Round(p2), Round(a.Y));
+    batch.Add(Round(p1), Round(p2));
   });
 }
 
@@ -207,14 +247,15 @@ void DrawDottedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   const double y = a.Y;
   const double from = std::min(a.X, b.X), to = std::max(a.X, b.X);
   double lo = from, hi = to;
-  if (const auto area = ReachableArea(canvas, canvas.Pen.Width + 2.0)) {
+  const auto area = ReachableArea(canvas, canvas.Pen.Width + 2.0);
+  if (area) {
     if (y < area->top() || y > area->bottom()) return;
     lo = area->left();
     hi = area->right();
   }
-  TRunBatch batch(canvas);
+  TRunBatch batch(canvas, false, double(Round(y)), step, 2 * step, area.has_value());
   DrawRuns(from, to, step, 2.0 * step, lo, hi,
-           [&](double x1, double x2) { batch.Add(Round(x1), Round(y), Round(x2), Round(y)); });
+           [&](double x1, double x2) { batch.Add(Round(x1), Round(x2)); });
 }
 
 // --- arrow heads -------------------------------------------------------------
