@@ -8,6 +8,7 @@
 #include "base/prompter.h"
 #include "chart/netchart.h"
 #include "editing/addwork.h"
+#include "editing/rows.h"
 #include "editing/shiftwork.h"
 #include "model/components.h"
 #include "schedule/schedule.h"
@@ -124,7 +125,10 @@ bool MergeNodes(TEditor& editor, uint16_t nodeA, uint16_t nodeB) {
     ShowWarning(kAdjustLoopMessage);
     return false;
   }
-  return editor.Apply("MergeNodes", [&] { return DoMergeNodes(plan, nodeA, nodeB); });
+  // The works moved onto the kept node may now reach over another line of
+  // their row (an extra end node merged into the last one lengthens the
+  // work into it): such a line gets a row of its own.
+  return editor.Apply("MergeNodes", [&] { return DoMergeNodes(plan, nodeA, nodeB) && KeepRowsApart(editor); });
 }
 
 bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {

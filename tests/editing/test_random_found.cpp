@@ -1,0 +1,135 @@
+// Small plans on which an edit once left the plan broken (found by the
+// random editing test). Each case builds its plan from records, runs one
+// operation through the editor's door and then runs the checks of the
+// random test; a change must also undo to the exact bytes of the start.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editfixture.h"
+#include "editing/addwork.h"
+#include "editing/adjustwork.h"
+#include "editing/componentedit.h"
+#include "editing/deletework.h"
+#include "editing/exchange.h"
+#include "editing/logiccheck.h"
+#include "editing/modifywork.h"
+#include "plancheck.h"
+
+namespace varuno {
+namespace {
+
+using test::Document;
+
+struct NodeSpec {
+  uint16_t id;
+  int day;
+  int row;
+};
+struct WorkSpec {
+  uint16_t id;
+  uint16_t from, to;
+  int run;
+  int row;
+  uint8_t type = kRealWork;
+  uint8_t a = 0, b = 0;  // the component flags
+};
+
+// The plan of the nodes and works, computed and drawn. Each work lies on its
+// row and its nodes on theirs.
+void Build(Document& d, const std::vector<NodeSpec>& nodes, const std::vector<WorkSpec>& works) {
+  for (const NodeSpec& n : nodes) {
+    TNodeRec* r = d.plan.AddNode();
+    r->NodeID = n.id;
+    r->NodeCode = static_cast<int16_t>(n.id);
+    r->NodeTime = static_cast<uint16_t>(n.day);
+    r->VertPos = static_cast<uint16_t>(n.row);
+  }
+  for (const WorkSpec& s : works) {
+    Twork* w = d.plan.AddWork();
+    w->WorkID = s.id;
+    w->WorkCode = s.id;
+    w->WorkName = "工作" + std::to_string(s.id);
+    w->StartNode = s.from;
+    w->EndNode = s.to;
+    w->RunTime = static_cast<uint16_t>(s.run);
+    w->WorkType = s.type;
+    w->AsComponentA = s.a;
+    w->AsComponentB = s.b;
+    w->VertPos = static_cast<uint16_t>(s.row);
+    w->VertPos1 = d.plan.FindNode(s.from)->VertPos;
+    w->VertPos2 = d.plan.FindNode(s.to)->VertPos;
+    w->CalStart = w->StartNodeTime = d.plan.FindNode(s.from)->NodeTime;
+    w->CalEnd = static_cast<uint16_t>(w->CalStart + s.run);
+    w->EndNodeTime = d.plan.FindNode(s.to)->NodeTime;
+  }
+  ComputeSchedule(d.plan);
+  d.chart.BuildNetChart(false);
+}
+
+struct Case {
+  const char* name;
+  std::vector<NodeSpec> nodes;
+  std::vector<WorkSpec> works;
+  std::function<void(Document&)> run;
+  bool changes = true;  // whether the operation is to change the plan
+  const char* skip = nullptr;  // why the case cannot pass yet
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class FoundByRandomEditing : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FoundByRandomEditing, TheEditLeavesAWholePlanAndUndoesExactly) {
+  const Case& c = GetParam();
+  if (c.skip) GTEST_SKIP() << c.skip;
+  Document d;
+  Build(d, c.nodes, c.works);
+  ASSERT_EQ(test::Inconsistency(d), "") << "the plan before the edit";
+  const std::string start = d.Bytes();
+  d.prompter->fallback = Answer::Ok;
+  c.run(d);
+  EXPECT_EQ(test::Inconsistency(d), "") << test::Describe(d.plan);
+  if (!c.changes) {
+    EXPECT_TRUE(d.Bytes() == start);
+    EXPECT_EQ(d.plan.StackCount(TPlan::Stack::Undo), 0);
+    return;
+  }
+  ASSERT_GT(d.plan.StackCount(TPlan::Stack::Undo), 0) << "the edit changed nothing";
+  while (d.editor.Undo()) {
+  }
+  EXPECT_TRUE(d.Bytes() == start) << "undo";
+}
+
+const Case kCases[] = {
+    // Merging an extra end node into the last node lengthens the work
+    // into it over another work of its row: the rows are kept apart.
+    {"EndMergeStretchesAWorkOverItsRow",
+     {{1, 0, 1}, {2, 5, 1}, {3, 10, 2}, {4, 20, 1}},
+     {{1, 1, 2, 5, 1}, {2, 1, 3, 10, 2}, {3, 3, 4, 10, 1}},
+     [](Document& d) { CheckStartEndNodes(d.editor); }},
+    // The place of a 2-day work takes 10 days in an exchange: the node after
+    // it moves 8 days later and the line from there reaches over the next
+    // line of its row.
+    {"ExchangeGrowsAPlaceOverItsRow",
+     {{1, 0, 1}, {2, 2, 1}, {3, 5, 2}, {4, 6, 3}, {5, 12, 2}, {6, 22, 1}},
+     {{1, 1, 2, 2, 1}, {2, 2, 3, 3, 2}, {3, 1, 4, 6, 3}, {4, 4, 5, 6, 2}, {5, 5, 6, 10, 1}},
+     [](Document& d) { ExchangeWorks(d.editor, 1, 5); }},
+    // Deleting one member of a component (by its ID, as a batch may list
+    // it) takes the whole component: the rest would be a broken chain.
+    {"DeletingAComponentMemberTakesTheComponent",
+     {{1, 0, 1}, {2, 4, 1}, {3, 9, 1}, {4, 12, 1}},
+     {{1, 1, 2, 4, 1, kRealWork, 0, 1}, {2, 2, 3, 5, 1, kRealWork, 1, 0}, {3, 3, 4, 3, 1}},
+     [](Document& d) {
+       ASSERT_TRUE(DeleteWorks(d.editor, {2}, false));
+       EXPECT_EQ(d.plan.FindWork(1), nullptr);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FoundByRandomEditing, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace varuno
