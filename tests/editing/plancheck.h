@@ -15,6 +15,23 @@
 
 namespace varuno::test {
 
+// One line per node and work: enough to rebuild a failing case by hand.
+inline std::string Describe(const TPlan& plan) {
+  std::ostringstream o;
+  o << "days " << plan.Header.ProjDays << "\n";
+  for (const auto& n : plan.Nodes)
+    o << "node " << n->NodeID << " code " << n->NodeCode << " day " << n->NodeTime << " row " << n->VertPos
+      << " e/l " << n->Earliest << "/" << n->Latest << " x " << n->Xpos << "\n";
+  for (const auto& w : plan.Works)
+    o << "work " << w->WorkID << " " << w->StartNode << "->" << w->EndNode << " type " << int(w->WorkType)
+      << " run " << w->RunTime << " cal " << w->CalStart << "-" << w->CalEnd << " nodes " << w->StartNodeTime << "-"
+      << w->EndNodeTime << " rows " << w->VertPos << "/" << w->VertPos1 << "/" << w->VertPos2 << " comp "
+      << int(w->AsComponentA) << int(w->AsComponentB) << " force " << w->ForceStart << " plan " << w->PlanStart
+      << " es/ef/ls/lf/tf/ff " << w->ES << "/" << w->EF << "/" << w->LS << "/" << w->LF << "/" << w->TF << "/"
+      << w->FF << "\n";
+  return o.str();
+}
+
 // What must hold after every step; empty when all is well.
 inline std::string Inconsistency(Document& d) {
   TPlan& plan = d.plan;
@@ -44,7 +61,7 @@ inline std::string Inconsistency(Document& d) {
   if (!r.ok() && r.status != ScheduleStatus::Empty) return "no computation: " + r.Message();
   std::string computed;
   copy.SaveToBytes(computed, fmPlan);
-  if (computed != bytes) return "computing again changes the plan";
+  if (computed != bytes) return "computing again changes the plan to:\n" + Describe(copy);
 
   // No two works drawn over one another (every pair of a row, not the
   // sweep the editor uses).
@@ -90,18 +107,6 @@ inline std::string Inconsistency(Document& d) {
     if (!chart.WorkShapes[i] || chart.WorkShapes[i]->workid != plan.Works[i]->WorkID)
       return "line " + std::to_string(i) + " is not its work's";
   return {};
-}
-
-// One line per node and work: enough to rebuild a failing case by hand.
-inline std::string Describe(const TPlan& plan) {
-  std::ostringstream o;
-  for (const auto& n : plan.Nodes) o << "node " << n->NodeID << " day " << n->NodeTime << " row " << n->VertPos << "\n";
-  for (const auto& w : plan.Works)
-    o << "work " << w->WorkID << " " << w->StartNode << "->" << w->EndNode << " type " << int(w->WorkType)
-      << " run " << w->RunTime << " cal " << w->CalStart << "-" << w->CalEnd << " rows " << w->VertPos << "/"
-      << w->VertPos1 << "/" << w->VertPos2 << " comp " << int(w->AsComponentA) << int(w->AsComponentB)
-      << " force " << w->ForceStart << " plan " << w->PlanStart << "\n";
-  return o.str();
 }
 
 // The description of a plan from its saved bytes.

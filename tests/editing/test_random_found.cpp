@@ -4,6 +4,7 @@
 // random test; a change must also undo to the exact bytes of the start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ struct WorkSpec {
   int row;
   uint8_t type = kRealWork;
   uint8_t a = 0, b = 0;  // the component flags
+  int planStart = 0;
 };
 
 // The plan of the nodes and works, computed and drawn. Each work lies on its
@@ -58,10 +60,12 @@ void Build(Document& d, const std::vector<NodeSpec>& nodes, const std::vector<Wo
     w->WorkType = s.type;
     w->AsComponentA = s.a;
     w->AsComponentB = s.b;
+    w->PlanStart = static_cast<uint16_t>(s.planStart);
     w->VertPos = static_cast<uint16_t>(s.row);
     w->VertPos1 = d.plan.FindNode(s.from)->VertPos;
     w->VertPos2 = d.plan.FindNode(s.to)->VertPos;
-    w->CalStart = w->StartNodeTime = d.plan.FindNode(s.from)->NodeTime;
+    w->StartNodeTime = d.plan.FindNode(s.from)->NodeTime;
+    w->CalStart = static_cast<uint16_t>(std::max<int>(w->StartNodeTime, s.planStart));
     w->CalEnd = static_cast<uint16_t>(w->CalStart + s.run);
     w->EndNodeTime = d.plan.FindNode(s.to)->NodeTime;
   }
@@ -126,6 +130,13 @@ const Case kCases[] = {
        ASSERT_TRUE(DeleteWorks(d.editor, {2}, false));
        EXPECT_EQ(d.plan.FindWork(1), nullptr);
      }},
+    // The only other work between two nodes was a dummy that held the end
+    // node late (its planned start); deleting it as redundant lets the end
+    // node fall back, and the latest times must follow.
+    {"RedundantDummyHeldTheEndNodeLate",
+     {{6, 0, 7}, {13, 54, 7}},
+     {{9, 6, 13, 8, 1}, {15, 6, 13, 0, 7, kDummyWork, 0, 0, 54}},
+     [](Document& d) { ASSERT_TRUE(DeleteRedundantDummy(d.editor, 15)); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByRandomEditing, ::testing::ValuesIn(kCases),
