@@ -159,7 +159,9 @@ bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {
       if (w->StartNode == kept || w->EndNode == kept) attached.push_back(w->WorkID);
     for (uint16_t id : attached)
       if (const Twork* w = plan.FindWork(id); w && OverlapsOnRow(plan, *w)) editor.Chart().AddLine(id);
-    return true;
+    // The merge also shifts the works after the kept node: any of them that
+    // now reaches over another line of its row is parted too.
+    return KeepRowsApart(editor);
   });
 }
 

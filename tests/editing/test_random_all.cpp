@@ -169,6 +169,15 @@ struct Session {
   }
   bool replaying = false;  // undo and redo run by the test
   int sinceUnwind = 0;      // changes since every step was last undone and redone
+  std::string detail;       // what the running operation was called with
+
+  // Appends "name value" pairs to the detail of the running operation.
+  void Note() {}
+  template <class V, class... Rest>
+  void Note(const char* name, V value, Rest... rest) {
+    detail += std::string(" ") + name + " " + std::to_string(value);
+    Note(rest...);
+  }
 
   Twork* RandomWork() {
     if (d.plan.Works.empty()) return nullptr;
@@ -234,6 +243,8 @@ const std::vector<Operation>& Operations() {
            r.EndDay = a->NodeTime;
          }
          r.RowY = s.RandomY();
+         s.Note("from", r.StartNode, "day", r.StartDay, "to", r.EndNode, "day", r.EndDay, "y", r.RowY,
+                "reversed", r.Reversed);
          AddWork(s.d.editor, r);
        }},
       {"add (double click)",
@@ -257,6 +268,7 @@ const std::vector<Operation>& Operations() {
          } else {
            x = s.d.chart.ChartLeft + Pick(s.rng, 0, 40) * std::max(1, int(s.d.plan.Settings.DayWidth));
          }
+         s.Note("x", x, "y", y, "line", which == 0, "node", which == 1);
          DblClickAdd(s.d.editor, x, y, hit);
        }},
       {"row move",
@@ -267,7 +279,9 @@ const std::vector<Operation>& Operations() {
          for (const TKyWorkLine* l : s.d.chart.WorkShapes)
            if (l && l->workid == w->WorkID) line = l;
          const int pressY = s.d.RowY(w->VertPos);
-         UpModify(s.d.editor, const_cast<TKyWorkLine*>(line), pressY, s.RandomY());
+         const int releaseY = s.RandomY();
+         s.Note("work", w->WorkID, "press y", pressY, "release y", releaseY);
+         UpModify(s.d.editor, const_cast<TKyWorkLine*>(line), pressY, releaseY);
        }},
       {"duration drag",
        [](Session& s) {
@@ -280,6 +294,7 @@ const std::vector<Operation>& Operations() {
            if (days == 0) days = 1;
            if (!s.d.plan.FindWork(id)) break;
            s.continuing = stretched;
+           s.Note("work", id, "days", days, "first", !stretched);
            if (StretchWork(s.d.editor, id, days, !stretched)) stretched = true;
            s.continuing = false;
          }
@@ -287,6 +302,7 @@ const std::vector<Operation>& Operations() {
       {"modify dialog",
        [](Session& s) {
          const uint16_t id = s.RandomWorkId();
+         s.Note("work", id);
          if (id) DblClickModify(s.d.editor, id);
        }},
       {"predecessor and successor",
@@ -294,12 +310,15 @@ const std::vector<Operation>& Operations() {
          const uint16_t id = s.RandomWorkId();
          const uint16_t pre = Chance(s.rng, 60) ? s.RandomWorkId() : 0;
          const uint16_t next = Chance(s.rng, 60) ? s.RandomWorkId() : 0;
+         s.Note("work", id, "pre", pre, "next", next);
          if (id && (pre || next) && pre != id && next != id) ApplyPreNext(s.d.editor, id, pre, next);
        }},
       {"delete",
        [](Session& s) {
          const uint16_t id = s.RandomWorkId();
-         if (id && s.d.plan.Works.size() > 1) DeleteWorks(s.d.editor, {id}, Chance(s.rng, 40));
+         const bool keepGap = Chance(s.rng, 40);
+         s.Note("work", id, "keep gap", keepGap);
+         if (id && s.d.plan.Works.size() > 1) DeleteWorks(s.d.editor, {id}, keepGap);
        }},
       {"delete selection",
        [](Session& s) {
@@ -312,6 +331,7 @@ const std::vector<Operation>& Operations() {
            if (l && picked.insert(l->workid).second) lines.push_back(l);
          }
          if (lines.size() < 2) return;
+         for (int id : picked) s.Note("work", id);
          s.d.canvas.SetSelection(lines);
          UpDel(s.d.editor);
          s.d.canvas.ClearSelection();
@@ -320,21 +340,27 @@ const std::vector<Operation>& Operations() {
        [](Session& s) {
          if (s.d.plan.Works.size() < 2) return;
          TKyWorkLine* l = s.d.chart.WorkShapes[Pick(s.rng, 0, int(s.d.chart.WorkShapes.size()) - 1)];
-         DblClickDel(s.d.editor, l, Chance(s.rng, 30));
+         const bool shift = Chance(s.rng, 30);
+         s.Note("work", l ? l->workid : 0, "shift", shift);
+         DblClickDel(s.d.editor, l, shift);
        }},
       {"adjust node onto node",
        [](Session& s) {
          const uint16_t a = s.RandomNodeId(), b = s.RandomNodeId();
+         s.Note("press node", a, "release node", b);
          if (a && b && a != b) AdjustNodes(s.d.editor, a, b);
        }},
       {"adjust work end",
        [](Session& s) {
          const uint16_t id = s.RandomWorkId(), n = s.RandomNodeId();
-         if (id && n) AdjustWorkEnd(s.d.editor, id, Pick(s.rng, 1, 2), n);
+         const int part = Pick(s.rng, 1, 2);
+         s.Note("work", id, "part", part, "node", n);
+         if (id && n) AdjustWorkEnd(s.d.editor, id, part, n);
        }},
       {"merge nodes",
        [](Session& s) {
          const uint16_t a = s.RandomNodeId(), b = s.RandomNodeId();
+         s.Note("nodes", a, "and", b);
          if (a && b) MergeNodes(s.d.editor, a, b);
        }},
       {"exchange",
@@ -348,6 +374,7 @@ const std::vector<Operation>& Operations() {
              ShowWarning(refusal);
              return;
            }
+         s.Note("works", a->WorkID, "and", b->WorkID);
          if (a->CalEnd <= b->CalEnd)
            ExchangeWorks(s.d.editor, a->WorkID, b->WorkID);
          else
@@ -364,6 +391,7 @@ const std::vector<Operation>& Operations() {
          } else {
            ids = {w->WorkID, s.RandomWorkId()};  // mostly refused
          }
+         for (uint16_t id : ids) s.Note("work", id);
          GroupComponent(s.d.editor, ids);
        }},
       {"ungroup",
@@ -373,6 +401,7 @@ const std::vector<Operation>& Operations() {
            if (InComponent(*w)) members.push_back(w->WorkID);
          const uint16_t id = members.empty() || Chance(s.rng, 10) ? s.RandomWorkId()
                                                                   : members[Pick(s.rng, 0, int(members.size()) - 1)];
+         s.Note("work", id);
          if (id) UngroupComponent(s.d.editor, id);
        }},
       {"logic check", [](Session& s) { Nedit_checkClick(s.d.editor); }},
@@ -487,11 +516,13 @@ TEST_P(RandomAllOperations, EveryStepKeepsThePlanWholeAndEveryUndoIsExact) {
       const Operation& op = ops[Pick(s.rng, 0, int(ops.size()) - 1)];
       where << op.name;
       s.changes = 0;
+      s.detail.clear();
       s.prompter->shown.clear();
       const std::string stepStart = s.current;
       op.run(s);
       if (std::getenv("VARUNO_RANDOM_TRACE"))
         std::printf("%s: %d changes\n%s", where.str().c_str(), s.changes, Describe(s.d.plan).c_str());
+      where << s.detail;
       const std::string problem = Inconsistency(s.d);
       ASSERT_EQ(problem, "") << where.str() << "\nbefore:\n" << DescribeBytes(stepStart) << "after:\n"
                              << Describe(s.d.plan);

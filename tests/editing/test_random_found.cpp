@@ -137,6 +137,19 @@ const Case kCases[] = {
      {{6, 0, 7}, {13, 54, 7}},
      {{9, 6, 13, 8, 1}, {15, 6, 13, 0, 7, kDummyWork, 0, 0, 54}},
      [](Document& d) { ASSERT_TRUE(DeleteRedundantDummy(d.editor, 15)); }},
+    // A component moved onto a row where each member lies over another
+    // line: every member is parted from what it lies over.
+    {"ComponentMovedOverTwoLines",
+     {{1, 0, 1}, {14, 10, 4}, {7, 27, 1}, {11, 31, 1}, {15, 37, 1}},
+     {{13, 1, 14, 10, 4},
+      {1, 1, 7, 7, 1},
+      {2, 1, 7, 10, 2},
+      {3, 14, 7, 2, 4, kRealWork, 0, 1},
+      {15, 14, 7, 17, 3},
+      {9, 7, 11, 4, 4, kRealWork, 1, 0},
+      {7, 7, 11, 4, 1},
+      {14, 11, 15, 6, 1}},
+     [](Document& d) { ASSERT_TRUE(MoveWorkToRow(d.editor, 9, d.RowY(1))); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByRandomEditing, ::testing::ValuesIn(kCases),
