@@ -459,7 +459,12 @@ void UnwindAndRewind(Session& s, const std::string& where) {
   const std::size_t n = s.undoModel.size();
   ASSERT_EQ(s.d.plan.StackCount(TPlan::Stack::Undo), int(n)) << where;
   s.replaying = true;
-  for (std::size_t i = 0; i < n; ++i) ASSERT_TRUE(s.d.editor.Undo()) << where;
+  for (std::size_t i = 0; i < n; ++i) {
+    ASSERT_TRUE(s.d.editor.Undo()) << where;
+    ASSERT_TRUE(s.d.Bytes() == s.undoModel[n - 1 - i]) << where << ": undo " << i + 1 << " of " << n << "\nwanted:\n"
+                                                       << DescribeBytes(s.undoModel[n - 1 - i]) << "got:\n"
+                                                       << Describe(s.d.plan);
+  }
   ASSERT_FALSE(s.d.editor.Undo()) << where;
   ASSERT_TRUE(s.d.Bytes() == s.undoModel.front()) << where << ": undoing every step";
   ASSERT_EQ(Inconsistency(s.d), "") << where << ": after undoing every step";
@@ -520,8 +525,10 @@ TEST_P(RandomAllOperations, EveryStepKeepsThePlanWholeAndEveryUndoIsExact) {
       s.prompter->shown.clear();
       const std::string stepStart = s.current;
       op.run(s);
-      if (std::getenv("VARUNO_RANDOM_TRACE"))
-        std::printf("%s: %d changes\n%s", where.str().c_str(), s.changes, Describe(s.d.plan).c_str());
+      if (const char* trace = std::getenv("VARUNO_RANDOM_TRACE"))
+        std::printf("%s%s: %d changes, %zu works, undo %d\n%s", where.str().c_str(), s.detail.c_str(), s.changes,
+                    s.d.plan.Works.size(), s.d.plan.StackCount(TPlan::Stack::Undo),
+                    trace[0] == '2' ? Describe(s.d.plan).c_str() : "");
       where << s.detail;
       const std::string problem = Inconsistency(s.d);
       ASSERT_EQ(problem, "") << where.str() << "\nbefore:\n" << DescribeBytes(stepStart) << "after:\n"

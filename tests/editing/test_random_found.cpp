@@ -152,6 +152,28 @@ const Case kCases[] = {
      [](Document& d) { ASSERT_TRUE(MoveWorkToRow(d.editor, 9, d.RowY(1))); }},
 };
 
+// Deleting the last work leaves an empty plan that keeps the project's
+// duration and end date (an empty plan is not computed). Undoing back to
+// it after a new work was drawn gives those back too, to the byte.
+TEST(FoundByRandomEditingUndo, UndoingBackToAnEmptyPlanGivesItsHeaderBack) {
+  Document d;
+  Build(d, {{1, 0, 1}, {2, 30, 1}}, {{1, 1, 2, 30, 1}});
+  d.prompter->fallback = Answer::Ok;
+  ASSERT_TRUE(DeleteWorks(d.editor, {1}, false));
+  ASSERT_TRUE(d.plan.Works.empty());
+  const std::string empty = d.Bytes();
+  TAddRequest r;
+  r.StartDay = 0;
+  r.EndDay = 5;
+  r.RowY = d.RowY(1);
+  ASSERT_NE(AddWork(d.editor, r), 0);
+  ASSERT_TRUE(d.editor.Undo());
+  EXPECT_TRUE(d.Bytes() == empty) << "project days " << d.plan.Header.ProjDays << ", ends " << d.plan.Header.EndDate;
+  ASSERT_TRUE(d.editor.Redo());
+  ASSERT_TRUE(d.editor.Undo());
+  EXPECT_TRUE(d.Bytes() == empty);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByRandomEditing, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
