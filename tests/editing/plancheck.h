@@ -24,11 +24,11 @@ inline std::string Describe(const TPlan& plan) {
       << " e/l " << n->Earliest << "/" << n->Latest << " x " << n->Xpos << "\n";
   for (const auto& w : plan.Works)
     o << "work " << w->WorkID << " " << w->StartNode << "->" << w->EndNode << " type " << int(w->WorkType)
-      << " run " << w->RunTime << " cal " << w->CalStart << "-" << w->CalEnd << " nodes " << w->StartNodeTime << "-"
-      << w->EndNodeTime << " rows " << w->VertPos << "/" << w->VertPos1 << "/" << w->VertPos2 << " comp "
-      << int(w->AsComponentA) << int(w->AsComponentB) << " force " << w->ForceStart << " plan " << w->PlanStart
-      << " es/ef/ls/lf/tf/ff " << w->ES << "/" << w->EF << "/" << w->LS << "/" << w->LF << "/" << w->TF << "/"
-      << w->FF << "\n";
+      << " run " << w->RunTime << " cal " << w->CalStart << "-" << w->CalEnd << " nodes " << w->StartNodeTime
+      << "-" << w->EndNodeTime << " rows " << w->VertPos << "/" << w->VertPos1 << "/" << w->VertPos2
+      << " comp " << int(w->AsComponentA) << int(w->AsComponentB) << " force " << w->ForceStart << " plan "
+      << w->PlanStart << " es/ef/ls/lf/tf/ff " << w->ES << "/" << w->EF << "/" << w->LS << "/" << w->LF << "/"
+      << w->TF << "/" << w->FF << "\n";
   return o.str();
 }
 
@@ -42,7 +42,8 @@ inline std::string Inconsistency(Document& d) {
     if (!workIds.insert(w->WorkID).second) return "two works " + std::to_string(w->WorkID);
     if (!nodeIds.count(w->StartNode) || !nodeIds.count(w->EndNode))
       return "work " + std::to_string(w->WorkID) + " lost a node";
-    if (w->StartNode == w->EndNode) return "work " + std::to_string(w->WorkID) + " starts and ends at one node";
+    if (w->StartNode == w->EndNode)
+      return "work " + std::to_string(w->WorkID) + " starts and ends at one node";
     if (w->VertPos < 1) return "work " + std::to_string(w->WorkID) + " on row 0";
   }
   std::set<uint16_t> used;
@@ -85,12 +86,14 @@ inline std::string Inconsistency(Document& d) {
     if (w->AsComponentB) {
       int inside = 0;
       for (const Twork* n : w->NextWorks) inside += n->AsComponentA ? 1 : 0;
-      if (inside != 1) return "component member " + id + " has " + std::to_string(inside) + " successors inside";
+      if (inside != 1)
+        return "component member " + id + " has " + std::to_string(inside) + " successors inside";
     }
     if (w->AsComponentA) {
       int inside = 0;
       for (const Twork* p : w->PreWorks) inside += p->AsComponentB ? 1 : 0;
-      if (inside != 1) return "component member " + id + " has " + std::to_string(inside) + " predecessors inside";
+      if (inside != 1)
+        return "component member " + id + " has " + std::to_string(inside) + " predecessors inside";
     }
     const std::vector<Twork*> members = GetComponentWorks(*w, plan.Works.size());
     if (members.size() < 2) return "component of " + id + " has fewer than two members";

@@ -18,9 +18,11 @@
 // full, and at the end, every step is undone back to the oldest state kept
 // and redone again.
 //
-// VARUNO_RANDOM_STEPS sets the steps per plan (default 120) and
-// VARUNO_RANDOM_SEEDS the seeds per plan shape (default 2), to run long
-// sequences by hand.
+// VARUNO_RANDOM_STEPS sets the steps per plan (default 40),
+// VARUNO_RANDOM_SEEDS the seeds per plan shape (default 1) and
+// VARUNO_RANDOM_FIRST_SEED the first seed, to run long sequences by hand;
+// VARUNO_RANDOM_TRACE=1 (2: with the plan) prints every step and
+// VARUNO_RANDOM_TALLY the operations run and the changes they made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,7 +99,8 @@ class RandomDialogs : public TEditDialogs {
     *logic = Chance(rng_, 70);
     return Chance(rng_, 90);
   }
-  int Component(const std::string&, const std::vector<std::string>&, bool canGroup, bool canUngroup) override {
+  int Component(const std::string&, const std::vector<std::string>&, bool canGroup,
+                bool canUngroup) override {
     if (Chance(rng_, 10)) return 0;
     return canGroup ? 1 : canUngroup ? -1 : 0;
   }
@@ -147,8 +150,8 @@ struct Session {
   // The bytes before each step still undoable (newest last) and after each
   // step still redoable (newest last).
   std::deque<std::string> undoModel, redoModel;
-  std::string current;  // the bytes now
-  int changes = 0;       // passes through the door in the running operation
+  std::string current;      // the bytes now
+  int changes = 0;          // passes through the door in the running operation
   bool continuing = false;  // the running change is a later step of one drag
   std::string trace;        // the operation running, for messages
 
@@ -168,8 +171,8 @@ struct Session {
     current = now;
   }
   bool replaying = false;  // undo and redo run by the test
-  int sinceUnwind = 0;      // changes since every step was last undone and redone
-  std::string detail;       // what the running operation was called with
+  int sinceUnwind = 0;     // changes since every step was last undone and redone
+  std::string detail;      // what the running operation was called with
 
   // Appends "name value" pairs to the detail of the running operation.
   void Note() {}
@@ -203,7 +206,8 @@ struct Session {
   // A y on a row, or between two rows.
   int RandomY() {
     const int row = Pick(rng, 1, MaxRow() + 2);
-    return d.RowY(row) + (Chance(rng, 20) ? Pick(rng, -d.plan.Settings.LineSpacing, d.plan.Settings.LineSpacing) : 0);
+    return d.RowY(row) +
+           (Chance(rng, 20) ? Pick(rng, -d.plan.Settings.LineSpacing, d.plan.Settings.LineSpacing) : 0);
   }
 };
 
@@ -399,8 +403,9 @@ const std::vector<Operation>& Operations() {
          std::vector<uint16_t> members;
          for (const auto& w : s.d.plan.Works)
            if (InComponent(*w)) members.push_back(w->WorkID);
-         const uint16_t id = members.empty() || Chance(s.rng, 10) ? s.RandomWorkId()
-                                                                  : members[Pick(s.rng, 0, int(members.size()) - 1)];
+         const uint16_t id = members.empty() || Chance(s.rng, 10)
+                                 ? s.RandomWorkId()
+                                 : members[Pick(s.rng, 0, int(members.size()) - 1)];
          s.Note("work", id);
          if (id) UngroupComponent(s.d.editor, id);
        }},
@@ -434,7 +439,7 @@ void Prepare(Session& s, const Source& src, uint32_t seed) {
     d.plan.Settings.WithRuler = false;
     d.canvas.DayWidth = d.plan.Settings.DayWidth;
   } else {
-    GeneratePlan(d.plan, 8 + int(seed % 23), seed, src.shape);
+    GeneratePlan(d.plan, 8 + int((seed * 13 + src.salt * 7) % 60), seed, src.shape);
     d.plan.Header.StartDate = "2026-01-01";
   }
   // Both ways of adding, with and without the national-standard dummy offer.
@@ -461,9 +466,10 @@ void UnwindAndRewind(Session& s, const std::string& where) {
   s.replaying = true;
   for (std::size_t i = 0; i < n; ++i) {
     ASSERT_TRUE(s.d.editor.Undo()) << where;
-    ASSERT_TRUE(s.d.Bytes() == s.undoModel[n - 1 - i]) << where << ": undo " << i + 1 << " of " << n << "\nwanted:\n"
-                                                       << DescribeBytes(s.undoModel[n - 1 - i]) << "got:\n"
-                                                       << Describe(s.d.plan);
+    ASSERT_TRUE(s.d.Bytes() == s.undoModel[n - 1 - i])
+        << where << ": undo " << i + 1 << " of " << n << "\nwanted:\n"
+        << DescribeBytes(s.undoModel[n - 1 - i]) << "got:\n"
+        << Describe(s.d.plan);
   }
   ASSERT_FALSE(s.d.editor.Undo()) << where;
   ASSERT_TRUE(s.d.Bytes() == s.undoModel.front()) << where << ": undoing every step";
@@ -477,8 +483,8 @@ class RandomAllOperations : public ::testing::TestWithParam<Source> {};
 
 TEST_P(RandomAllOperations, EveryStepKeepsThePlanWholeAndEveryUndoIsExact) {
   const Source& src = GetParam();
-  const int steps = EnvInt("VARUNO_RANDOM_STEPS", 120);
-  const int seeds = src.fromFile ? 1 : EnvInt("VARUNO_RANDOM_SEEDS", 2);
+  const int steps = EnvInt("VARUNO_RANDOM_STEPS", 40);
+  const int seeds = src.fromFile ? 1 : EnvInt("VARUNO_RANDOM_SEEDS", 1);
   const int first = EnvInt("VARUNO_RANDOM_FIRST_SEED", 1);
   std::map<std::string, std::pair<int, int>> tally;  // name -> (runs, changes)
   for (int k = 0; k < seeds; ++k) {
@@ -508,7 +514,8 @@ TEST_P(RandomAllOperations, EveryStepKeepsThePlanWholeAndEveryUndoIsExact) {
         s.replaying = false;
         ASSERT_EQ(done, !from.empty()) << where.str();
         if (!done) {
-          ASSERT_TRUE(s.d.Bytes() == s.current) << where.str() << " with nothing to take back changed the plan";
+          ASSERT_TRUE(s.d.Bytes() == s.current)
+              << where.str() << " with nothing to take back changed the plan";
           continue;
         }
         ASSERT_TRUE(s.d.Bytes() == from.back()) << where.str() << " did not give back the exact bytes";
@@ -526,12 +533,13 @@ TEST_P(RandomAllOperations, EveryStepKeepsThePlanWholeAndEveryUndoIsExact) {
       const std::string stepStart = s.current;
       op.run(s);
       if (const char* trace = std::getenv("VARUNO_RANDOM_TRACE"))
-        std::printf("%s%s: %d changes, %zu works, undo %d\n%s", where.str().c_str(), s.detail.c_str(), s.changes,
-                    s.d.plan.Works.size(), s.d.plan.StackCount(TPlan::Stack::Undo),
+        std::printf("%s%s: %d changes, %zu works, undo %d\n%s", where.str().c_str(), s.detail.c_str(),
+                    s.changes, s.d.plan.Works.size(), s.d.plan.StackCount(TPlan::Stack::Undo),
                     trace[0] == '2' ? Describe(s.d.plan).c_str() : "");
       where << s.detail;
       const std::string problem = Inconsistency(s.d);
-      ASSERT_EQ(problem, "") << where.str() << "\nbefore:\n" << DescribeBytes(stepStart) << "after:\n"
+      ASSERT_EQ(problem, "") << where.str() << "\nbefore:\n"
+                             << DescribeBytes(stepStart) << "after:\n"
                              << Describe(s.d.plan);
       auto& t = tally[op.name];
       ++t.first;

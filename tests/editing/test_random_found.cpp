@@ -18,6 +18,8 @@
 #include "editing/logiccheck.h"
 #include "editing/modifywork.h"
 #include "plancheck.h"
+#include "editing/rows.h"
+#include "schedule/generate.h"
 
 namespace varuno {
 namespace {
@@ -78,7 +80,7 @@ struct Case {
   std::vector<NodeSpec> nodes;
   std::vector<WorkSpec> works;
   std::function<void(Document&)> run;
-  bool changes = true;  // whether the operation is to change the plan
+  bool changes = true;         // whether the operation is to change the plan
   const char* skip = nullptr;  // why the case cannot pass yet
 };
 
@@ -168,10 +170,71 @@ TEST(FoundByRandomEditingUndo, UndoingBackToAnEmptyPlanGivesItsHeaderBack) {
   r.RowY = d.RowY(1);
   ASSERT_NE(AddWork(d.editor, r), 0);
   ASSERT_TRUE(d.editor.Undo());
-  EXPECT_TRUE(d.Bytes() == empty) << "project days " << d.plan.Header.ProjDays << ", ends " << d.plan.Header.EndDate;
+  EXPECT_TRUE(d.Bytes() == empty) << "project days " << d.plan.Header.ProjDays << ", ends "
+                                  << d.plan.Header.EndDate;
   ASSERT_TRUE(d.editor.Redo());
   ASSERT_TRUE(d.editor.Undo());
   EXPECT_TRUE(d.Bytes() == empty);
+}
+
+// Found by the benchmark: on generated plans, whose computation moves a few
+// nodes later, the changes were refused as if the plan could not be computed.
+TEST(GeneratedPlanEditing, ChangesOnAGeneratedPlanAreNotRefused) {
+  for (PlanShape shape : {PlanShape::Default, PlanShape::Gaps}) {
+    Document d;
+    GeneratePlan(d.plan, 150, 7, shape);
+    ComputeSchedule(d.plan);
+    d.chart.BuildNetChart(false);
+    // The generator stacks some works on one row; edits leave stacks they
+    // find alone, so the check after them starts from a plan without any.
+    LinkPlan(d.plan);
+    SeparateOverlaps(d.plan, d.chart);
+    ComputeSchedule(d.plan);
+    d.chart.BuildNetChart(false);
+    uint16_t id = 0;
+    for (std::size_t i = d.plan.Works.size() / 2; i < d.plan.Works.size() && !id; ++i)
+      if (d.plan.Works[i]->WorkType == kRealWork && d.plan.Works[i]->RunTime > 3)
+        id = d.plan.Works[i]->WorkID;
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(StretchWork(d.editor, id, 2, true));
+    EXPECT_TRUE(MoveWorkToRow(d.editor, id, d.RowY(d.plan.FindWork(id)->VertPos + 3)));
+    d.dialogs.Then([](Twork& w) { w.RunTime = static_cast<uint16_t>(w.RunTime + 1); });
+    EXPECT_TRUE(DblClickModify(d.editor, id));
+    EXPECT_TRUE(DeleteWorks(d.editor, {id}, false));
+    EXPECT_EQ(test::Inconsistency(d), "");
+    EXPECT_TRUE(d.prompter->shown.empty()) << d.prompter->shown.front();
+  }
+}
+
+// A plan from elsewhere may have works stacked on a row. An edit tidies only
+// what it made: the stacks it found stay as they were (the first edit used
+// to move every one of them to rows of their own, which rearranged the chart
+// and took seconds on large plans).
+TEST(GeneratedPlanEditing, AnEditLeavesStackedWorksItFoundAlone) {
+  int stacks = 0;
+  for (PlanShape shape : {PlanShape::Default, PlanShape::Gaps}) {
+    Document d;
+    GeneratePlan(d.plan, 150, 7, shape);
+    ComputeSchedule(d.plan);
+    d.chart.BuildNetChart(false);
+    LinkPlan(d.plan);
+    const TWorkPairs before = OverlappingPairs(d.plan);
+    stacks += int(before.size());
+    uint16_t id = 0;
+    for (std::size_t i = d.plan.Works.size() / 2; i < d.plan.Works.size() && !id; ++i) {
+      const Twork& w = *d.plan.Works[i];
+      const bool stacked = std::any_of(before.begin(), before.end(), [&](const auto& p) {
+        return p.first == w.WorkID || p.second == w.WorkID;
+      });
+      if (w.WorkType == kRealWork && w.RunTime > 3 && !stacked) id = w.WorkID;
+    }
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(StretchWork(d.editor, id, 2, true));
+    LinkPlan(d.plan);
+    const TWorkPairs after = OverlappingPairs(d.plan);
+    for (const auto& pair : before) EXPECT_EQ(after.count(pair), 1u) << pair.first << " and " << pair.second;
+  }
+  EXPECT_GT(stacks, 0) << "the fixture needs stacked works";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByRandomEditing, ::testing::ValuesIn(kCases),
