@@ -11,6 +11,7 @@
 #include "chartshapes/markers.h"
 #include "chartshapes/workline.h"
 #include "editing/addwork.h"
+#include "editing/adjustwork.h"
 #include "editing/rows.h"
 #include "editing/shiftwork.h"
 #include "model/components.h"
@@ -285,6 +286,12 @@ bool ApplyPreNext(TEditor& editor, uint16_t workId, uint16_t pre, uint16_t next)
   return editor.Apply("DblClickModify", [&] {
     Twork* w = plan.FindWork(workId);
     if (!w) return false;
+    // A member of a component keeps the ends it shares with the other
+    // members: moving one would break the chain.
+    if ((pre && w->AsComponentA) || (next && w->AsComponentB)) {
+      ShowWarning(kAdjustComponentWorkMessage);
+      return false;
+    }
     if (const Twork* p = pre ? plan.FindWork(pre) : nullptr) {
       if (WouldCloseLoop(plan, p->EndNode, w->EndNode) || p->EndNode == w->EndNode) {
         ShowWarning(kPreNextMessage);

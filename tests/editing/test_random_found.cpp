@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chartshapes/nodearc.h"
 #include "editfixture.h"
 #include "editing/addwork.h"
 #include "editing/adjustwork.h"
@@ -152,6 +153,26 @@ const Case kCases[] = {
       {7, 7, 11, 4, 1},
       {14, 11, 15, 6, 1}},
      [](Document& d) { ASSERT_TRUE(MoveWorkToRow(d.editor, 9, d.RowY(1))); }},
+    // The dialog's chosen predecessor would move the start of the second
+    // work of a component off the node it shares with the first: refused.
+    {"PredecessorForAComponentMember",
+     {{1, 0, 1}, {2, 4, 1}, {3, 9, 1}, {4, 6, 2}},
+     {{1, 1, 2, 4, 1, kRealWork, 0, 1}, {2, 2, 3, 5, 1, kRealWork, 1, 0}, {3, 1, 4, 6, 2}},
+     [](Document& d) { EXPECT_FALSE(ApplyPreNext(d.editor, 2, 3, 0)); },
+     false},
+    // A double click on the node between the two works of a component
+    // would insert a work into the chain: refused.
+    {"DoubleClickOnTheInnerNodeOfATwoWorkComponent",
+     {{1, 0, 1}, {2, 4, 1}, {3, 9, 1}},
+     {{1, 1, 2, 4, 1, kRealWork, 0, 1}, {2, 2, 3, 5, 1, kRealWork, 1, 0}},
+     [](Document& d) {
+       TNodeArc* arc = nullptr;
+       for (TNodeArc* a : d.chart.NodeShapes)
+         if (a && a->NodeId == 2) arc = a;
+       ASSERT_NE(arc, nullptr);
+       EXPECT_FALSE(DblClickAdd(d.editor, arc->Xpos, arc->Ypos, arc));
+     },
+     false},
 };
 
 // Deleting the last work leaves an empty plan that keeps the project's
