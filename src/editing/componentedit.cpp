@@ -50,13 +50,14 @@ const char* GroupRefusal(const std::vector<Twork*>& works, Twork** first, Twork*
     if (n > 1) return kGroupNotChainMessage;
   for (const auto& [node, n] : ending)
     if (n > 1) return kGroupNotChainMessage;
-  // The first member starts earliest, the last starts latest (on ties the
-  // later in the list).
+  // The first member is the head of the chain and the last its tail: they
+  // start earliest and latest, and stay apart when members start on one
+  // day (a member of no duration), where the start days cannot tell them.
   Twork* f = works.front();
   Twork* l = works.front();
   for (Twork* w : works) {
-    if (w->CalStart <= f->CalStart) f = w;
-    if (w->CalStart >= l->CalStart) l = w;
+    if (!ending.count(w->StartNode)) f = w;
+    if (!starting.count(w->EndNode)) l = w;
   }
   for (const Twork* w : works)
     if (w != f && w != l && !(w->VertPos == w->VertPos1 && w->VertPos == w->VertPos2))

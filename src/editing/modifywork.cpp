@@ -212,6 +212,12 @@ bool DblClickModify(TEditor& editor, uint16_t workId) {
       hasSucc |= o->StartNode == e;
       shareEnd |= o->EndNode == e;
     }
+    // A member of a component stays a real work (a component is a chain of
+    // real works).
+    if (InComponent(*w) && out.WorkType != w->WorkType) {
+      ShowWarning(kAdjustComponentWorkMessage);
+      return false;
+    }
     if (out.WorkType == kMilestone) {
       const bool refused = (hasPred || shareStart) ? (hasSucc || shareEnd) : !(hasSucc || shareEnd);
       if (refused) {

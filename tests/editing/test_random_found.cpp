@@ -173,6 +173,25 @@ const Case kCases[] = {
        EXPECT_FALSE(DblClickAdd(d.editor, arc->Xpos, arc->Ypos, arc));
      },
      false},
+    // Two works of a chain start on one day (the first lasts no days): the
+    // head of the chain is the first member, not the later one in the list.
+    {"GroupingAChainWhoseMembersStartOnOneDay",
+     {{1, 0, 1}, {2, 0, 1}, {3, 5, 1}},
+     {{2, 2, 3, 5, 1}, {1, 1, 2, 0, 1}},
+     [](Document& d) {
+       ASSERT_TRUE(GroupComponent(d.editor, {2, 1}));
+       EXPECT_EQ(ComponentCode(*d.plan.FindWork(1)), 1);
+       EXPECT_EQ(ComponentCode(*d.plan.FindWork(2)), 2);
+     }},
+    // The work dialog would make a member of a component a dummy work.
+    {"MakingAComponentMemberADummy",
+     {{1, 0, 1}, {2, 4, 1}, {3, 9, 1}},
+     {{1, 1, 2, 4, 1, kRealWork, 0, 1}, {2, 2, 3, 5, 1, kRealWork, 1, 0}},
+     [](Document& d) {
+       d.dialogs.Then([](Twork& w) { w.WorkType = kDummyWork; });
+       EXPECT_FALSE(DblClickModify(d.editor, 2));
+     },
+     false},
 };
 
 // Deleting the last work leaves an empty plan that keeps the project's
