@@ -192,6 +192,14 @@ const Case kCases[] = {
        EXPECT_FALSE(DblClickModify(d.editor, 2));
      },
      false},
+    // A new chain through the inner node of another component: refused.
+    {"GroupingThroughTheInnerNodeOfAComponent",
+     {{1, 0, 1}, {2, 4, 1}, {3, 9, 1}, {4, 0, 2}, {5, 8, 2}},
+     {{1, 1, 2, 4, 1, kRealWork, 0, 1}, {2, 2, 3, 5, 1, kRealWork, 1, 0}, {3, 4, 2, 4, 2}, {4, 2, 5, 4, 2}},
+     [](Document& d) {
+       EXPECT_FALSE(GroupComponent(d.editor, {3, 4}));
+     },
+     false},
 };
 
 // Deleting the last work leaves an empty plan that keeps the project's
