@@ -507,10 +507,13 @@ bool TNetChart::AddLine(uint16_t workId) {
         const Twork* c = todo.back();
         todo.pop_back();
         if (!component.insert(c).second) continue;
+        // Only the members: other works may meet the chain at its nodes.
         if (c->AsComponentA)
-          for (const Twork* p : c->PreWorks) todo.push_back(p);
+          for (const Twork* p : c->PreWorks)
+            if (p->AsComponentB) todo.push_back(p);
         if (c->AsComponentB)
-          for (const Twork* n : c->NextWorks) todo.push_back(n);
+          for (const Twork* n : c->NextWorks)
+            if (n->AsComponentA) todo.push_back(n);
       }
     }
     for (auto& o : plan_.Works)

@@ -439,8 +439,12 @@ static bool DblClickAddChange(TEditor& editor, int x, int y, TMyShape* hit) {
     if (node) {
       const uint16_t n = node->NodeID;
       const int b = node->NodeTime;
+      // A node inside a component (also the one node between the two works
+      // of a two-work component, where no inner work meets it) takes no
+      // work: the new work's start or the works moved after it would break
+      // the chain.
       for (const auto& w : plan.Works)
-        if ((w->StartNode == n || w->EndNode == n) && ComponentCode(*w) == 3) {
+        if ((w->StartNode == n && w->AsComponentA) || (w->EndNode == n && w->AsComponentB)) {
           ShowWarning(kInnerComponentMessage);
           return false;
         }

@@ -8,6 +8,7 @@
 #include "base/prompter.h"
 #include "chart/netchart.h"
 #include "editing/addwork.h"
+#include "editing/rows.h"
 #include "editing/shiftwork.h"
 #include "model/components.h"
 #include "schedule/schedule.h"
@@ -124,7 +125,10 @@ bool MergeNodes(TEditor& editor, uint16_t nodeA, uint16_t nodeB) {
     ShowWarning(kAdjustLoopMessage);
     return false;
   }
-  return editor.Apply("MergeNodes", [&] { return DoMergeNodes(plan, nodeA, nodeB); });
+  // The works moved onto the kept node may now reach over another line of
+  // their row (an extra end node merged into the last one lengthens the
+  // work into it): such a line gets a row of its own.
+  return editor.Apply("MergeNodes", [&] { return DoMergeNodes(plan, nodeA, nodeB) && KeepRowsApart(editor); });
 }
 
 bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {
@@ -155,7 +159,9 @@ bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {
       if (w->StartNode == kept || w->EndNode == kept) attached.push_back(w->WorkID);
     for (uint16_t id : attached)
       if (const Twork* w = plan.FindWork(id); w && OverlapsOnRow(plan, *w)) editor.Chart().AddLine(id);
-    return true;
+    // The merge also shifts the works after the kept node: any of them that
+    // now reaches over another line of its row is parted too.
+    return KeepRowsApart(editor);
   });
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "base/prompter.h"
+#include "editing/adjustwork.h"
 #include "model/components.h"
 
 namespace varuno {
@@ -23,7 +24,7 @@ std::string FirstChars(const std::string& text, std::size_t count) {
 
 // The refusal message for a set of works to be grouped, or nullptr. `first`
 // and `last` receive the chain's ends.
-const char* GroupRefusal(const std::vector<Twork*>& works, Twork** first, Twork** last) {
+const char* GroupRefusal(const TPlan& plan, const std::vector<Twork*>& works, Twork** first, Twork** last) {
   const uint16_t row = works.front()->VertPos;
   for (const Twork* w : works)
     if (w->VertPos != row) return kGroupRowsMessage;
@@ -50,13 +51,18 @@ const char* GroupRefusal(const std::vector<Twork*>& works, Twork** first, Twork*
     if (n > 1) return kGroupNotChainMessage;
   for (const auto& [node, n] : ending)
     if (n > 1) return kGroupNotChainMessage;
-  // The first member starts earliest, the last starts latest (on ties the
-  // later in the list).
+  // The chain may not pass through a node inside another component: that
+  // component's member there would have two successors inside.
+  for (const Twork* w : works)
+    if (starting.count(w->EndNode) && NodeInsideComponent(plan, w->EndNode)) return kGroupNotChainMessage;
+  // The first member is the head of the chain and the last its tail: they
+  // start earliest and latest, and stay apart when members start on one
+  // day (a member of no duration), where the start days cannot tell them.
   Twork* f = works.front();
   Twork* l = works.front();
   for (Twork* w : works) {
-    if (w->CalStart <= f->CalStart) f = w;
-    if (w->CalStart >= l->CalStart) l = w;
+    if (!ending.count(w->StartNode)) f = w;
+    if (!starting.count(w->EndNode)) l = w;
   }
   for (const Twork* w : works)
     if (w != f && w != l && !(w->VertPos == w->VertPos1 && w->VertPos == w->VertPos2))
@@ -77,7 +83,7 @@ bool GroupComponent(TEditor& editor, const std::vector<uint16_t>& workIds) {
   if (works.size() < 2) return false;
   Twork* first = nullptr;
   Twork* last = nullptr;
-  if (const char* refusal = GroupRefusal(works, &first, &last)) {
+  if (const char* refusal = GroupRefusal(plan, works, &first, &last)) {
     ShowWarning(refusal);
     return false;
   }

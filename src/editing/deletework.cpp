@@ -143,9 +143,24 @@ std::vector<uint16_t> WorksToDelete(TPlan& plan, const std::vector<uint16_t>& wo
 
 bool DeleteWorks(TEditor& editor, const std::vector<uint16_t>& workIds, bool keepGap) {
   if (workIds.empty()) return false;
+  // A member of a component takes its whole component along: a component
+  // left with a member missing would be a broken chain.
+  std::vector<uint16_t> ids;
+  {
+    TPlan& plan = editor.Plan();
+    LinkPlan(plan);
+    // The works asked for keep their order; missing members follow.
+    std::unordered_set<uint16_t> seen;
+    for (uint16_t id : workIds)
+      if (plan.FindWork(id) && seen.insert(id).second) ids.push_back(id);
+    for (std::size_t i = 0, asked = ids.size(); i < asked; ++i)
+      for (const Twork* m : GetComponentWorks(*plan.FindWork(ids[i]), plan.Works.size()))
+        if (seen.insert(m->WorkID).second) ids.push_back(m->WorkID);
+  }
+  if (ids.empty()) return false;
   return editor.Apply("DeleteWork", [&] {
     bool any = false;
-    for (uint16_t id : workIds) {
+    for (uint16_t id : ids) {
       if (!editor.Plan().FindWork(id)) continue;  // gone with an earlier one
       if (DeleteWork(editor, id, keepGap)) {
         any = true;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/prompter.h"
+#include "editing/rows.h"
 #include "editing/shiftwork.h"
 #include "model/components.h"
 #include "schedule/schedule.h"
@@ -84,6 +85,10 @@ bool ExchangeWorks(TEditor& editor, uint16_t workA, uint16_t workB) {
       if (r.stopped()) return false;
       if (r.status != ScheduleStatus::NodesMoved) break;
     }
+    // A place that grew pushes the nodes after it later, and a line there may
+    // now reach over another line of its row: it gets a row of its own.
+    LinkPlan(plan);
+    SeparateOverlaps(plan, editor.Chart(), &editor.OverlapsBefore);
     return true;
   });
 }

@@ -11,6 +11,7 @@
 #include "chartshapes/markers.h"
 #include "chartshapes/workline.h"
 #include "editing/addwork.h"
+#include "editing/adjustwork.h"
 #include "editing/rows.h"
 #include "editing/shiftwork.h"
 #include "model/components.h"
@@ -211,6 +212,12 @@ bool DblClickModify(TEditor& editor, uint16_t workId) {
       hasSucc |= o->StartNode == e;
       shareEnd |= o->EndNode == e;
     }
+    // A member of a component stays a real work (a component is a chain of
+    // real works).
+    if (InComponent(*w) && out.WorkType != w->WorkType) {
+      ShowWarning(kAdjustComponentWorkMessage);
+      return false;
+    }
     if (out.WorkType == kMilestone) {
       const bool refused = (hasPred || shareStart) ? (hasSucc || shareEnd) : !(hasSucc || shareEnd);
       if (refused) {
@@ -285,6 +292,12 @@ bool ApplyPreNext(TEditor& editor, uint16_t workId, uint16_t pre, uint16_t next)
   return editor.Apply("DblClickModify", [&] {
     Twork* w = plan.FindWork(workId);
     if (!w) return false;
+    // A member of a component keeps the ends it shares with the other
+    // members: moving one would break the chain.
+    if ((pre && w->AsComponentA) || (next && w->AsComponentB)) {
+      ShowWarning(kAdjustComponentWorkMessage);
+      return false;
+    }
     if (const Twork* p = pre ? plan.FindWork(pre) : nullptr) {
       if (WouldCloseLoop(plan, p->EndNode, w->EndNode) || p->EndNode == w->EndNode) {
         ShowWarning(kPreNextMessage);

@@ -187,6 +187,7 @@ TPlanSnapshot TakeSnapshot(const TPlan& plan) {
   for (const auto& c : plan.ResCharts) s.ResLines.push_back(c->LinePara);
   // Works put into or taken out of the outline are taken back with them.
   for (const auto& e : plan.Outline) s.Outline.push_back(std::make_unique<TOutlineEntry>(*e));
+  s.ProjDays = plan.Header.ProjDays;
   return s;
 }
 }  // namespace
@@ -213,6 +214,11 @@ bool TPlan::PopSnapshot(Stack stack) {
   if (s.front().ResLines.size() == ResCharts.size())
     for (std::size_t i = 0; i < ResCharts.size(); ++i) ResCharts[i]->LinePara = std::move(s.front().ResLines[i]);
   Outline = std::move(s.front().Outline);
+  Header.ProjDays = s.front().ProjDays;
+  if (const auto start = ParseDate(Header.StartDate)) {
+    Header.CalcEndDate = FormatDate(AddDays(*start, long(Header.ProjDays) - 1));
+    Header.EndDate = Header.CalcEndDate;
+  }
   s.pop_front();
   LinkPlan(*this);
   if (OnStacksChanged) OnStacksChanged();

@@ -40,6 +40,9 @@ struct TPlanSnapshot {
   uint16_t ExtraRows = 1;
   std::vector<std::string> ResLines;
   std::vector<std::unique_ptr<TOutlineEntry>> Outline;
+  // The project's duration: a plan without works is not computed, so it
+  // comes back with the plan (and the end dates are worked out from it).
+  uint16_t ProjDays = 1;
 };
 constexpr int kUndoDepth = 10;
 

@@ -132,6 +132,10 @@ void StepOneWorkPlan(TPlan& plan) {
   w.Critical = true;
   w.FF = w.TF = w.UsedFloat = w.UsedTotalFloat = w.RestFloat = 0;
   w.RestTotalFloat = 0;
+  // The earliest and latest times follow the fixed node days (they were
+  // worked out from the days before, which may have been later).
+  w.ES = w.LS = 0;
+  w.EF = w.LF = rt;
   if (TNodeRec* s = w.StartNodeRef) {
     s->NodeTime = s->Earliest = 0;
     s->Latest = 0;
