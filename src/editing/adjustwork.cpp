@@ -8,6 +8,7 @@
 #include "base/prompter.h"
 #include "chart/netchart.h"
 #include "editing/addwork.h"
+#include "editing/rows.h"
 #include "editing/shiftwork.h"
 #include "model/components.h"
 #include "schedule/schedule.h"
@@ -146,15 +147,17 @@ bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {
   }
   return editor.Apply("UpAdjust", [&] {
     if (!DoMergeNodes(plan, left, right)) return false;
-    if (ComputeSchedule(plan).stopped()) return false;
+    if (editor.Compute().stopped()) return false;
     // A work moved onto the kept node that now lies over another line of its
     // row gets a row of its own.
     const uint16_t kept = plan.FindNode(left) ? left : right;
     std::vector<uint16_t> attached;
     for (const auto& w : plan.Works)
       if (w->StartNode == kept || w->EndNode == kept) attached.push_back(w->WorkID);
+    bool moved = false;
     for (uint16_t id : attached)
-      if (const Twork* w = plan.FindWork(id); w && OverlapsOnRow(plan, *w)) editor.Chart().AddLine(id);
+      if (const Twork* w = plan.FindWork(id); w && OverlapsOnRow(plan, *w)) moved |= InsertRowFor(plan, id);
+    if (!moved) editor.KeepComputed();
     return true;
   });
 }
@@ -177,10 +180,14 @@ bool AdjustWorkEnd(TEditor& editor, uint16_t workId, int part, uint16_t nodeId) 
     return false;
   }
   return editor.Apply("UpAdjust", [&] {
-    if (!ReattachWork(editor, workId, part, nodeId)) return false;
-    if (ComputeSchedule(plan).stopped()) return false;
+    // ReattachWork's change, run here directly: it tells whether the plan
+    // is left computed, so that it is not computed again.
+    if (!ReattachChange(editor, workId, part, nodeId)) return false;
+    if (!editor.KeptComputed() && editor.Compute().stopped()) return false;
     if (Twork* moved = plan.FindWork(workId); moved && OverlapsOnRow(plan, *moved))
-      editor.Chart().AddLine(workId);
+      InsertRowFor(plan, workId);
+    else
+      editor.KeepComputed();
     return true;
   });
 }

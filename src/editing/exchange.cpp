@@ -80,10 +80,11 @@ bool ExchangeWorks(TEditor& editor, uint16_t workA, uint16_t workB) {
     // is the exchange's own effect, so it is settled here and the change
     // leaves a plan that computes cleanly.
     for (int round = 0; round < 3; ++round) {
-      const ScheduleResult r = ComputeSchedule(plan);
+      const ScheduleResult r = editor.Compute();
       if (r.stopped()) return false;
       if (r.status != ScheduleStatus::NodesMoved) break;
     }
+    editor.KeepComputed();
     return true;
   });
 }
