@@ -197,7 +197,7 @@ bool TEditor::Apply(const std::string& name, const std::function<bool()>& change
   ++depth_;
   try {
     ok = change();
-    if (ok && final_ && !WorkParamsSettled(plan_)) final_ = false;
+    if (ok && final_ && (ComputeEveryChange || !WorkParamsSettled(plan_))) final_ = false;
     if (ok && !final_) {
       const ScheduleResult r = ComputeSchedule(plan_);
       if (!r.ok() && r.status != ScheduleStatus::Empty) {

@@ -68,6 +68,9 @@ class TEditor {
   // computation as the final one instead of computing again. Has no effect
   // when that computation moved nodes or did not succeed.
   void KeepComputed() { final_ = clean_; }
+  // Set: the door computes after every change, whatever the change says
+  // (the plain door, to compare the short cut with).
+  bool ComputeEveryChange = false;
   // Whether the plan stands as a change's last computation left it (the
   // change said so with KeepComputed and nothing ran since).
   bool KeptComputed() const { return final_; }
