@@ -11,7 +11,6 @@
 #include "editing/deletework.h"
 #include "editing/editor.h"
 #include "editing/modifywork.h"
-#include "editing/rows.h"
 #include "model/modes.h"
 #include "qt_bench_main.h"
 #include "schedule/generate.h"
@@ -43,12 +42,8 @@ struct Doc {
     ComputeSchedule(plan);
     chart.ViewportSize = QSize(1600, 1000);
     chart.BuildNetChart(false);
-    // The generated rows put some works over one another; the first change
-    // would separate them all (one chart rebuild each), so they are
-    // separated before measuring.
-    SeparateOverlaps(plan, chart);
-    ComputeSchedule(plan);
-    chart.BuildNetChart(false);
+    // The generated rows put some works over one another. An edit leaves
+    // the pairs it found stacked alone, so the plan is measured as it is.
   }
   // A real work in the middle of the plan.
   uint16_t MiddleWork() {

@@ -363,9 +363,16 @@ uint16_t DoAdd(TEditor& ed, TAddRequest r) {
 
   // A line that lies over another line of its row gets a row of its own
   // (the rows below move down one).
-  if (!r.SuppressRowInsertion && LiesOverAnother(plan, chart, w.WorkID)) chart.AddLine(w.WorkID);
+  // (the rows below move down one). The dummy's test reads the day
+  // positions of a chart drawn after that, so only then is it redrawn here.
+  if (!r.SuppressRowInsertion && LiesOverAnother(plan, chart, w.WorkID)) {
+    if (dummyId)
+      chart.AddLine(w.WorkID);
+    else
+      InsertRowFor(plan, w.WorkID);
+  }
   if (dummyId && LiesOverAnother(plan, chart, dummyId)) {
-    chart.AddLine(dummyId);
+    InsertRowFor(plan, dummyId);
     if (Twork* d = plan.FindWork(dummyId)) {
       d->VertPos1 = d->VertPos;
       if (TNodeRec* mid = plan.FindNode(dummyNode)) mid->VertPos = d->VertPos;
@@ -413,9 +420,12 @@ uint16_t AddWork(TEditor& editor, const TAddRequest& request) {
   return editor.Plan().FindWork(id) ? id : 0;
 }
 
+bool ReattachChange(TEditor& editor, uint16_t workId, int side, uint16_t nodeId) {
+  return DoReattach(editor.Plan(), workId, side, nodeId) && KeepRowsApart(editor);
+}
+
 bool ReattachWork(TEditor& editor, uint16_t workId, int side, uint16_t nodeId) {
-  return editor.Apply("ReattachWork",
-                      [&] { return DoReattach(editor.Plan(), workId, side, nodeId) && KeepRowsApart(editor); });
+  return editor.Apply("ReattachWork", [&] { return ReattachChange(editor, workId, side, nodeId); });
 }
 
 // The double click's change, run inside the door.

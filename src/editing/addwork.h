@@ -39,6 +39,9 @@ uint16_t AddWork(TEditor& editor, const TAddRequest& request);
 
 // Moves the start (side 1) or end (side 2) of a work to another node.
 bool ReattachWork(TEditor& editor, uint16_t workId, int side, uint16_t nodeId);
+// ReattachWork's change itself, for a change already inside the door that
+// goes on after it: false when refused or the plan cannot be computed.
+bool ReattachChange(TEditor& editor, uint16_t workId, int side, uint16_t nodeId);
 
 // The double click of the add state at (x, y) in canvas units; `hit` is the
 // work line or node under the pointer, if any.

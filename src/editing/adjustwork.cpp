@@ -150,7 +150,7 @@ bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {
   }
   return editor.Apply("UpAdjust", [&] {
     if (!DoMergeNodes(plan, left, right)) return false;
-    if (ComputeSchedule(plan).stopped()) return false;
+    if (editor.Compute().stopped()) return false;
     // A work moved onto the kept node that now lies over another line of its
     // row gets a row of its own.
     const uint16_t kept = plan.FindNode(left) ? left : right;
@@ -158,7 +158,7 @@ bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {
     for (const auto& w : plan.Works)
       if (w->StartNode == kept || w->EndNode == kept) attached.push_back(w->WorkID);
     for (uint16_t id : attached)
-      if (const Twork* w = plan.FindWork(id); w && OverlapsOnRow(plan, *w)) editor.Chart().AddLine(id);
+      if (const Twork* w = plan.FindWork(id); w && OverlapsOnRow(plan, *w)) InsertRowFor(plan, id);
     // The merge also shifts the works after the kept node: any of them that
     // now reaches over another line of its row is parted too.
     return KeepRowsApart(editor);
@@ -183,10 +183,14 @@ bool AdjustWorkEnd(TEditor& editor, uint16_t workId, int part, uint16_t nodeId) 
     return false;
   }
   return editor.Apply("UpAdjust", [&] {
-    if (!ReattachWork(editor, workId, part, nodeId)) return false;
-    if (ComputeSchedule(plan).stopped()) return false;
+    // ReattachWork's change, run here directly: it tells whether the plan
+    // is left computed, so that it is not computed again.
+    if (!ReattachChange(editor, workId, part, nodeId)) return false;
+    if (!editor.KeptComputed() && editor.Compute().stopped()) return false;
     if (Twork* moved = plan.FindWork(workId); moved && OverlapsOnRow(plan, *moved))
-      editor.Chart().AddLine(workId);
+      InsertRowFor(plan, workId);
+    else
+      editor.KeepComputed();
     return true;
   });
 }

@@ -168,10 +168,7 @@ bool DeleteWorks(TEditor& editor, const std::vector<uint16_t>& workIds, bool kee
         return false;  // a refusal changes nothing of the batch
       }
     }
-    if (!any || !editor.Recompute()) return false;
-    LinkPlan(editor.Plan());
-    SeparateOverlaps(editor.Plan(), editor.Chart(), &editor.OverlapsBefore);
-    return true;
+    return any && KeepRowsApart(editor);
   });
 }
 

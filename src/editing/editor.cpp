@@ -2,6 +2,7 @@
 #include "editing/rows.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "base/errorlog.h"
@@ -11,49 +12,122 @@
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "schedule/schedule.h"
+#include "schedule/steps.h"
 
 namespace varuno {
-namespace {
 
-// The records a change may touch, copied before it runs.
-struct TBackup {
-  std::vector<std::unique_ptr<Twork>> Works;
-  std::vector<std::unique_ptr<TNodeRec>> Nodes;
-  std::vector<std::unique_ptr<TSectionDiv>> Sections;
-  std::vector<std::unique_ptr<TOutlineEntry>> Outline;
+// The records a change may touch, copied before it runs. On success they
+// become the undo snapshot as they are; on failure they go back.
+struct TChangeBackup {
+  TPlanSnapshot Records;
   uint16_t ProjDays = 0;
-  uint16_t ExtraRows = 1;
-  std::vector<std::string> ResLines;
 
-  explicit TBackup(const TPlan& plan) : ProjDays(plan.Header.ProjDays), ExtraRows(plan.Settings.ExtraRows) {
-    for (const auto& c : plan.ResCharts) ResLines.push_back(c->LinePara);
-    Works.reserve(plan.Works.size());
+  explicit TChangeBackup(const TPlan& plan) : ProjDays(plan.Header.ProjDays) {
+    TPlanSnapshot& s = Records;
+    s.ExtraRows = plan.Settings.ExtraRows;
+    for (const auto& c : plan.ResCharts) s.ResLines.push_back(c->LinePara);
+    s.Works.reserve(plan.Works.size());
     for (const auto& w : plan.Works) {
       auto c = std::make_unique<Twork>();
       c->CopyFrom(*w);
-      Works.push_back(std::move(c));
+      s.Works.push_back(std::move(c));
     }
-    Nodes.reserve(plan.Nodes.size());
+    s.Nodes.reserve(plan.Nodes.size());
     for (const auto& n : plan.Nodes) {
       auto c = std::make_unique<TNodeRec>();
       c->CopyFrom(*n);
-      Nodes.push_back(std::move(c));
+      s.Nodes.push_back(std::move(c));
     }
-    for (const auto& s : plan.Sections) Sections.push_back(std::make_unique<TSectionDiv>(*s));
-    for (const auto& e : plan.Outline) Outline.push_back(std::make_unique<TOutlineEntry>(*e));
+    for (const auto& d : plan.Sections) s.Sections.push_back(std::make_unique<TSectionDiv>(*d));
+    for (const auto& e : plan.Outline) s.Outline.push_back(std::make_unique<TOutlineEntry>(*e));
   }
   // Exchanges the records with the plan's (cheap: only the lists move).
   void Swap(TPlan& plan) {
-    std::swap(plan.Works, Works);
-    std::swap(plan.Nodes, Nodes);
-    std::swap(plan.Sections, Sections);
-    std::swap(plan.Outline, Outline);
+    TPlanSnapshot& s = Records;
+    std::swap(plan.Works, s.Works);
+    std::swap(plan.Nodes, s.Nodes);
+    std::swap(plan.Sections, s.Sections);
+    std::swap(plan.Outline, s.Outline);
     std::swap(plan.Header.ProjDays, ProjDays);
-    std::swap(plan.Settings.ExtraRows, ExtraRows);
-    if (ResLines.size() == plan.ResCharts.size())
-      for (std::size_t i = 0; i < ResLines.size(); ++i) std::swap(plan.ResCharts[i]->LinePara, ResLines[i]);
+    std::swap(plan.Settings.ExtraRows, s.ExtraRows);
+    if (s.ResLines.size() == plan.ResCharts.size())
+      for (std::size_t i = 0; i < s.ResLines.size(); ++i)
+        std::swap(plan.ResCharts[i]->LinePara, s.ResLines[i]);
   }
 };
+
+namespace {
+
+// The values one pass of the computation gives a work from its nodes and
+// its neighbours' times.
+using TWorkParams = std::array<int, 22>;
+TWorkParams ParamsOf(const Twork& w) {
+  return {w.StartNodeCode,
+          w.EndNodeCode,
+          w.StartNodeTime,
+          w.EndNodeTime,
+          w.EndNodeTimeCopy,
+          w.ForceStart,
+          w.PlanStart,
+          w.CalStart,
+          w.CalEnd,
+          w.ES,
+          w.EF,
+          w.LF,
+          w.LS,
+          w.UsedFloat,
+          w.RestFloat,
+          w.FF,
+          w.UsedTotalFloat,
+          w.TF,
+          w.RestTotalFloat,
+          w.Critical,
+          w.RunTime,
+          w.WorkType};
+}
+void PutParams(Twork& w, const TWorkParams& p) {
+  w.StartNodeCode = static_cast<int16_t>(p[0]);
+  w.EndNodeCode = static_cast<int16_t>(p[1]);
+  w.StartNodeTime = static_cast<uint16_t>(p[2]);
+  w.EndNodeTime = static_cast<uint16_t>(p[3]);
+  w.EndNodeTimeCopy = static_cast<uint16_t>(p[4]);
+  w.ForceStart = static_cast<uint16_t>(p[5]);
+  w.PlanStart = static_cast<uint16_t>(p[6]);
+  w.CalStart = static_cast<uint16_t>(p[7]);
+  w.CalEnd = static_cast<uint16_t>(p[8]);
+  w.ES = static_cast<uint16_t>(p[9]);
+  w.EF = static_cast<uint16_t>(p[10]);
+  w.LF = static_cast<uint16_t>(p[11]);
+  w.LS = static_cast<uint16_t>(p[12]);
+  w.UsedFloat = static_cast<uint16_t>(p[13]);
+  w.RestFloat = static_cast<uint16_t>(p[14]);
+  w.FF = static_cast<uint16_t>(p[15]);
+  w.UsedTotalFloat = static_cast<uint16_t>(p[16]);
+  w.TF = static_cast<uint16_t>(p[17]);
+  w.RestTotalFloat = static_cast<int16_t>(p[18]);
+  w.Critical = p[19] != 0;
+}
+
+// Whether computing the plan once more would leave every work as it is. One
+// pass of the computation reads the neighbours' times as the pass finds
+// them, so a work whose neighbour changed later in that pass gets other
+// floats from a second computation. One more pass over the works, compared
+// value by value, tells; when anything moved, the works are put back as
+// they were and the caller computes in full.
+bool WorkParamsSettled(TPlan& plan) {
+  if (plan.Works.size() < 2 || plan.Nodes.empty()) return false;
+  LinkPlan(plan);
+  std::vector<TWorkParams> saved;
+  saved.reserve(plan.Works.size());
+  for (const auto& w : plan.Works) saved.push_back(ParamsOf(*w));
+  const TNodeRec* last = plan.Nodes.back().get();
+  for (auto& w : plan.Works) StepWorkParams(*w, plan.Header.ProjDays, last, false);
+  bool settled = true;
+  for (std::size_t i = 0; i < saved.size() && settled; ++i) settled = ParamsOf(*plan.Works[i]) == saved[i];
+  if (!settled)
+    for (std::size_t i = 0; i < saved.size(); ++i) PutParams(*plan.Works[i], saved[i]);
+  return settled;
+}
 
 }  // namespace
 
@@ -70,21 +144,61 @@ TEditDialogs& TEditor::Dialogs() {
   return *fallbackDialogs_;
 }
 
+ScheduleResult TEditor::Compute() {
+  // The latest times of a computation use the project length it starts
+  // from: when the computation changed that length, computing again gives
+  // other floats, so the plan does not count as finally computed then.
+  const uint16_t days = plan_.Header.ProjDays;
+  ScheduleResult r = ComputeSchedule(plan_);
+  clean_ = (r.ok() || r.status == ScheduleStatus::Empty) && plan_.Header.ProjDays == days;
+  final_ = false;
+  return r;
+}
+
 bool TEditor::Recompute() {
   // Nodes moved later to make room for their works are a computed plan too.
-  const ScheduleResult r = ComputeSchedule(plan_);
+  const ScheduleResult r = Compute();
   return r.ok() || r.status == ScheduleStatus::Empty || r.status == ScheduleStatus::NodesMoved;
 }
 
+const std::set<std::pair<uint16_t, uint16_t>>& TEditor::OverlapsBefore() {
+  if (!before_) {
+    overlapsBefore_ = OverlappingPairs(plan_);
+    return overlapsBefore_;
+  }
+  if (!overlapsKnown_) {
+    // The records before the change stand in for the plan's for a moment.
+    before_->Swap(plan_);
+    try {
+      overlapsBefore_ = OverlappingPairs(plan_);
+    } catch (...) {
+      before_->Swap(plan_);
+      throw;
+    }
+    before_->Swap(plan_);
+    overlapsKnown_ = true;
+  }
+  return overlapsBefore_;
+}
+
 bool TEditor::Apply(const std::string& name, const std::function<bool()>& change) {
-  if (depth_ > 0) return change();  // part of a change already inside the door
-  TBackup before(plan_);
-  OverlapsBefore = OverlappingPairs(plan_);
+  if (depth_ > 0) {
+    // Part of a change already inside the door; what the enclosing change
+    // does after it is not known here, so the door computes at the end.
+    const bool ok = change();
+    final_ = false;
+    return ok;
+  }
+  TChangeBackup before(plan_);
+  before_ = &before;
+  overlapsKnown_ = false;
+  clean_ = final_ = false;
   bool ok = false;
   ++depth_;
   try {
     ok = change();
-    if (ok) {
+    if (ok && final_ && (ComputeEveryChange || !WorkParamsSettled(plan_))) final_ = false;
+    if (ok && !final_) {
       const ScheduleResult r = ComputeSchedule(plan_);
       if (!r.ok() && r.status != ScheduleStatus::Empty) {
         ShowWarning(r.Message());
@@ -99,6 +213,9 @@ bool TEditor::Apply(const std::string& name, const std::function<bool()>& change
     ok = false;
   }
   --depth_;
+  before_ = nullptr;
+  overlapsKnown_ = false;
+  overlapsBefore_.clear();
   if (!ok) {
     // Everything as it was: the records, and the chart drawn from them.
     before.Swap(plan_);
@@ -107,11 +224,9 @@ bool TEditor::Apply(const std::string& name, const std::function<bool()>& change
     Rebuild();
     return false;
   }
-  // The undo snapshot holds the state before the change.
+  // The undo snapshot holds the state before the change: the copy itself.
   if (!continuing_) {
-    before.Swap(plan_);
-    plan_.PushSnapshot(TPlan::Stack::Undo);
-    before.Swap(plan_);
+    plan_.PushSnapshot(TPlan::Stack::Undo, std::move(before.Records));
     LinkPlan(plan_);
     plan_.ClearStack(TPlan::Stack::Redo);
   }

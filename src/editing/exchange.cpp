@@ -81,14 +81,14 @@ bool ExchangeWorks(TEditor& editor, uint16_t workA, uint16_t workB) {
     // is the exchange's own effect, so it is settled here and the change
     // leaves a plan that computes cleanly.
     for (int round = 0; round < 3; ++round) {
-      const ScheduleResult r = ComputeSchedule(plan);
+      const ScheduleResult r = editor.Compute();
       if (r.stopped()) return false;
       if (r.status != ScheduleStatus::NodesMoved) break;
     }
     // A place that grew pushes the nodes after it later, and a line there may
     // now reach over another line of its row: it gets a row of its own.
     LinkPlan(plan);
-    SeparateOverlaps(plan, editor.Chart(), &editor.OverlapsBefore);
+    if (SeparateOverlaps(plan, &editor.OverlapsBefore()) == 0) editor.KeepComputed();
     return true;
   });
 }

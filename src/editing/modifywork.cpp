@@ -120,8 +120,8 @@ bool MoveWorkToRow(TEditor& editor, uint16_t workId, int releaseY) {
     LinkPlan(plan);
     // The moved work keeps the row it was dropped on; what it would lie
     // over moves down.
-    if (WorkOverlapsAnother(plan, *plan.FindWork(workId))) editor.Chart().AddLine(workId);
-    SeparateOverlaps(plan, editor.Chart(), &editor.OverlapsBefore);
+    if (WorkOverlapsAnother(plan, *plan.FindWork(workId))) InsertRowFor(plan, workId);
+    SeparateOverlaps(plan, &editor.OverlapsBefore());
     return true;
   });
 }
@@ -180,12 +180,7 @@ bool StretchWork(TEditor& editor, uint16_t workId, int days, bool firstStep) {
     Twork* w = plan.FindWork(workId);
     w->RunTime = static_cast<uint16_t>(w->RunTime + days);
     Shift(plan, *w, days);
-    if (!editor.Recompute()) return false;
-    w = plan.FindWork(workId);
-    LinkPlan(plan);
-    if (WorkOverlapsAnother(plan, *w)) editor.Chart().AddLine(workId);
-    SeparateOverlaps(plan, editor.Chart(), &editor.OverlapsBefore);
-    return true;
+    return KeepRowsApart(editor, workId);
   };
   return firstStep ? editor.Apply("MoveModify", change) : editor.ApplyContinuing("MoveModify", change);
 }
@@ -280,10 +275,7 @@ bool DblClickModify(TEditor& editor, uint16_t workId) {
       w->RunTime = static_cast<uint16_t>(runTime);
       Shift(plan, *w, d);
     }
-    if (!editor.Recompute()) return false;
-    LinkPlan(plan);
-    SeparateOverlaps(plan, editor.Chart(), &editor.OverlapsBefore);
-    return true;
+    return KeepRowsApart(editor);
   });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "chart/netchart.h"
 #include "editing/editor.h"
@@ -147,16 +148,71 @@ bool WorkOverlapsAnother(const TPlan& plan, const Twork& work) {
   return false;
 }
 
+bool InsertRowFor(TPlan& plan, uint16_t workId) {
+  for (auto& n : plan.Nodes) n->Visited = false;
+  Twork* w = plan.FindWork(workId);
+  if (!w) return false;
+  const int r = w->VertPos;
+  for (auto& s : plan.Sections)
+    if (s->VertPos >= r) ++s->VertPos;
+  // A component moves as one piece with the work: the chain of works joined
+  // through nodes that lie inside the component.
+  std::unordered_set<const Twork*> component;
+  if (w->AsComponentA || w->AsComponentB) {
+    std::vector<const Twork*> todo{w};
+    while (!todo.empty()) {
+      const Twork* c = todo.back();
+      todo.pop_back();
+      if (!component.insert(c).second) continue;
+      if (c->AsComponentA)
+        for (const Twork* p : c->PreWorks) todo.push_back(p);
+      if (c->AsComponentB)
+        for (const Twork* n : c->NextWorks) todo.push_back(n);
+    }
+  }
+  // Which of the work's own nodes another work uses too, found in the same
+  // pass that moves the other works down.
+  bool startShared = false, endShared = false;
+  for (auto& o : plan.Works) {
+    if (o.get() == w) continue;
+    startShared |= o->StartNode == w->StartNode || o->EndNode == w->StartNode;
+    endShared |= o->StartNode == w->EndNode || o->EndNode == w->EndNode;
+    if (o->VertPos >= r && !component.count(o.get())) ++o->VertPos;
+  }
+  std::unordered_set<uint16_t> componentStarts;
+  for (const Twork* c : component) componentStarts.insert(c->StartNode);
+  // The nodes moved down, by ID (a later node of a repeated ID wins).
+  std::unordered_map<uint16_t, const TNodeRec*> moved;
+  for (auto& n : plan.Nodes) {
+    if (n->Visited || n->VertPos < r) continue;
+    if (n->NodeID == w->StartNode && !startShared) continue;
+    if (n->NodeID == w->EndNode && !endShared) continue;
+    if (componentStarts.count(n->NodeID)) continue;
+    ++n->VertPos;
+    n->Visited = true;
+    moved[n->NodeID] = n.get();
+  }
+  // The works at the moved nodes take their new rows.
+  for (auto& o : plan.Works) {
+    if (auto it = moved.find(o->StartNode); it != moved.end()) o->VertPos1 = it->second->VertPos;
+    if (auto it = moved.find(o->EndNode); it != moved.end()) o->VertPos2 = it->second->VertPos;
+  }
+  return true;
+}
+
 namespace {
 
-// Sweeps every row by start day and calls `found(a, b)` for each pair that
-// lies over each other (b the later work); stops when it returns true.
+// Sweeps the rows from `fromRow` down by start day and calls `found(a, b)`
+// for each pair that lies over each other (b the later work); stops when it
+// returns true.
 template <class Found>
-void SweepOverlaps(const TPlan& plan, Found found) {
+void SweepOverlaps(const TPlan& plan, Found found, int fromRow = 0) {
   std::unordered_map<uint16_t, int> days;
+  days.reserve(plan.Nodes.size());
   for (const auto& n : plan.Nodes) days.emplace(n->NodeID, n->NodeTime);
   std::map<int, std::vector<const Twork*>> byRow;
-  for (const auto& w : plan.Works) byRow[w->VertPos].push_back(w.get());
+  for (const auto& w : plan.Works)
+    if (w->VertPos >= fromRow) byRow[w->VertPos].push_back(w.get());
   for (auto& [row, works] : byRow) {
     std::sort(works.begin(), works.end(), [&](const Twork* a, const Twork* b) {
       const int da = NodeDay(plan, a->StartNode, &days), db = NodeDay(plan, b->StartNode, &days);
@@ -189,33 +245,50 @@ TWorkPairs OverlappingPairs(const TPlan& plan) {
   return pairs;
 }
 
-int SeparateOverlaps(TPlan& plan, TNetChart& chart, const TWorkPairs* keep) {
+int SeparateOverlaps(TPlan& plan, const TWorkPairs* keep) {
   int added = 0;
   TWorkPairs skip = keep ? *keep : TWorkPairs{};
   // Each pass parts the first new overlapping pair by giving the later work
   // a row of its own; a row insertion never makes a new overlap, and a pair
-  // that stays together is skipped from then on, so this ends.
+  // that stays together is skipped from then on, so this ends. The rows
+  // above the culprit's keep their works and days, and held no new pair, so
+  // the next pass starts at the culprit's row.
+  int fromRow = 0;
   for (std::size_t pass = 0; pass <= plan.Works.size(); ++pass) {
     std::pair<uint16_t, uint16_t> pair{0, 0};
     uint16_t culprit = 0;
-    SweepOverlaps(plan, [&](const Twork& a, const Twork& b) {
-      if (skip.count(PairOf(a, b))) return false;
-      pair = PairOf(a, b);
-      culprit = b.WorkID;
-      return true;
-    });
+    int row = 0;
+    SweepOverlaps(
+        plan,
+        [&](const Twork& a, const Twork& b) {
+          if (skip.count(PairOf(a, b))) return false;
+          pair = PairOf(a, b);
+          culprit = b.WorkID;
+          row = b.VertPos;
+          return true;
+        },
+        fromRow);
     if (!culprit) break;
     skip.insert(pair);
     LinkPlan(plan);
-    if (chart.AddLine(culprit)) ++added;
+    if (InsertRowFor(plan, culprit)) ++added;
+    fromRow = row;
   }
   return added;
 }
 
-bool KeepRowsApart(TEditor& editor) {
+int SeparateOverlaps(TPlan& plan, TNetChart&, const TWorkPairs* keep) { return SeparateOverlaps(plan, keep); }
+
+bool KeepRowsApart(TEditor& editor, uint16_t ownRow) {
   if (!editor.Recompute()) return false;
-  LinkPlan(editor.Plan());
-  SeparateOverlaps(editor.Plan(), editor.Chart(), &editor.OverlapsBefore);
+  TPlan& plan = editor.Plan();
+  LinkPlan(plan);
+  bool moved = false;
+  if (ownRow)
+    if (const Twork* w = plan.FindWork(ownRow); w && WorkOverlapsAnother(plan, *w))
+      moved = InsertRowFor(plan, ownRow);
+  if (SeparateOverlaps(plan, &editor.OverlapsBefore()) > 0) moved = true;
+  if (!moved) editor.KeepComputed();
   return true;
 }
 

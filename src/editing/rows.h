@@ -35,6 +35,15 @@ bool RemoveUnusedNode(TPlan& plan, uint16_t nodeId, TNetChart* chart = nullptr);
 // becomes row 1 (works, their nodes, and the section bands below).
 void CompactRows(TPlan& plan);
 
+// Gives a work a row of its own: the work (with the rest of its component)
+// keeps its row and everything from that row down moves one lower: the
+// other works, the nodes (but the work's own nodes when only it uses them,
+// and the nodes that start its component's works) and the section bands.
+// The plan's links must be current. Only the records change: the chart is
+// redrawn once, when the change is done (the chart's AddLine does the same
+// and redraws at once). False when there is no such work.
+bool InsertRowFor(TPlan& plan, uint16_t workId);
+
 // Whether two works would be drawn over one another: the same row, not
 // joined end to start, and day spans (between their nodes' days) that
 // share more than one point.
@@ -44,18 +53,23 @@ bool WorkOverlapsAnother(const TPlan& plan, const Twork& work);
 // The pairs of works (smaller WorkID first) that lie over each other.
 using TWorkPairs = std::set<std::pair<uint16_t, uint16_t>>;
 TWorkPairs OverlappingPairs(const TPlan& plan);
-// Gives every work that lies over another a row of its own (the chart's
-// AddLine: the rows from it down move one lower). Pairs in `keep` (those
+// Gives every work that lies over another a row of its own (InsertRowFor:
+// the rows from it down move one lower). Pairs in `keep` (those
 // that already overlapped before the change, as a plan from elsewhere may
 // have them) are left as they are, so that an edit never rearranges the
 // rest of the chart; a pair AddLine cannot part is tried once. Returns the
-// rows added.
+// rows added. Only the records change; the caller redraws the chart.
+int SeparateOverlaps(TPlan& plan, const TWorkPairs* keep = nullptr);
+// The same, for callers that pass the chart they redraw afterwards.
 int SeparateOverlaps(TPlan& plan, TNetChart& chart, const TWorkPairs* keep = nullptr);
 
 class TEditor;
 // The last step of a change inside the door: computes the plan (so that the
-// nodes stand on their days) and separates the works that now lie over one
-// another. False when the plan cannot be computed.
-bool KeepRowsApart(TEditor& editor);
+// nodes stand on their days), gives `ownRow` (when not 0) a row of its own
+// when it lies over another work, and separates the works that now lie over
+// one another (the pairs stacked before the change stay). When no row moved
+// the computed plan is final and the door does not compute it again. False
+// when the plan cannot be computed.
+bool KeepRowsApart(TEditor& editor, uint16_t ownRow = 0);
 
 }  // namespace varuno

@@ -200,6 +200,14 @@ void TPlan::PushSnapshot(Stack stack) {
   if (OnStacksChanged) OnStacksChanged();
 }
 
+void TPlan::PushSnapshot(Stack stack, TPlanSnapshot snapshot) {
+  auto& s = StackOf(stack);
+  if (s.size() >= kUndoDepth) s.pop_back();
+  s.push_front(std::move(snapshot));
+  Modified = true;
+  if (OnStacksChanged) OnStacksChanged();
+}
+
 bool TPlan::PopSnapshot(Stack stack) {
   auto& s = StackOf(stack);
   if (s.empty()) return false;

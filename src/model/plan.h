@@ -121,6 +121,9 @@ class TPlan {
   // --- Undo and redo --------------------------------------------------------
   enum class Stack { Undo, Redo };
   void PushSnapshot(Stack stack);
+  // Pushes a snapshot taken earlier (the records before a change), without
+  // copying the plan again.
+  void PushSnapshot(Stack stack, TPlanSnapshot snapshot);
   bool PopSnapshot(Stack stack);
   void ClearStack(Stack stack);
   void TakeUndoSnapshot();
