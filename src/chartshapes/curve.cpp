@@ -23,8 +23,7 @@ namespace {
 // it leave no pixel. Null for every other device (pictures, metafiles and
 // printers keep every figure they are given).
 QRectF PaintableArea(QPainter* p, double margin) {
-  if (!p || !p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster || !p->device())
-    return {};
+  if (!p || !p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster || !p->device()) return {};
   const QPaintDevice* dev = p->device();
   bool invertible = false;
   const QTransform back = p->worldTransform().inverted(&invertible);

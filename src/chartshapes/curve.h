@@ -89,10 +89,10 @@ class TKyCurve : public TMyShape {
   std::map<int, double> daily_;
   std::vector<double> dailyByDay_;  // index 0 is day 1
   bool parsed_ = false;
-  std::vector<double> boundaryX_;                  // DayX of boundaries 0..size-1 this paint
-  std::vector<std::pair<int, int>> strewByDay_;    // strewPairs_ sorted by day
-  std::size_t strewNext_ = 0;                      // first pair not yet added
-  double strewSum_ = 0;                            // room of the pairs added so far
+  std::vector<double> boundaryX_;                // DayX of boundaries 0..size-1 this paint
+  std::vector<std::pair<int, int>> strewByDay_;  // strewPairs_ sorted by day
+  std::size_t strewNext_ = 0;                    // first pair not yet added
+  double strewSum_ = 0;                          // room of the pairs added so far
   std::vector<QPointF> progPoints_, disPoints_;
   std::vector<QRectF> bars_;
 };

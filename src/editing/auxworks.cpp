@@ -7,9 +7,9 @@ namespace varuno {
 namespace {
 
 void Drop(std::vector<Twork*>& list) {
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [](const Twork* w) { return w->WorkType == kAuxiliaryWork; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [](const Twork* w) { return w->WorkType == kAuxiliaryWork; }),
+      list.end());
 }
 
 }  // namespace

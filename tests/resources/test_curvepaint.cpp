@@ -27,7 +27,8 @@ std::string Differences(const QImage& a, const QImage& b) {
     for (int x = 0; x < a.width(); ++x)
       if (a.pixel(x, y) != b.pixel(x, y) && n++ == 0) first = QPoint(x, y);
   if (n == 0) return "";
-  return std::to_string(n) + " pixels, first at " + std::to_string(first.x()) + "," + std::to_string(first.y());
+  return std::to_string(n) + " pixels, first at " + std::to_string(first.x()) + "," +
+         std::to_string(first.y());
 }
 
 class CurvePaint : public ::testing::Test {
@@ -46,8 +47,8 @@ class CurvePaint : public ::testing::Test {
     curve.step = 4;
     curve.SetStrew("#150#4#20#2#300#3#20#1");
     std::string runs;
-    for (int d = 1; d <= 400; d += 7) runs += "#" + std::to_string(d) + "#" + std::to_string(d + 4) + "#" +
-                                              std::to_string(1 + d % 9);
+    for (int d = 1; d <= 400; d += 7)
+      runs += "#" + std::to_string(d) + "#" + std::to_string(d + 4) + "#" + std::to_string(1 + d % 9);
     curve.SetLinePara(runs);
     return curve;
   }

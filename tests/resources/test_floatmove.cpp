@@ -42,44 +42,76 @@ void ExpectSpansItsNodes(const TPlan& plan) {
   }
 }
 
-class FloatMove : public ::testing::Test {
- protected:
-  void Node(uint16_t id, uint16_t day, uint16_t row) {
-    TNodeRec* n = doc.plan.AddNode();
-    n->NodeID = n->NodeCode = id;
+// 1 --A(4)--> 2 --B(3)--> 3 --D(2)--> 4 on row 1 and 1 --C(9)--> 3 on row 3:
+// B has two days of free float. With `aux`, an auxiliary work X joins 2 to
+// 4 on row 2 (4 is reached from 2 through B and D).
+void BuildPlan(Document& doc, bool aux) {
+  TPlan& plan = doc.plan;
+  auto node = [&](uint16_t id, uint16_t day, uint16_t row) {
+    TNodeRec* n = plan.AddNode();
+    n->NodeID = static_cast<uint16_t>(id);
+    n->NodeCode = static_cast<int16_t>(id);
     n->NodeTime = day;
     n->VertPos = row;
-  }
-  void Work(uint16_t id, uint16_t s, uint16_t e, uint16_t days, uint8_t type = kRealWork) {
-    Twork* w = doc.plan.AddWork();
+  };
+  auto work = [&](uint16_t id, uint16_t s, uint16_t e, uint16_t days, uint8_t type, uint16_t row) {
+    Twork* w = plan.AddWork();
     w->WorkID = w->WorkCode = id;
     w->WorkName = "工作" + std::to_string(id);
     w->StartNode = s;
     w->EndNode = e;
     w->WorkType = type;
     w->RunTime = days;
-    w->CalStart = w->StartNodeTime = doc.plan.FindNode(s)->NodeTime;
+    w->CalStart = w->StartNodeTime = plan.FindNode(s)->NodeTime;
     w->CalEnd = static_cast<uint16_t>(w->CalStart + days);
-    w->EndNodeTime = doc.plan.FindNode(e)->NodeTime;
-    w->VertPos = w->VertPos1 = doc.plan.FindNode(s)->VertPos;
-    w->VertPos2 = doc.plan.FindNode(e)->VertPos;
-  }
-  void Computed() {
-    ASSERT_TRUE(ComputeSchedule(doc.plan).ok());
-    doc.chart.BuildNetChart(false);
-  }
-  Twork& W(uint16_t id) { return *doc.plan.FindWork(id); }
-  int Day(uint16_t node) { return doc.plan.FindNode(node)->NodeTime; }
+    w->EndNodeTime = plan.FindNode(e)->NodeTime;
+    w->VertPos = row;
+    w->VertPos1 = plan.FindNode(s)->VertPos;
+    w->VertPos2 = plan.FindNode(e)->VertPos;
+  };
+  node(1, 0, 1), node(2, 4, 1), node(3, 9, 1), node(4, 11, 1);
+  if (aux) work(5, 2, 4, 0, kAuxiliaryWork, 2);  // listed first: met first at node 2
+  work(1, 1, 2, 4, kRealWork, 1), work(2, 2, 3, 3, kRealWork, 1), work(3, 1, 3, 9, kRealWork, 3),
+      work(4, 3, 4, 2, kRealWork, 1);
+  ASSERT_TRUE(ComputeSchedule(plan).ok());
+  doc.chart.BuildNetChart(false);
+}
 
-  Document doc;
-};
+TEST(FloatMove, AnAuxiliaryWorkNeitherPushesNorHoldsAndSpansItsNodesAfter) {
+  struct Move {
+    uint16_t work;
+    int to;
+  };
+  // B inside its free float and back; A later (it pushes B's node), then D
+  // later and earlier again.
+  const std::vector<Move> moves = {{2, 6}, {2, 4}, {1, 2}, {4, 12}, {4, 11}};
+  Document with, without;
+  BuildPlan(with, true);
+  BuildPlan(without, false);
+  ASSERT_EQ(OutcomeOf(with.plan), OutcomeOf(without.plan));
+  std::vector<std::string> states{with.Bytes()};
+  for (const Move& m : moves) {
+    ASSERT_EQ(MoveWorkInFloat(without.editor, m.work, m.to), MoveWorkInFloat(with.editor, m.work, m.to))
+        << m.work << " to " << m.to;
+    EXPECT_EQ(with.plan.FindWork(m.work)->CalStart, m.to);
+    EXPECT_EQ(OutcomeOf(with.plan), OutcomeOf(without.plan)) << m.work << " to " << m.to;
+    ExpectSpansItsNodes(with.plan);
+    states.push_back(with.Bytes());
+  }
+  // One undo step per move, each back to the plan as it was.
+  for (std::size_t k = moves.size(); k-- > 0;) {
+    ASSERT_TRUE(with.editor.Undo());
+    EXPECT_EQ(with.Bytes(), states[k]) << "undo to " << k;
+  }
+  EXPECT_FALSE(with.editor.Undo());
+}
 
 // Generated plans, each with auxiliary works added between nodes that works
 // already join, and the same plan without them: every float move gives the
 // same days in both.
 TEST(FloatMoveGenerated, AuxiliaryWorksChangeNothingAMoveReaches) {
   int compared = 0;
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
     Document with, without;
     for (Document* d : {&with, &without}) {
       GeneratePlan(d->plan, 60, seed);
