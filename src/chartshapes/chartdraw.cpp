@@ -1,7 +1,11 @@
 #include "chartshapes/chartdraw.h"
 
+#include <QPaintDevice>
+#include <QPainter>
+#include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "cad/mycad.h"
 
@@ -110,25 +114,148 @@ std::vector<std::pair<double, double>> DotRuns(double from, double to, int step)
   return runs;
 }
 
+namespace {
+
+// The part of the painter's device that drawing can reach, in the painter's
+// coordinates, widened by `margin`. None when the device has no fixed
+// extent (pictures and printers record everything).
+std::optional<QRectF> ReachableArea(const TDrawSurface& canvas, double margin) {
+  QPainter* p = canvas.Painter();
+  if (!p || !p->isActive() || !p->device()) return std::nullopt;
+  const QPaintDevice* dev = p->device();
+  const int type = dev->devType();
+  if (type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget) return std::nullopt;
+  bool invertible = false;
+  const QTransform inverse = p->combinedTransform().inverted(&invertible);
+  if (!invertible) return std::nullopt;
+  QRectF r = inverse.mapRect(QRectF(0, 0, dev->width(), dev->height()));
+  if (p->hasClipping()) r = r.intersected(p->clipBoundingRect());
+  return r.adjusted(-margin, -margin, margin, margin);
+}
+
+// Draws the runs of a broken line that fall inside [lo, hi] along its axis:
+// runs start every `period` from `from`, are `length` long and end at `to`
+// at most. Runs outside the device are skipped: a long grid line costs what
+// its visible part costs.
+template <typename Draw>
+void DrawRuns(double from, double to, double length, double period, double lo, double hi, Draw draw) {
+  double k0 = 0;
+  if (lo > from + length) k0 = std::floor((lo - from - length) / period);
+  for (double pos = from + k0 * period; pos < to && pos <= hi; pos += period) {
+    const double end = std::min(pos + length, to);
+    if (end >= lo) draw(pos, end);
+  }
+}
+
+// Collects the runs of one broken line along one axis and draws them with
+// the canvas pen in few calls to the painter, each run exactly as a single
+// Line would draw it. On a raster device without scaling and with a thin
+// solid pen, runs that repeat at the line's period are drawn as one line
+// with that dash pattern (the same pixels, at a fraction of the cost).
+class TRunBatch {
+ public:
+  TRunBatch(TDrawSurface& canvas, bool vertical, double across, int step, int period, bool raster)
+      : canvas_(canvas), vertical_(vertical), across_(across), step_(step), period_(period) {
+    QPainter* p = canvas.Painter();
+    pattern_ = raster && p && canvas.Pen.Width <= 1 && canvas.Pen.Style == TPenStyle::psSolid &&
+               p->combinedTransform().type() <= QTransform::TxTranslate;
+  }
+  void Add(double p1, double p2) {
+    if (!canvas_.Painter()) {
+      Line(p1, p2);
+      return;
+    }
+    runs_.emplace_back(p1, p2);
+  }
+  ~TRunBatch() {
+    QPainter* p = canvas_.Painter();
+    if (runs_.empty() || !p) return;
+    const TBrush brush = canvas_.Brush;
+    canvas_.Brush.Style = TBrushStyle::bsClear;
+    canvas_.ApplyState();
+    canvas_.Brush = brush;
+    QVector<QLineF> single, patterned;
+    for (std::size_t i = 0; i < runs_.size();) {
+      std::size_t j = i;
+      // A group: full runs one period apart, the last of them possibly cut
+      // short (never empty: an empty run still marks its pixel).
+      while (pattern_ && j + 1 < runs_.size() && runs_[j].second - runs_[j].first == step_ &&
+             runs_[j + 1].first == runs_[j].first + period_ && runs_[j + 1].second > runs_[j + 1].first)
+        ++j;
+      const QLineF l = LineOf(runs_[i].first, runs_[j].second);
+      (j > i ? patterned : single).append(l);
+      i = j + 1;
+    }
+    if (!single.isEmpty()) p->drawLines(single);
+    if (!patterned.isEmpty()) {
+      const QPen solid = p->pen();
+      QPen dashed = solid;
+      dashed.setDashPattern({double(step_), double(period_ - step_)});
+      p->setPen(dashed);
+      p->drawLines(patterned);
+      p->setPen(solid);
+    }
+    const QLineF last = LineOf(runs_.back().first, runs_.back().second);
+    canvas_.PenPos = {last.x2(), last.y2()};
+  }
+
+ private:
+  QLineF LineOf(double p1, double p2) const {
+    return vertical_ ? QLineF(across_, p1, across_, p2) : QLineF(p1, across_, p2, across_);
+  }
+  void Line(double p1, double p2) {
+    const QLineF l = LineOf(p1, p2);
+    canvas_.Line(l.x1(), l.y1(), l.x2(), l.y2());
+  }
+
+  TDrawSurface& canvas_;
+  bool vertical_;
+  double across_;
+  double step_, period_;
+  bool pattern_ = false;
+  std::vector<std::pair<double, double>> runs_;
+};
+
+}  // namespace
+
 void DrawDashedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   const int step = std::max(1, int(Round(zoom * 2)));
-  if (std::abs(a.X - b.X) < 0.5) {
-    // Vertical: from the upper point downwards.
-    const double x = a.X;
-    for (const auto& [y1, y2] : DashRuns(std::min(a.Y, b.Y), std::max(a.Y, b.Y), step))
-      canvas.Line(Round(x), Round(y1), Round(x), Round(y2));
-  } else {
-    const double y = a.Y;
-    for (const auto& [x1, x2] : DashRuns(std::min(a.X, b.X), std::max(a.X, b.X), step))
-      canvas.Line(Round(x1), Round(y), Round(x2), Round(y));
+  const auto area = ReachableArea(canvas, canvas.Pen.Width + 2.0);
+  const bool vertical = std::abs(a.X - b.X) < 0.5;
+  const double from = vertical ? std::min(a.Y, b.Y) : std::min(a.X, b.X);
+  const double to = vertical ? std::max(a.Y, b.Y) : std::max(a.X, b.X);
+  double lo = from, hi = to;
+  if (area) {
+    const double across = vertical ? a.X : a.Y;
+    if (across < (vertical ? area->left() : area->top()) ||
+        across > (vertical ? area->right() : area->bottom()))
+      return;
+    lo = vertical ? area->top() : area->left();
+    hi = vertical ? area->bottom() : area->right();
   }
+  // Dashes of `step` every 3 x step; the last one is the piece of length
+  // step that ends at `to`.
+  TRunBatch batch(canvas, vertical, double(Round(vertical ? a.X : a.Y)), step, 3 * step, area.has_value());
+  DrawRuns(from, to, step, 3.0 * step, lo, hi, [&](double p1, double p2) {
+    if (p1 + step > to) p1 = std::max(from, to - step), p2 = to;
+    batch.Add(Round(p1), Round(p2));
+  });
 }
 
 void DrawDottedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   const int step = std::max(1, int(Round(zoom)));
   const double y = a.Y;
-  for (const auto& [x1, x2] : DotRuns(std::min(a.X, b.X), std::max(a.X, b.X), step))
-    canvas.Line(Round(x1), Round(y), Round(x2), Round(y));
+  const double from = std::min(a.X, b.X), to = std::max(a.X, b.X);
+  double lo = from, hi = to;
+  const auto area = ReachableArea(canvas, canvas.Pen.Width + 2.0);
+  if (area) {
+    if (y < area->top() || y > area->bottom()) return;
+    lo = area->left();
+    hi = area->right();
+  }
+  TRunBatch batch(canvas, false, double(Round(y)), step, 2 * step, area.has_value());
+  DrawRuns(from, to, step, 2.0 * step, lo, hi,
+           [&](double x1, double x2) { batch.Add(Round(x1), Round(x2)); });
 }
 
 // --- arrow heads -------------------------------------------------------------
