@@ -1,9 +1,11 @@
-// links: varuno_chartshapes varuno_resources_core varuno_schedule Qt6::Widgets
+// links: varuno_chart varuno_chartshapes varuno_resources_core varuno_schedule Qt6::Widgets
 // The resource chart of a computed 10,000-work plan with 20 resources whose
 // demand is the sum of the works given to each: every line's daily amounts
 // and cumulative totals computed from its stored runs, and its curve
 // (distribution, cumulative line, histogram) drawn on a page image, as the
-// chart does after a change of the demand.
+// chart does after a change of the demand. The second case gives the curves
+// the plan's spread list, as the chart does: the days then stand where the
+// spread nodes push them.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -13,6 +15,8 @@
 
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
+#include "chart/netchart.h"
+#include "chartshapes/rulers.h"
 #include "chartshapes/curve.h"
 #include "qt_bench_main.h"
 #include "resources/resdemand.h"
@@ -60,7 +64,21 @@ TPlan& SamplePlan() {
   return *plan;
 }
 
-void BM_ResourceCurvesComputedAndDrawn(benchmark::State& state) {
+// The spread list of the sample plan as the chart hands it to the curves.
+const std::string& SampleStrew() {
+  static const std::string strew = [] {
+    TPlan& plan = SamplePlan();
+    plan.Settings.ViewMode = 1;  // the logic view spreads nodes
+    ApplySpread(plan, plan.SpreadList);
+    TMyCAD canvas;
+    TNetChart chart(plan, canvas);
+    chart.RefreshSpread();
+    return StrewText(chart.SpreadPairs());
+  }();
+  return strew;
+}
+
+void DrawCurves(benchmark::State& state, const std::string& strew) {
   TPlan& plan = SamplePlan();
   TMyCAD canvas;
   canvas.DayWidth = 10;
@@ -73,7 +91,7 @@ void BM_ResourceCurvesComputedAndDrawn(benchmark::State& state) {
     c->Width = days * canvas.DayWidth;
     c->Height = 100;
     c->Caption = plan.ResCharts[std::size_t(k)]->ResName;
-    c->SetStrew("");
+    c->SetStrew(strew);
     curves.push_back(std::move(c));
   }
   QImage page(1920, 2240, QImage::Format_RGB32);
@@ -95,8 +113,14 @@ void BM_ResourceCurvesComputedAndDrawn(benchmark::State& state) {
   }
   state.counters["days"] = days;
   state.counters["works"] = double(plan.Works.size());
+  state.counters["spreads"] = double(ParseStrew(strew).size());
 }
+
+void BM_ResourceCurvesComputedAndDrawn(benchmark::State& state) { DrawCurves(state, ""); }
 BENCHMARK(BM_ResourceCurvesComputedAndDrawn)->Unit(benchmark::kMillisecond);
+
+void BM_ResourceCurvesWithSpreads(benchmark::State& state) { DrawCurves(state, SampleStrew()); }
+BENCHMARK(BM_ResourceCurvesWithSpreads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <QPaintEngine>
+#include <QPainter>
+
 #include "base/errorlog.h"
 #include "base/paramstring.h"
 #include "cad/mycad.h"
@@ -12,6 +15,45 @@
 #include "model/demandruns.h"
 
 namespace varuno {
+
+namespace {
+
+// The part of the page a raster painter can still change, in the shapes'
+// units and with a margin for pen widths and joins; figures wholly outside
+// it leave no pixel. Null for every other device (pictures, metafiles and
+// printers keep every figure they are given).
+QRectF PaintableArea(QPainter* p, double margin) {
+  if (!p || !p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster || !p->device()) return {};
+  const QPaintDevice* dev = p->device();
+  bool invertible = false;
+  const QTransform back = p->worldTransform().inverted(&invertible);
+  if (!invertible) return {};
+  QRectF area = back.mapRect(QRectF(0, 0, dev->width(), dev->height()));
+  if (p->hasClipping()) area &= p->clipBoundingRect();
+  return area.adjusted(-margin, -margin, margin, margin);
+}
+
+bool Outside(const QRectF& area, double x1, double y1, double x2, double y2) {
+  if (area.isNull()) return false;
+  return std::max(x1, x2) < area.left() || std::min(x1, x2) > area.right() || std::max(y1, y2) < area.top() ||
+         std::min(y1, y2) > area.bottom();
+}
+
+// The stretch of a polyline that can reach the area: the points before the
+// first and after the last segment that touch it are left out.
+QPolygonF Trimmed(const QPolygonF& line, const QRectF& area) {
+  if (area.isNull() || line.size() < 2) return line;
+  auto away = [&](int i) {
+    return Outside(area, line[i].x(), line[i].y(), line[i + 1].x(), line[i + 1].y());
+  };
+  int first = 0, last = int(line.size()) - 2;
+  while (first <= last && away(first)) ++first;
+  while (last >= first && away(last)) --last;
+  if (first > last) return {};
+  return line.mid(first, last - first + 2);
+}
+
+}  // namespace
 
 TKyCurve::TKyCurve(TMyCAD* owner) : TMyShape(owner) {
   left = 100;
@@ -23,6 +65,9 @@ TKyCurve::TKyCurve(TMyCAD* owner) : TMyShape(owner) {
 }
 
 void TKyCurve::SetLinePara(const std::string& text) {
+  // The chart sets the text at every rebuild; the same text keeps the
+  // amounts already read from it.
+  if (parsed_ && text == linePara_) return;
   linePara_ = text;
   parsed_ = false;
 }
@@ -80,6 +125,34 @@ double TKyCurve::DayX(double d) const {
   return std::min(x, right);
 }
 
+void TKyCurve::ResetBoundaries() {
+  boundaryX_.clear();
+  strewByDay_ = strewPairs_;
+  std::stable_sort(strewByDay_.begin(), strewByDay_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  strewNext_ = 0;
+  strewSum_ = 0;
+}
+
+double TKyCurve::BoundaryX(int k) {
+  if (k < 0 || !dayPositions_.empty()) return DayX(k);
+  const double z = Zoom();
+  const int dw = Owner() ? Owner()->DayWidth : 10;
+  const double right = (left + Width) * z + DrawOffsetX;
+  while (int(boundaryX_.size()) <= k) {
+    const int j = int(boundaryX_.size());
+    // The room of every spread before boundary j, added in day order; the
+    // amounts are whole, so the sum is the one DayX makes in list order.
+    while (strewNext_ < strewByDay_.size() && strewByDay_[strewNext_].first < j) {
+      strewSum_ += strewByDay_[strewNext_].second * 10.0;
+      ++strewNext_;
+    }
+    const double offset = double(j) * dw + strewSum_;
+    boundaryX_.push_back(std::min(left * z + DrawOffsetX + z * offset, right));
+  }
+  return boundaryX_[std::size_t(k)];
+}
+
 double TKyCurve::LevelY(double v, double max) const {
   const double h = Zoom() * Height / 60.0;
   const double bottom = ScreenPoint(3).Y;
@@ -126,6 +199,11 @@ void TKyCurve::Draw(TDrawSurface& canvas) {
   const double z = Zoom();
   const TPointF p0 = ScreenPoint(0), p1 = ScreenPoint(1), p2 = ScreenPoint(2), p3 = ScreenPoint(3);
   auto grey = [&](TColor c) { return canvas.IsPrinter ? GreyOf(c) : c; };
+  // Figures wholly off the page are left out; the pens are a few pixels wide
+  // at most, the margin covers them and their joins.
+  const int widest = std::max({1, DisLineWidth, ProgLineWidth, SquareLineWidth});
+  const QRectF area = PaintableArea(canvas.Painter(), 8 + 4 * z * widest);
+  ResetBoundaries();
 
   // Frame and guide lines.
   if (CurveCompartVisible) {
@@ -138,9 +216,27 @@ void TKyCurve::Draw(TDrawSurface& canvas) {
     canvas.Line(z * CurveCompartLineLeft + DrawOffsetX, p3.Y,
                 z * (CurveCompartLineLeft + CurveCompartLinelength) + DrawOffsetX, p3.Y);
     canvas.Pen = {grey(CompartColor), TPenStyle::psSolid, 1, TPenMode::pmCopy};
+    // The dots of the four guide lines in one call: a long strip has
+    // thousands of them.
+    const int dot = std::max(1, int(Round(z)));
+    std::vector<QLineF> dots;
     for (int i = 1; i <= 4; ++i) {
-      const double y = p3.Y - i * z * Height / 6.0;
-      DrawDottedLine(canvas, {p3.X, y}, {p2.X, y}, z);
+      const double y = double(Round(p3.Y - i * z * Height / 6.0));
+      // The dots DotRuns gives, made in place: only those on the page are kept.
+      const double from = std::min(p3.X, p2.X), to = std::max(p3.X, p2.X);
+      if (!area.isNull() && (y < area.top() || y > area.bottom())) continue;
+      for (double pos = from; pos < to; pos += 2.0 * dot) {
+        if (!area.isNull()) {
+          if (pos + dot + 1 < area.left()) continue;
+          if (pos - 1 > area.right()) break;
+        }
+        const double a = double(Round(pos)), b = double(Round(std::min(pos + dot, to)));
+        if (!Outside(area, a, y, b, y)) dots.emplace_back(a, y, b, y);
+      }
+    }
+    if (QPainter* painter = canvas.Painter(); painter && !dots.empty()) {
+      canvas.ApplyState();
+      painter->drawLines(dots.data(), int(dots.size()));
     }
   }
   // Caption in the lead-in area left of the strip.
@@ -163,7 +259,7 @@ void TKyCurve::Draw(TDrawSurface& canvas) {
   // The days the strip shows, and any listed beyond them (drawn at the
   // right edge).
   int lastDay = 0;
-  while (lastDay < 100000 && DayX(lastDay + 1) < p1.X) ++lastDay;
+  while (lastDay < 100000 && BoundaryX(lastDay + 1) < p1.X) ++lastDay;
   lastDay = std::max(lastDay + 1, daily_.rbegin()->first);
   auto amount = [&](int d) {
     return d >= 1 && std::size_t(d) <= dailyByDay_.size() ? dailyByDay_[std::size_t(d - 1)] : 0.0;
@@ -183,12 +279,12 @@ void TKyCurve::Draw(TDrawSurface& canvas) {
     canvas.Pen = {grey(ProgLineColor), TPenStyle::psSolid, std::max(1, int(Round(z * ProgLineWidth))),
                   TPenMode::pmCopy};
     QPolygonF line;
-    line << QPointF(DayX(0), LevelY(0, ProgMaxvalue));
+    line << QPointF(BoundaryX(0), LevelY(0, ProgMaxvalue));
     for (const auto& [d, v] : cum) {
-      const QPointF q(DayX(d), LevelY(v, ProgMaxvalue));
+      const QPointF q(BoundaryX(d), LevelY(v, ProgMaxvalue));
       if (line.last() != q) line << q;
     }
-    canvas.Polyline(line);
+    canvas.Polyline(Trimmed(line, area));
     progPoints_.assign(line.begin(), line.end());
   }
   double dayMax = 0;
@@ -204,11 +300,11 @@ void TKyCurve::Draw(TDrawSurface& canvas) {
     QPolygonF line;
     for (int d = 1; d <= lastDay; ++d) {
       const double y = LevelY(amount(d), DisMaxvalue);
-      const QPointF a(DayX(d - 1), y), b(DayX(d), y);
+      const QPointF a(BoundaryX(d - 1), y), b(BoundaryX(d), y);
       if (line.isEmpty() || line.last() != a) line << a;
       line << b;
     }
-    canvas.Polyline(line);
+    canvas.Polyline(Trimmed(line, area));
     disPoints_.assign(line.begin(), line.end());
   }
   if (SquareShow) {
@@ -230,14 +326,18 @@ void TKyCurve::Draw(TDrawSurface& canvas) {
                   TPenMode::pmCopy};
     canvas.Brush = {grey(SquareFillColor), SquareFillType};
     const int dw = Owner() ? Owner()->DayWidth : 10;
-    double prev = DayX(0);
+    double prev = BoundaryX(0);
+    // Pen and brush once for all bars; each bar drawn as Rectangle does.
+    QPainter* painter = canvas.Painter();
+    if (painter) canvas.ApplyState();
     for (const auto& [d, s] : sums) {
-      const double x = DayX(d);
+      const double x = BoundaryX(d);
       double from = prev + dw * z / 4;
       if (from >= x) from = prev;
       if (s > 0 && x > from) {
         const QRectF bar(QPointF(from, LevelY(s, SquareMaxValue)), QPointF(x, p3.Y));
-        canvas.Rectangle(bar.left(), bar.top(), bar.right(), bar.bottom());
+        if (painter && !Outside(area, bar.left(), bar.top(), bar.right(), bar.bottom()))
+          painter->drawRect(QRectF(bar.left(), bar.top(), bar.width() - 1, bar.height() - 1));
         bars_.push_back(bar);
       }
       prev = x;

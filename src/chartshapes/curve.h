@@ -78,6 +78,10 @@ class TKyCurve : public TMyShape {
  private:
   void Parse();
   void DrawScale(TDrawSurface& canvas, double x, bool rightSide, double max, const std::string& caption);
+  // DayX of boundary k >= 0, from a table filled once per paint: DayX on
+  // its own walks the whole spread list for every day it is asked.
+  double BoundaryX(int k);
+  void ResetBoundaries();
   std::string linePara_ = "#1#14#0.1";
   std::string strew_ = "#23#5#46#6";
   std::vector<std::pair<int, int>> strewPairs_;
@@ -85,6 +89,10 @@ class TKyCurve : public TMyShape {
   std::map<int, double> daily_;
   std::vector<double> dailyByDay_;  // index 0 is day 1
   bool parsed_ = false;
+  std::vector<double> boundaryX_;                // DayX of boundaries 0..size-1 this paint
+  std::vector<std::pair<int, int>> strewByDay_;  // strewPairs_ sorted by day
+  std::size_t strewNext_ = 0;                    // first pair not yet added
+  double strewSum_ = 0;                          // room of the pairs added so far
   std::vector<QPointF> progPoints_, disPoints_;
   std::vector<QRectF> bars_;
 };

@@ -4,6 +4,7 @@
 
 #include "cad/mycad.h"
 #include "chartshapes/workline.h"
+#include "editing/auxworks.h"
 #include "editing/editstates.h"
 #include "editing/hits.h"
 #include "editing/shiftwork.h"
@@ -75,8 +76,11 @@ bool MoveWorkInFloat(TEditor& editor, uint16_t workId, int newStart) {
       w->PlanStart = first ? w->CalStart : 0;
     else
       w->PlanStart = w->CalStart;
-    LinkPlan(plan);
+    // The auxiliary works spanning nodes of the plan neither push nor hold
+    // what the move reaches; afterwards they span their nodes again.
+    CollapseAuxiliaryWorks(plan);
     ShiftWork(plan, *w, d);
+    RestretchAuxiliaryWorks(plan);
     return true;
   });
 }
