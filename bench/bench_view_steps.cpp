@@ -53,9 +53,14 @@ struct Chart {
     Paint(QRect(scroll, kView));
   }
 
+  // As the canvas paints an area of its picture: the area's top-left at the
+  // origin (a scroll strip at the bottom of the window), clipped to the
+  // area, on the background.
   void Paint(const QRect& area) {
     QPainter p(&screen);
-    p.translate(-area.topLeft() + QPoint(0, kView.height() - area.height()));
+    p.translate(0, kView.height() - area.height());
+    p.setClipRect(QRect(QPoint(0, 0), area.size()));
+    p.fillRect(QRect(QPoint(0, 0), area.size()), Qt::white);
     TDrawSurface surface(&p);
     canvas.DrawShapes(surface, area);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cad/mycad.h"
 
@@ -90,45 +91,91 @@ QPolygonF WavePolyline(TPointF a, TPointF b, double zoom, bool atEnd) {
 
 // --- dashes and dots -------------------------------------------------------
 
+namespace {
+
+// Visits the runs of a dashed (period 3 steps, the last run ending on the
+// line's end) or dotted (period 2 steps, the last run cut at the end) line
+// from `from` to `to`, giving f only the runs that meet [lo, hi]. The runs
+// are the same as a walk from `from` gives; the walk starts near lo when
+// the positions are whole numbers (then a jump lands exactly where the
+// walk would) and stops after hi, so that a long line costs only the part
+// that is shown.
+template <class F>
+void VisitRuns(double from, double to, int step, bool dashed, double lo, double hi, F&& f) {
+  step = std::max(1, step);
+  if (!(from < to) || to < lo || from > hi) return;
+  const double period = (dashed ? 3.0 : 2.0) * step;
+  double pos = from;
+  if (lo > from && std::floor(from) == from && std::abs(from) < 1e15) {
+    const double k = std::floor((lo - from) / period) - 1;
+    if (k > 0) pos = from + k * period;
+  }
+  for (; pos < to; pos += period) {
+    if (dashed && pos + step > to) {
+      const double a = std::max(from, to - step);
+      if (to >= lo && a <= hi) f(a, to);
+      return;
+    }
+    const double b = dashed ? pos + step : std::min(pos + step, to);
+    if (pos > hi) return;
+    if (b >= lo) f(pos, b);
+  }
+}
+
+constexpr double kAll = std::numeric_limits<double>::infinity();
+
+// The part of the surface shown, grown by the pen, along one axis; the
+// whole axis when the surface does not say.
+std::pair<double, double> ShownRange(const TDrawSurface& canvas, bool vertical) {
+  const QRectF& v = canvas.VisibleArea;
+  if (v.isNull()) return {-kAll, kAll};
+  const double m = std::max(1, canvas.Pen.Width) + 2;
+  return vertical ? std::pair{v.top() - m, v.bottom() + m} : std::pair{v.left() - m, v.right() + m};
+}
+
+}  // namespace
+
 std::vector<std::pair<double, double>> DashRuns(double from, double to, int step) {
   std::vector<std::pair<double, double>> runs;
-  step = std::max(1, step);
-  for (double pos = from; pos < to; pos += 3.0 * step) {
-    if (pos + step > to) {
-      runs.emplace_back(std::max(from, to - step), to);
-      break;
-    }
-    runs.emplace_back(pos, pos + step);
-  }
+  VisitRuns(from, to, step, true, -kAll, kAll, [&](double a, double b) { runs.emplace_back(a, b); });
   return runs;
 }
 
 std::vector<std::pair<double, double>> DotRuns(double from, double to, int step) {
   std::vector<std::pair<double, double>> runs;
-  step = std::max(1, step);
-  for (double pos = from; pos < to; pos += 2.0 * step) runs.emplace_back(pos, std::min(pos + step, to));
+  VisitRuns(from, to, step, false, -kAll, kAll, [&](double a, double b) { runs.emplace_back(a, b); });
   return runs;
 }
 
 void DrawDashedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   const int step = std::max(1, int(Round(zoom * 2)));
+  // Only the dashes on the shown part of the surface are drawn.
   if (std::abs(a.X - b.X) < 0.5) {
     // Vertical: from the upper point downwards.
     const double x = a.X;
-    for (const auto& [y1, y2] : DashRuns(std::min(a.Y, b.Y), std::max(a.Y, b.Y), step))
-      canvas.Line(Round(x), Round(y1), Round(x), Round(y2));
+    const auto [xlo, xhi] = ShownRange(canvas, false);
+    if (x < xlo || x > xhi) return;
+    const auto [lo, hi] = ShownRange(canvas, true);
+    VisitRuns(std::min(a.Y, b.Y), std::max(a.Y, b.Y), step, true, lo, hi,
+              [&](double y1, double y2) { canvas.Line(Round(x), Round(y1), Round(x), Round(y2)); });
   } else {
     const double y = a.Y;
-    for (const auto& [x1, x2] : DashRuns(std::min(a.X, b.X), std::max(a.X, b.X), step))
-      canvas.Line(Round(x1), Round(y), Round(x2), Round(y));
+    const auto [ylo, yhi] = ShownRange(canvas, true);
+    if (y < ylo || y > yhi) return;
+    const auto [lo, hi] = ShownRange(canvas, false);
+    VisitRuns(std::min(a.X, b.X), std::max(a.X, b.X), step, true, lo, hi,
+              [&](double x1, double x2) { canvas.Line(Round(x1), Round(y), Round(x2), Round(y)); });
   }
 }
 
 void DrawDottedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   const int step = std::max(1, int(Round(zoom)));
   const double y = a.Y;
-  for (const auto& [x1, x2] : DotRuns(std::min(a.X, b.X), std::max(a.X, b.X), step))
-    canvas.Line(Round(x1), Round(y), Round(x2), Round(y));
+  const auto [ylo, yhi] = ShownRange(canvas, true);
+  if (y < ylo || y > yhi) return;
+  const auto [lo, hi] = ShownRange(canvas, false);
+  VisitRuns(std::min(a.X, b.X), std::max(a.X, b.X), step, false, lo, hi,
+            [&](double x1, double x2) { canvas.Line(Round(x1), Round(y), Round(x2), Round(y)); });
 }
 
 // --- arrow heads -------------------------------------------------------------
