@@ -1,9 +1,14 @@
 #include "dialogs/dialoghelpers.h"
 
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -90,6 +95,29 @@ void LimitGbkBytes(QLineEdit* box, std::size_t maxBytes) {
     box->setText(Q(CutToGbkBytes(utf8, maxBytes)));
     box->setCursorPosition(std::min(cursor, int(box->text().size())));
   });
+}
+
+std::optional<QFont> AskFont(QWidget* parent, const QFont& initial) {
+  bool ok = false;
+  QFont f = QFontDialog::getFont(&ok, initial, parent);
+  if (!ok) return std::nullopt;
+  return f;
+}
+
+std::optional<QColor> AskColor(QWidget* parent, const QColor& initial) {
+  QColor c = QColorDialog::getColor(initial, parent);
+  if (!c.isValid()) return std::nullopt;
+  return c;
+}
+
+void AddRadioRow(QWidget* box, QButtonGroup* group, std::initializer_list<const char*> texts) {
+  auto* row = new QHBoxLayout(box);
+  int id = 0;
+  for (const char* t : texts) {
+    auto* r = new QRadioButton(QString::fromUtf8(t), box);
+    group->addButton(r, id++);
+    row->addWidget(r);
+  }
 }
 
 }  // namespace varuno

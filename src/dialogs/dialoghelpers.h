@@ -4,10 +4,13 @@
 #include <QFont>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "model/records.h"
 
+class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -39,6 +42,14 @@ TFontRec RecFromFont(const QFont& font, uint32_t colour, uint8_t charset = 134);
 // A push button used as a colour panel: it shows the colour it holds.
 void SetPanelColor(QPushButton* panel, uint32_t rgb);
 uint32_t PanelColor(const QPushButton* panel);
+
+// The standard font and colour dialogs over `parent`; nothing when cancelled.
+std::optional<QFont> AskFont(QWidget* parent, const QFont& initial);
+std::optional<QColor> AskColor(QWidget* parent, const QColor& initial);
+
+// Puts one radio button per text side by side into `box` and adds them to
+// `group` with ids 0, 1, 2, ... in the order given.
+void AddRadioRow(QWidget* box, QButtonGroup* group, std::initializer_list<const char*> texts);
 
 // Keeps a line edit's text within maxBytes GBK bytes while the user types:
 // an edit that would pass the limit is cut back without splitting a character.

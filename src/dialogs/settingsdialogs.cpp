@@ -124,17 +124,8 @@ uint8_t SizeForPixelCap(int cap) {
 Tfm_NAttribute::Tfm_NAttribute(const TPlanSettings& settings, QWidget* parent)
     : QDialog(parent), s_(settings) {
   setWindowTitle(QStringLiteral("一般属性设置"));
-  PickFont = [this](const QFont& initial) -> std::optional<QFont> {
-    bool ok = false;
-    QFont f = QFontDialog::getFont(&ok, initial, this);
-    if (!ok) return std::nullopt;
-    return f;
-  };
-  PickColor = [this](const QColor& initial) -> std::optional<QColor> {
-    QColor c = QColorDialog::getColor(initial, this);
-    if (!c.isValid()) return std::nullopt;
-    return c;
-  };
+  PickFont = [this](const QFont& initial) { return AskFont(this, initial); };
+  PickColor = [this](const QColor& initial) { return AskColor(this, initial); };
 
   rbShow = new QRadioButton(QStringLiteral("显示属性"), this);
   rbShow->setObjectName("rbShow");

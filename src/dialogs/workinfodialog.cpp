@@ -225,17 +225,8 @@ bool WriteListFile(const std::string& path, const std::vector<std::string>& line
 Tfm_work_info::Tfm_work_info(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("工作信息"));
   BuildControls();
-  PickFont = [this](const QFont& initial) -> std::optional<QFont> {
-    bool ok = false;
-    QFont f = QFontDialog::getFont(&ok, initial, this);
-    if (!ok) return std::nullopt;
-    return f;
-  };
-  PickColor = [this](const QColor& initial) -> std::optional<QColor> {
-    QColor c = QColorDialog::getColor(initial, this);
-    if (!c.isValid()) return std::nullopt;
-    return c;
-  };
+  PickFont = [this](const QFont& initial) { return AskFont(this, initial); };
+  PickColor = [this](const QColor& initial) { return AskColor(this, initial); };
   EditWorkNames = [this] {
     Tfm_workname editor(this);
     editor.exec();
@@ -409,28 +400,12 @@ void Tfm_work_info::BuildControls() {
   rg_pos = new QButtonGroup(this);
   auto* posBox = new QGroupBox(tsStyle);
   posBox->setObjectName("rg_pos");
-  {
-    auto* h = new QHBoxLayout(posBox);
-    int id = 0;
-    for (const char* t : {"居左", "居中", "居右"}) {
-      auto* r = new QRadioButton(QString::fromUtf8(t), posBox);
-      rg_pos->addButton(r, id++);
-      h->addWidget(r);
-    }
-  }
+  AddRadioRow(posBox, rg_pos, {"居左", "居中", "居右"});
   rg_pos->button(1)->setChecked(true);
   RGNameStyle = new QButtonGroup(this);
   auto* styleBox = new QGroupBox(QStringLiteral(" 长名称样式 "), tsStyle);
   styleBox->setObjectName("RGNameStyle");
-  {
-    auto* h = new QHBoxLayout(styleBox);
-    int id = 0;
-    for (const char* t : {"仅是平行", "自动换行", "自动提出"}) {
-      auto* r = new QRadioButton(QString::fromUtf8(t), styleBox);
-      RGNameStyle->addButton(r, id++);
-      h->addWidget(r);
-    }
-  }
+  AddRadioRow(styleBox, RGNameStyle, {"仅是平行", "自动换行", "自动提出"});
   RGNameStyle->button(1)->setChecked(true);
   {
     auto* g = new QGridLayout(tsStyle);

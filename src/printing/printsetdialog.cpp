@@ -129,12 +129,7 @@ Tfm_PrintSet::Tfm_PrintSet(const TPlanSettings& settings, QWidget* parent)
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return std::make_pair(d.PageWidth(), d.PageHeight());
   };
-  PickFont = [this](const QFont& initial) -> std::optional<QFont> {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, this);
-    if (!ok) return std::nullopt;
-    return f;
-  };
+  PickFont = [this](const QFont& initial) { return AskFont(this, initial); };
 
   auto* paper = new QGroupBox(QStringLiteral("纸张"), this);
   style_cb1 = new QComboBox(paper);

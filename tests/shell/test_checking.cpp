@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "shellfixture.h"
 #include "base/dates.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
@@ -44,31 +45,13 @@ class ScriptedCheckDialogs : public TEditDialogs {
   }
 };
 
-class CheckStates : public ::testing::Test {
+class CheckStates : public PlanWindowTest {
  protected:
   void SetUp() override {
-    RegisterChartShapes();
-    ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path().toStdString());
-    QFile::copy(QString(VARUNO_DATA_DIR) + "/pert.dat", dir.filePath("pert.dat"));
-    PinToday(Date{2026, 12, 12});
-    DialogHooks().ProjectOverview = [](QWidget*, TProjectHeader&) { return true; };
-    doc.NewPlan(1);
-    doc.SetEditDialogs(&dialogs);
-    doc.resize(1000, 700);
-    doc.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&doc));
-  }
-  void TearDown() override {
-    doc.SetEditDialogs(nullptr);
-    ResetDialogHooks();
-    PinToday(std::nullopt);
+    PlanWindowTest::SetUp();
+    OpenNewPlan(&dialogs);
   }
 
-  TMyCAD& Canvas() { return doc.Canvas(); }
-  TNetChart& Chart() { return doc.Chart(); }
-  TPlan& Plan() { return doc.Plan(); }
-  Twork& W(uint16_t id) { return *Plan().FindWork(id); }
   uint16_t Add(uint16_t s, uint16_t e, int sDay, int eDay, int row) {
     TAddRequest r;
     r.StartNode = s;
@@ -78,12 +61,6 @@ class CheckStates : public ::testing::Test {
     Chart().Get4Boundary();
     r.RowY = Chart().ChartTop + row * Plan().Settings.LineSpacing;
     return AddWork(doc.Editor(), r);
-  }
-  QPoint Node(uint16_t id) {
-    for (TNodeArc* a : Chart().NodeShapes)
-      if (a && a->NodeId == id) return Screen({a->Xpos, a->Ypos});
-    ADD_FAILURE() << "no node " << id;
-    return {};
   }
   TKyWorkLine* Line(uint16_t id) {
     Canvas().ShapeAt({0, 0});  // the lines' measures are worked out when asked
@@ -100,22 +77,6 @@ class CheckStates : public ::testing::Test {
     }
     return Screen({l->left + int(l->linelength * at), l->vertpos});
   }
-  QPoint Screen(QPoint canvasPoint) {
-    const double z = Canvas().Zoom();
-    return {int(canvasPoint.x() * z), int(canvasPoint.y() * z)};
-  }
-  void Drag(QPoint from, QPoint to) {
-    QTest::mousePress(&Canvas(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(&Canvas(), (from + to) / 2);
-    QTest::mouseMove(&Canvas(), to);
-    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, to);
-  }
-  std::string Bytes() {
-    std::string b;
-    Plan().SaveToBytes(b, fmPlan);
-    return b;
-  }
-  int Undos() { return Plan().StackCount(TPlan::Stack::Undo); }
 
   // 1 -A(5)-> 2 -B(5)-> 3 -C(5)-> 4 on row 1, and 1 -D(3)-> 5 on row 3.
   void Build() {
@@ -128,11 +89,7 @@ class CheckStates : public ::testing::Test {
     W(d).WorkName = "丁";
   }
 
-  QTemporaryDir dir;
-  std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-  PrompterScope scope{prompter};
   ScriptedCheckDialogs dialogs;
-  Tfm_pert doc;
   uint16_t a = 0, b = 0, c = 0, d = 0;
 };
 

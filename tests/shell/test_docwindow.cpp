@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
+#include "shellfixture.h"
 #include "base/dates.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
@@ -27,14 +28,10 @@
 namespace varuno {
 namespace {
 
-class DocWindow : public ::testing::Test {
+class DocWindow : public ShellTest {
  protected:
   void SetUp() override {
-    RegisterChartShapes();
-    ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path().toStdString());
-    QFile::copy(QString(VARUNO_DATA_DIR) + "/pert.dat", dir.filePath("pert.dat"));
-    PinToday(Date{2026, 12, 12});
+    ShellTest::SetUp();
     DialogHooks().ProjectOverview = [this](QWidget*, TProjectHeader& h) {
       ++overviews;
       h.ProjName = "测试工程";
@@ -55,9 +52,8 @@ class DocWindow : public ::testing::Test {
     });
   }
   void TearDown() override {
-    ResetDialogHooks();
     InstallFileDialogHook(previousHook);
-    PinToday(std::nullopt);
+    ShellTest::TearDown();
   }
 
   // A small computed plan on disk: a -> b, and c beside a.
@@ -99,9 +95,6 @@ class DocWindow : public ::testing::Test {
     return nullptr;
   }
 
-  QTemporaryDir dir;
-  std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-  PrompterScope scope{prompter};
   TFileDialogHook previousHook;
   std::vector<TFileDialogRequest> requests;
   std::vector<TFileDialogAnswer> dialogAnswers;

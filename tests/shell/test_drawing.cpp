@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "shellfixture.h"
 #include "base/dates.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
@@ -48,58 +49,14 @@ class ScriptedWorkDialog : public TEditDialogs {
   int StateStandard(const std::vector<std::pair<int, std::string>>&) override { return -1; }
 };
 
-class Drawing : public ::testing::Test {
+class Drawing : public PlanWindowTest {
  protected:
   void SetUp() override {
-    RegisterChartShapes();
-    ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path().toStdString());
-    QFile::copy(QString(VARUNO_DATA_DIR) + "/pert.dat", dir.filePath("pert.dat"));
-    PinToday(Date{2026, 12, 12});
-    DialogHooks().ProjectOverview = [](QWidget*, TProjectHeader&) { return true; };
-    doc.NewPlan(1);
-    doc.SetEditDialogs(&dialog);
-    doc.SetEditState(kStateAdd);
-    doc.resize(1000, 700);
-    doc.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&doc));
-  }
-  void TearDown() override {
-    doc.SetEditDialogs(nullptr);
-    ResetDialogHooks();
-    PinToday(std::nullopt);
+    PlanWindowTest::SetUp();
+    OpenNewPlan(&dialog, kStateAdd);
   }
 
-  TMyCAD& Canvas() { return doc.Canvas(); }
-  TNetChart& Chart() { return doc.Chart(); }
-  QPoint At(int day, int row) {
-    Chart().Get4Boundary();
-    return {Chart().DayToX(day), Chart().ChartTop + row * doc.Plan().Settings.LineSpacing};
-  }
-  QPoint Node(uint16_t id) {
-    for (TNodeArc* a : Chart().NodeShapes)
-      if (a && a->NodeId == id) return {a->Xpos, a->Ypos};
-    ADD_FAILURE() << "no node " << id;
-    return {};
-  }
-  void Drag(QPoint from, QPoint to) {
-    QTest::mousePress(&Canvas(), Qt::LeftButton, {}, from);
-    QTest::mouseMove(&Canvas(), (from + to) / 2);
-    QTest::mouseMove(&Canvas(), to);
-    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, to);
-  }
-  Twork& W(uint16_t id) { return *doc.Plan().FindWork(id); }
-  std::string Bytes() {
-    std::string b;
-    doc.Plan().SaveToBytes(b, fmPlan);
-    return b;
-  }
-
-  QTemporaryDir dir;
-  std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-  PrompterScope scope{prompter};
   ScriptedWorkDialog dialog;
-  Tfm_pert doc;
 };
 
 TEST_F(Drawing, AChainAParallelBranchAndADummyDrawnWithTheMouse) {

@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 
+#include "shellfixture.h"
 #include "app/application.h"
 #include "base/dates.h"
 #include "base/programfolder.h"
@@ -36,20 +37,11 @@ namespace {
 const char* const kSaveFilter =
     "Varuno网络计划文件(*.spt)|*.spt|Jpeg File(*.jpg)|*.jpg|Bmp File(*.bmp)|*.bmp|所有文件(*.*)|*.*";
 
-class HouseFaults : public ::testing::Test {
+class HouseFaults : public ShellTest {
  protected:
-  void SetUp() override {
-    RegisterChartShapes();
-    ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path().toStdString());
-    QFile::copy(QString(VARUNO_DATA_DIR) + "/pert.dat", dir.filePath("pert.dat"));
-    PinToday(Date{2026, 12, 12});
-    DialogHooks().ProjectOverview = [](QWidget*, TProjectHeader&) { return true; };
-  }
   void TearDown() override {
-    ResetDialogHooks();
     InstallFileDialogHook({});
-    PinToday(std::nullopt);
+    ShellTest::TearDown();
   }
 
   // A chain of `works` works of 5 days each, one row, computed on opening.
@@ -81,9 +73,6 @@ class HouseFaults : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
-  QTemporaryDir dir;
-  std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-  PrompterScope scope{prompter};
 };
 
 TEST(FileDialogFilters, EachFilterNamesItsExtension) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "shellfixture.h"
 #include "base/dates.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
@@ -45,21 +46,11 @@ class ListingDialogs : public TEditDialogs {
   }
 };
 
-class Modifying : public ::testing::Test {
+class Modifying : public PlanWindowTest {
  protected:
   void SetUp() override {
-    RegisterChartShapes();
-    ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path().toStdString());
-    QFile::copy(QString(VARUNO_DATA_DIR) + "/pert.dat", dir.filePath("pert.dat"));
-    PinToday(Date{2026, 12, 12});
-    DialogHooks().ProjectOverview = [](QWidget*, TProjectHeader&) { return true; };
-    doc.NewPlan(1);
-    doc.SetEditDialogs(&dialogs);
-    doc.SetEditState(kStateAdd);
-    doc.resize(1000, 700);
-    doc.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&doc));
+    PlanWindowTest::SetUp();
+    OpenNewPlan(&dialogs, kStateAdd);
     // 1 --A(10)--> 2 --B(10)--> 3 on row 1, C(10) from node 1 on row 3.
     Drag(At(0, 1), At(10, 1));
     Drag(Node(W(1).EndNode), At(20, 1));
@@ -67,53 +58,17 @@ class Modifying : public ::testing::Test {
     QTest::mouseMove(&Canvas(), At(4, 3));
     QTest::mouseMove(&Canvas(), At(10, 3));
     QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, At(10, 3));
-    ASSERT_EQ(doc.Plan().Works.size(), 3u);
+    ASSERT_EQ(Plan().Works.size(), 3u);
     ASSERT_EQ(W(3).VertPos, 3);
-  }
-  void TearDown() override {
-    doc.SetEditDialogs(nullptr);
-    ResetDialogHooks();
-    PinToday(std::nullopt);
-  }
-
-  TMyCAD& Canvas() { return doc.Canvas(); }
-  TNetChart& Chart() { return doc.Chart(); }
-  QPoint At(int day, int row) {
-    Chart().Get4Boundary();
-    return {Chart().DayToX(day), Chart().ChartTop + row * doc.Plan().Settings.LineSpacing};
-  }
-  QPoint Node(uint16_t id) {
-    for (TNodeArc* a : Chart().NodeShapes)
-      if (a && a->NodeId == id) return {a->Xpos, a->Ypos};
-    ADD_FAILURE() << "no node " << id;
-    return {};
   }
   // The middle of a work's horizontal leg.
   QPoint Middle(uint16_t id) {
     const Twork& w = W(id);
-    const int s = doc.Plan().FindNode(w.StartNode)->NodeTime, e = doc.Plan().FindNode(w.EndNode)->NodeTime;
-    return {(Chart().DayToX(s) + Chart().DayToX(e)) / 2,
-            Chart().ChartTop + w.VertPos * doc.Plan().Settings.LineSpacing};
-  }
-  void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
-    QTest::mousePress(&Canvas(), Qt::LeftButton, mods, from);
-    QTest::mouseMove(&Canvas(), (from + to) / 2);
-    QTest::mouseMove(&Canvas(), to);
-    QTest::mouseRelease(&Canvas(), Qt::LeftButton, mods, to);
-  }
-  Twork& W(uint16_t id) { return *doc.Plan().FindWork(id); }
-  int Undos() { return doc.Plan().StackCount(TPlan::Stack::Undo); }
-  std::string Bytes() {
-    std::string b;
-    doc.Plan().SaveToBytes(b, fmPlan);
-    return b;
+    const int s = Plan().FindNode(w.StartNode)->NodeTime, e = Plan().FindNode(w.EndNode)->NodeTime;
+    return {(Chart().DayToX(s) + Chart().DayToX(e)) / 2, Chart().ChartTop + w.VertPos * Plan().Settings.LineSpacing};
   }
 
-  QTemporaryDir dir;
-  std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-  PrompterScope scope{prompter};
   ListingDialogs dialogs;
-  Tfm_pert doc;
 };
 
 TEST_F(Modifying, ShiftDragStretchesTheDurationInOneUndoStep) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "shellfixture.h"
 #include "base/dates.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
@@ -16,30 +17,14 @@
 namespace varuno {
 namespace {
 
-class PlanCommands : public ::testing::Test {
+class PlanCommands : public ShellTest {
  protected:
-  void SetUp() override {
-    RegisterChartShapes();
-    ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path().toStdString());
-    QFile::copy(QString(VARUNO_DATA_DIR) + "/pert.dat", dir.filePath("pert.dat"));
-    PinToday(Date{2026, 12, 12});
-    DialogHooks().ProjectOverview = [](QWidget*, TProjectHeader&) { return true; };
-  }
-  void TearDown() override {
-    ResetDialogHooks();
-    PinToday(std::nullopt);
-  }
   QString WriteTable(const QString& name, const QByteArray& text) {
     QFile f(dir.filePath(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
     return f.fileName();
   }
-
-  QTemporaryDir dir;
-  std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-  PrompterScope scope{prompter};
 };
 
 const QByteArray kTable =

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "shellfixture.h"
 #include "base/dates.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
@@ -53,20 +54,11 @@ class MouseDialogs : public TEditDialogs {
   std::vector<Mount> mounts;
 };
 
-class StatesByMouse : public ::testing::Test {
+class StatesByMouse : public PlanWindowTest {
  protected:
   void SetUp() override {
-    RegisterChartShapes();
-    ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path().toStdString());
-    QFile::copy(QString(VARUNO_DATA_DIR) + "/pert.dat", dir.filePath("pert.dat"));
-    PinToday(Date{2026, 12, 12});
-    DialogHooks().ProjectOverview = [](QWidget*, TProjectHeader&) { return true; };
-    doc.NewPlan(1);
-    doc.SetEditDialogs(&dialogs);
-    doc.resize(1000, 700);
-    doc.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&doc));
+    PlanWindowTest::SetUp();
+    OpenNewPlan(&dialogs);
     // 1 --A(4)--> 2 --B(3)--> 3 on row 1, 1 --C(9)--> 3 on row 3.
     auto add = [&](uint16_t s, uint16_t e, int sd, int ed, int row) {
       TAddRequest r;
@@ -88,12 +80,6 @@ class StatesByMouse : public ::testing::Test {
     QCoreApplication::processEvents();
     doc.Chart().Get4Boundary();
   }
-  void TearDown() override {
-    doc.SetEditDialogs(nullptr);
-    ResetDialogHooks();
-    PinToday(std::nullopt);
-  }
-  Twork& W(uint16_t id) { return *doc.Plan().FindWork(id); }
   // Widget pixels of canvas point (x, y).
   QPoint Px(int x, int y) {
     const double z = doc.Canvas().Zoom();
@@ -104,11 +90,7 @@ class StatesByMouse : public ::testing::Test {
     return doc.Chart().ChartTop + row * doc.Plan().Settings.LineSpacing;
   }
 
-  QTemporaryDir dir;
-  std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
-  PrompterScope scope{prompter};
   MouseDialogs dialogs;
-  Tfm_pert doc;
 };
 
 TEST_F(StatesByMouse, DoubleClicksInTheEmptyRowStateInsertAndRemoveARow) {
