@@ -24,6 +24,26 @@ struct Span {
 
 bool SameY(double a, double b) { return std::abs(a - b) < 0.5; }
 
+// The run of a horizontal zigzag that the shown part of the surface can
+// see: the points from the last one left of it to the first one right of
+// it, widened by a margin past which the pen, its joins and the rounding
+// cannot reach into the shown part. A long float on a large chart is then
+// drawn only where it shows.
+QPolygonF ShownPart(const TDrawSurface& canvas, const QPolygonF& wave) {
+  const QRectF& v = canvas.VisibleArea;
+  if (v.isNull() || wave.size() < 64) return wave;
+  const double margin = 4.0 * std::max(1, canvas.Pen.Width) + 16;
+  const double lo = v.left() - margin, hi = v.right() + margin;
+  qsizetype first = 0, last = wave.size() - 1;
+  // The zigzag runs left to right.
+  for (qsizetype i = 1; i < wave.size(); ++i)
+    if (wave[i].x() < wave[i - 1].x()) return wave;
+  while (first + 1 < wave.size() && wave[first + 1].x() < lo) ++first;
+  while (last > first && wave[last - 1].x() > hi) --last;
+  if (first == 0 && last == wave.size() - 1) return wave;
+  return wave.mid(first, last - first + 1);
+}
+
 }  // namespace
 
 std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
@@ -323,7 +343,7 @@ void TKyWorkLine::DrawHorizontal(TDrawSurface& canvas, double& drawLength) {
         canvas.Pen.Width = int(Round(z * width_timediff));
         QPolygonF wave = WavePolyline(a, b, z, WaveAtEnd);
         for (QPointF& q : wave) q = QPointF(Round(q.x()), Round(q.y()));
-        canvas.Polyline(wave);
+        canvas.Polyline(ShownPart(canvas, wave));
         break;
       }
       case 2:
