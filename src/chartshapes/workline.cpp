@@ -325,16 +325,32 @@ void TKyWorkLine::DrawHorizontal(TDrawSurface& canvas, double& drawLength) {
   }
   drawLength += 4;
 
+  // A long line of a large chart has many parts; the parts that lie wholly
+  // outside the shown part of the surface (with room for pens, waves and
+  // rounding) are passed over.
+  const QRectF& view = canvas.VisibleArea;
+  const double reach =
+      4.0 * (std::max({width, width_timediff, width_vwork, 1}) * std::max(1.0, z)) + 4.0 * WaveStep(z) + 16;
+  const bool rowShown = view.isNull() || (p1.Y >= view.top() - reach && p1.Y <= view.bottom() + reach);
+  auto shown = [&](double x1, double x2) {
+    if (view.isNull()) return true;
+    return rowShown && std::max(x1, x2) >= view.left() - reach && std::min(x1, x2) <= view.right() + reach;
+  };
+
   TPointF a = p1;
   for (const TWorkSegment& s : segs) {
     TPointF b{std::min(p1.X + z * s.Start, p2.X), p1.Y};
     canvas.Pen = mainPen;
-    DrawSegment(canvas, a, b);
+    if (shown(a.X, b.X)) DrawSegment(canvas, a, b);
     a = b;
     b.X += z * s.Length;
     if (b.X > p2.X) {
       b.X = p2.X;
       if (SameY(p3.Y, p2.Y)) WaveAtEnd = true;
+    }
+    if (!shown(a.X, b.X)) {
+      a = b;
+      continue;
     }
     switch (s.Kind) {
       case 1: {
@@ -370,7 +386,7 @@ void TKyWorkLine::DrawHorizontal(TDrawSurface& canvas, double& drawLength) {
     a = b;
     canvas.Pen = mainPen;
   }
-  DrawSegment(canvas, a, p2);
+  if (shown(a.X, p2.X)) DrawSegment(canvas, a, p2);
 }
 
 void TKyWorkLine::DrawTexts(TDrawSurface& canvas, double drawLength) {
