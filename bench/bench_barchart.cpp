@@ -81,9 +81,30 @@ void BM_BarAllPagesBuildAndPaint(benchmark::State& state) {
   state.counters["pages"] = f.bars.PageCount();
 }
 
+// Turning through every page without painting: what paging itself costs.
+void BM_BarAllPagesBuild(benchmark::State& state) {
+  BarFixture f;
+  for (auto _ : state) {
+    f.bars.Page = 1;
+    f.bars.Refresh();
+    while (f.bars.PageDown()) {
+    }
+  }
+  state.counters["pages"] = f.bars.PageCount();
+}
+
+// Painting one page of the window, the chart already built.
+void BM_BarPagePaint(benchmark::State& state) {
+  BarFixture f;
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  for (auto _ : state) PaintWindow(f.canvas, image);
+}
+
 BENCHMARK(BM_BarPageBuildAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarCreateChartAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarAllPagesBuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarAllPagesBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarPagePaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

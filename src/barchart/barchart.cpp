@@ -130,6 +130,7 @@ void TBarChart::TravInit(bool recreate) {
     const TBarPageRange range = BarPageRows(Page, RowCount(), PerPage());
     std::vector<Twork*> pageRows(rows_.begin() + range.First, rows_.begin() + range.End);
     std::vector<Twork*> pageWorks;
+    std::vector<TKyTraverseLine*> pageBars;
     int row = 0;
     for (Twork* w : pageRows) {
       auto lay = [&](Twork* m) {
@@ -139,6 +140,7 @@ void TBarChart::TravInit(bool recreate) {
         LayoutBar(*m, i, row, bar);
         bars[i] = bar;
         pageWorks.push_back(m);
+        pageBars.push_back(bar);
       };
       lay(w);
       // The later members of a component share the first member's row.
@@ -147,7 +149,7 @@ void TBarChart::TravInit(bool recreate) {
           if (m != w && IsLaterComponentMember(*m) && IsBarWork(*m, set) && index.count(m)) lay(m);
       ++row;
     }
-    LayoutLinks(recreate, pageWorks);
+    LayoutLinks(recreate, pageWorks, pageBars);
     FillColumns(pageRows);
     MarkSelection();
     canvas_.Invalidate();
@@ -187,18 +189,22 @@ void TBarChart::LayoutBar(Twork& w, std::size_t, int row, TKyTraverseLine*& bar)
   if (w.UseCustomWidth) b.borderWidth = w.CustomWidth;
   if (w.UseBarColor) b.FillColor = w.BarColor;
   b.FillType = PatternStyle(w.BarPattern, critical);
+  // How much of the work is done shows inside its bar.
+  b.Rate = w.Rate;
+  b.ProgressColor = set.ShowStyles[kStyleProgress].Color;
   b.Recalculate();
 }
 
-void TBarChart::LayoutLinks(bool recreate, const std::vector<Twork*>& pageWorks) {
+void TBarChart::LayoutLinks(bool recreate, const std::vector<Twork*>& pageWorks,
+                            const std::vector<TKyTraverseLine*>& pageBars) {
   const TPlanSettings& set = plan_.Settings;
   if (recreate) {
     for (auto* l : links_) Delete(canvas_, l);
     links_.clear();
   }
   std::unordered_map<int, TKyTraverseLine*> shown;
-  for (TMyShape* s : chart_.BarShapes)
-    if (auto* b = dynamic_cast<TKyTraverseLine*>(s); b && b->Visible) shown.emplace(b->WorkId, b);
+  for (TKyTraverseLine* b : pageBars)
+    if (b && b->Visible) shown.emplace(b->WorkId, b);
   const bool draw = set.ViewMode == kViewBar && set.ShowLinks && set.ResMode != kResOnly;
   std::size_t k = 0;
   for (Twork* w : pageWorks) {
@@ -236,15 +242,18 @@ void TBarChart::LayoutLinks(bool recreate, const std::vector<Twork*>& pageWorks)
   }
   for (std::size_t i = k; i < links_.size(); ++i)
     if (links_[i]) links_[i]->Visible = false;
-  std::vector<TMyShape*> behind;
+  // Drawing order at the back: the calendar grid, the table, then the links
+  // under the bars. Paging leaves the order as it was; only a change of it
+  // reorders the canvas.
+  std::vector<TMyShape*> back;
+  if (frame_.CalendarLine) back.push_back(frame_.CalendarLine);
+  for (TKyFloorGrid* g : frame_.BarGrids)
+    if (g) back.push_back(g);
   for (std::size_t i = 0; i < k; ++i)
-    if (links_[i]) behind.push_back(links_[i]);
-  // Links pass under the bars.
-  canvas_.MoveShapesToBack(behind);
-  if (frame_.CalendarLine) canvas_.MoveShapesToBack({frame_.CalendarLine});
-  std::vector<TMyShape*> grids(frame_.BarGrids.begin(), frame_.BarGrids.end());
-  grids.erase(std::remove(grids.begin(), grids.end(), nullptr), grids.end());
-  canvas_.MoveShapesToBack(grids);
+    if (links_[i]) back.push_back(links_[i]);
+  const std::vector<TMyShape*>& order = canvas_.ShapeList();
+  if (back.size() > order.size() || !std::equal(back.begin(), back.end(), order.begin()))
+    canvas_.MoveShapesToBack(back);
 }
 
 void TBarChart::FillColumns(const std::vector<Twork*>& pageRows) {

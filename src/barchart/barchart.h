@@ -101,7 +101,8 @@ class TBarChart {
 
  private:
   void LayoutBar(Twork& work, std::size_t index, int row, TKyTraverseLine*& bar);
-  void LayoutLinks(bool recreate, const std::vector<Twork*>& pageWorks);
+  void LayoutLinks(bool recreate, const std::vector<Twork*>& pageWorks,
+                   const std::vector<TKyTraverseLine*>& pageBars);
   void FillColumns(const std::vector<Twork*>& pageRows);
   void HideAll();
   void MarkSelection();

@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "barchart/barchart.h"
+#include "base/dates.h"
 #include "cad/mycad.h"
+#include "cad/shapefactory.h"
 #include "chart/netchart.h"
+#include "chartshapes/markers.h"
 #include "chartshapes/traverse.h"
 #include "editing/addwork.h"
 #include "editing/editstates.h"
+#include "editing/modifywork.h"
 #include "model/modes.h"
 
 namespace varuno {
@@ -36,6 +40,11 @@ class TBarState : public TEditingState {
       barWork_ = bar->WorkId;
       barBox_ = QRect(bar->left, bar->top, bar->width, bar->Height);
       bars_.SelectWork(bar->WorkId);
+      // Shift on a bar starts a duration drag; the date summary shows at once.
+      stretch_ = p.shift;
+      stretched_ = false;
+      lastX_ = p.x;
+      if (stretch_) ed_.Canvas().UpdateOverlay();
       return;
     }
     const int pitch = Pitch();
@@ -53,7 +62,16 @@ class TBarState : public TEditingState {
     }
     current_ = QPoint(p.x, p.y);
     TNetChart& c = ed_.Chart();
-    if (barWork_) {
+    if (barWork_ && stretch_) {
+      // Duration drag: whole days under the pointer since the last step; the
+      // first step's undo snapshot stands for the whole drag.
+      const int d = c.XToDay(p.x) - c.XToDay(lastX_);
+      if (d != 0 && CanStretch(ed_.Plan(), uint16_t(barWork_), d)) {
+        if (StretchWork(ed_, uint16_t(barWork_), d, !stretched_)) stretched_ = true;
+        lastX_ = p.x;
+        bars_.SelectWork(barWork_);
+      }
+    } else if (barWork_) {
       ghost_ = p.ctrl && std::abs(c.XToDay(p.x) - c.XToDay(press_.x())) >= 1;
     } else {
       band_ = inPlan_ && current_.x() != press_.x();
@@ -64,14 +82,14 @@ class TBarState : public TEditingState {
   void Release(const TPointer& p) override {
     if (!pressed_) return;
     pressed_ = false;
-    const bool wasGhost = ghost_, wasBand = band_;
-    ghost_ = band_ = false;
+    const bool wasGhost = ghost_, wasBand = band_, wasStretch = stretch_;
+    ghost_ = band_ = stretch_ = false;
     ed_.Canvas().UpdateOverlay();
     if (state_ == kStateDrag) return;
     TNetChart& c = ed_.Chart();
     const int dw = std::max(1, c.DayWidth());
     if (barWork_) {
-      if (!p.ctrl || !wasGhost) return;
+      if (wasStretch || !p.ctrl || !wasGhost) return;
       const int d = static_cast<int>(std::lround(double(p.x - press_.x()) / dw));
       if (std::abs(d) < 1 || p.x < c.ChartLeft + dw) return;
       bars_.MoveBar(barWork_, d);
@@ -99,12 +117,17 @@ class TBarState : public TEditingState {
 
   void Cancel() override {
     if (!pressed_) return;
-    pressed_ = ghost_ = band_ = false;
+    pressed_ = ghost_ = band_ = stretch_ = false;
     ed_.Canvas().UpdateOverlay();
   }
 
-  // The ghost of a dragged bar (teal box) or the red band of a new work.
+  // The ghost of a dragged bar (teal box), the red band of a new work, or
+  // the date summary of a duration drag.
   void PaintOverlay(TDrawSurface& surface) override {
+    if (pressed_ && stretch_) {
+      PaintHint(surface);
+      return;
+    }
     const QRect r = ModelRect();
     if (r.isEmpty()) return;
     const double z = ed_.Canvas().Zoom();
@@ -120,6 +143,12 @@ class TBarState : public TEditingState {
   }
 
   QRect OverlayRect() const override {
+    const double zoom = ed_.Canvas().Zoom();
+    if (pressed_ && stretch_) {
+      const QPoint at = HintPlace();
+      return QRect(int(at.x() * zoom), int(at.y() * zoom), int(250 * zoom) + 1, int(60 * zoom) + 1)
+          .adjusted(-4, -4, 4, 4);
+    }
     const QRect r = ModelRect();
     if (r.isEmpty()) return {};
     const double z = ed_.Canvas().Zoom();
@@ -128,6 +157,46 @@ class TBarState : public TEditingState {
   }
 
  private:
+  // Where the date summary of a duration drag stands: at the press, moved
+  // left when it would leave the canvas, 20 below the bar's top.
+  QPoint HintPlace() const {
+    const double zoom = std::max(0.01, ed_.Canvas().Zoom());
+    const int canvasWidth = int(ed_.Canvas().width() / zoom);
+    int x = press_.x();
+    if (x + 160 > canvasWidth - 30) x -= 160;
+    const TKyTraverseLine* bar = bars_.BarOf(barWork_);
+    int y = (bar ? bar->top : barBox_.top()) + 20;
+    if (y <= 29) y += 10;
+    return {std::max(0, x), std::max(0, y)};
+  }
+
+  // The date summary: the work's duration, first and last day.
+  void PaintHint(TDrawSurface& surface) {
+    const Twork* w = ed_.Plan().FindWork(uint16_t(barWork_));
+    if (!w) return;
+    TMyCAD& canvas = ed_.Canvas();
+    if (!hint_) {
+      TMyShape* s = CreateShapeClass(&canvas, "TkyHintChart");
+      canvas.DisownShape(s);
+      hint_.reset(dynamic_cast<TKyHintChart*>(s));
+      if (!hint_) delete s;
+    }
+    if (!hint_) return;
+    const QPoint at = HintPlace();
+    hint_->left = at.x();
+    hint_->top = at.y();
+    hint_->Width = 240;
+    hint_->Height = 50;
+    hint_->HoldTime = w->RunTime;
+    if (const auto start = ParseDate(ed_.Plan().Header.StartDate)) {
+      hint_->SetStTime(FormatDate(AddDays(*start, w->CalStart)));
+      hint_->SetEdTime(FormatDate(AddDays(*start, std::max<int>(w->CalStart, w->CalEnd - 1))));
+    }
+    hint_->Visible = true;
+    hint_->Recalculate();
+    hint_->Draw(surface);
+  }
+
   int Pitch() const { return std::max(1, std::abs(int(ed_.Plan().Settings.LineSpacing) - 10)); }
 
   QRect ModelRect() const {
@@ -150,6 +219,10 @@ class TBarState : public TEditingState {
   bool ghost_ = false;
   bool band_ = false;
   bool inPlan_ = false;
+  bool stretch_ = false;    // a duration drag (Shift held at the press on a bar)
+  bool stretched_ = false;  // the drag's undo snapshot is taken
+  int lastX_ = 0;           // where the last duration step was applied
+  std::unique_ptr<TKyHintChart> hint_;
   int barWork_ = 0;
   QRect barBox_;
   QPoint press_, current_, lastGlobal_;

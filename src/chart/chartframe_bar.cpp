@@ -133,7 +133,12 @@ void TChartFrame::LayoutBarFrame() {
     back.push_back(g);
     x += columns[i].Width;
   }
-  canvas_.MoveShapesToBack(back);
+  // The table stays at the back of the drawing order (behind the calendar
+  // grid at most); when it already is there, the canvas is left in order.
+  const std::vector<TMyShape*>& order = canvas_.ShapeList();
+  const std::size_t skip = !order.empty() && CalendarLine && order.front() == CalendarLine ? 1 : 0;
+  if (back.size() + skip > order.size() || !std::equal(back.begin(), back.end(), order.begin() + skip))
+    canvas_.MoveShapesToBack(back);
 
   // 4. The table's bottom.
   int q = d.TopRulerRows * rrh + y;

@@ -1,8 +1,11 @@
 #include "chartshapes/chartdraw.h"
 
+#include <QPaintDevice>
+#include <QPainter>
+#include <QVector>
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <optional>
 
 #include "cad/mycad.h"
 
@@ -91,91 +94,181 @@ QPolygonF WavePolyline(TPointF a, TPointF b, double zoom, bool atEnd) {
 
 // --- dashes and dots -------------------------------------------------------
 
-namespace {
-
-// Visits the runs of a dashed (period 3 steps, the last run ending on the
-// line's end) or dotted (period 2 steps, the last run cut at the end) line
-// from `from` to `to`, giving f only the runs that meet [lo, hi]. The runs
-// are the same as a walk from `from` gives; the walk starts near lo when
-// the positions are whole numbers (then a jump lands exactly where the
-// walk would) and stops after hi, so that a long line costs only the part
-// that is shown.
-template <class F>
-void VisitRuns(double from, double to, int step, bool dashed, double lo, double hi, F&& f) {
-  step = std::max(1, step);
-  if (!(from < to) || to < lo || from > hi) return;
-  const double period = (dashed ? 3.0 : 2.0) * step;
-  double pos = from;
-  if (lo > from && std::floor(from) == from && std::abs(from) < 1e15) {
-    const double k = std::floor((lo - from) / period) - 1;
-    if (k > 0) pos = from + k * period;
-  }
-  for (; pos < to; pos += period) {
-    if (dashed && pos + step > to) {
-      const double a = std::max(from, to - step);
-      if (to >= lo && a <= hi) f(a, to);
-      return;
-    }
-    const double b = dashed ? pos + step : std::min(pos + step, to);
-    if (pos > hi) return;
-    if (b >= lo) f(pos, b);
-  }
-}
-
-constexpr double kAll = std::numeric_limits<double>::infinity();
-
-// The part of the surface shown, grown by the pen, along one axis; the
-// whole axis when the surface does not say.
-std::pair<double, double> ShownRange(const TDrawSurface& canvas, bool vertical) {
-  const QRectF& v = canvas.VisibleArea;
-  if (v.isNull()) return {-kAll, kAll};
-  const double m = std::max(1, canvas.Pen.Width) + 2;
-  return vertical ? std::pair{v.top() - m, v.bottom() + m} : std::pair{v.left() - m, v.right() + m};
-}
-
-}  // namespace
-
 std::vector<std::pair<double, double>> DashRuns(double from, double to, int step) {
   std::vector<std::pair<double, double>> runs;
-  VisitRuns(from, to, step, true, -kAll, kAll, [&](double a, double b) { runs.emplace_back(a, b); });
+  step = std::max(1, step);
+  for (double pos = from; pos < to; pos += 3.0 * step) {
+    if (pos + step > to) {
+      runs.emplace_back(std::max(from, to - step), to);
+      break;
+    }
+    runs.emplace_back(pos, pos + step);
+  }
   return runs;
 }
 
 std::vector<std::pair<double, double>> DotRuns(double from, double to, int step) {
   std::vector<std::pair<double, double>> runs;
-  VisitRuns(from, to, step, false, -kAll, kAll, [&](double a, double b) { runs.emplace_back(a, b); });
+  step = std::max(1, step);
+  for (double pos = from; pos < to; pos += 2.0 * step) runs.emplace_back(pos, std::min(pos + step, to));
   return runs;
 }
 
+namespace {
+
+// The part of the painter's device that drawing can reach, in the painter's
+// coordinates, widened by `margin`. None when the device has no fixed
+// extent (pictures and printers record everything).
+std::optional<QRectF> ReachableArea(const TDrawSurface& canvas, double margin) {
+  QPainter* p = canvas.Painter();
+  if (!p || !p->isActive() || !p->device()) return std::nullopt;
+  const QPaintDevice* dev = p->device();
+  const int type = dev->devType();
+  if (type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget) return std::nullopt;
+  bool invertible = false;
+  const QTransform inverse = p->combinedTransform().inverted(&invertible);
+  if (!invertible) return std::nullopt;
+  QRectF r = inverse.mapRect(QRectF(0, 0, dev->width(), dev->height()));
+  if (p->hasClipping()) r = r.intersected(p->clipBoundingRect());
+  return r.adjusted(-margin, -margin, margin, margin);
+}
+
+// The reachable area cut further to the part of the surface the canvas
+// says is shown (a window's area of a large chart), widened by `margin`.
+std::optional<QRectF> ShownArea(const TDrawSurface& canvas, const std::optional<QRectF>& reachable,
+                                double margin) {
+  const QRectF& v = canvas.VisibleArea;
+  if (v.isNull()) return reachable;
+  const QRectF shown = v.adjusted(-margin, -margin, margin, margin);
+  return reachable ? reachable->intersected(shown) : shown;
+}
+
+// Draws the runs of a broken line that fall inside [lo, hi] along its axis:
+// runs start every `period` from `from`, are `length` long and end at `to`
+// at most. Runs outside the device are skipped: a long grid line costs what
+// its visible part costs.
+template <typename Draw>
+void DrawRuns(double from, double to, double length, double period, double lo, double hi, Draw draw) {
+  double k0 = 0;
+  if (lo > from + length) k0 = std::floor((lo - from - length) / period);
+  for (double pos = from + k0 * period; pos < to && pos <= hi; pos += period) {
+    const double end = std::min(pos + length, to);
+    if (end >= lo) draw(pos, end);
+  }
+}
+
+// Collects the runs of one broken line along one axis and draws them with
+// the canvas pen in few calls to the painter, each run exactly as a single
+// Line would draw it. On a raster device without scaling and with a thin
+// solid pen, runs that repeat at the line's period are drawn as one line
+// with that dash pattern (the same pixels, at a fraction of the cost).
+class TRunBatch {
+ public:
+  TRunBatch(TDrawSurface& canvas, bool vertical, double across, int step, int period, bool raster)
+      : canvas_(canvas), vertical_(vertical), across_(across), step_(step), period_(period) {
+    QPainter* p = canvas.Painter();
+    pattern_ = raster && p && canvas.Pen.Width <= 1 && canvas.Pen.Style == TPenStyle::psSolid &&
+               p->combinedTransform().type() <= QTransform::TxTranslate;
+  }
+  void Add(double p1, double p2) {
+    if (!canvas_.Painter()) {
+      Line(p1, p2);
+      return;
+    }
+    runs_.emplace_back(p1, p2);
+  }
+  ~TRunBatch() {
+    QPainter* p = canvas_.Painter();
+    if (runs_.empty() || !p) return;
+    const TBrush brush = canvas_.Brush;
+    canvas_.Brush.Style = TBrushStyle::bsClear;
+    canvas_.ApplyState();
+    canvas_.Brush = brush;
+    QVector<QLineF> single, patterned;
+    for (std::size_t i = 0; i < runs_.size();) {
+      std::size_t j = i;
+      // A group: full runs one period apart, the last of them possibly cut
+      // short (never empty: an empty run still marks its pixel).
+      while (pattern_ && j + 1 < runs_.size() && runs_[j].second - runs_[j].first == step_ &&
+             runs_[j + 1].first == runs_[j].first + period_ && runs_[j + 1].second > runs_[j + 1].first)
+        ++j;
+      const QLineF l = LineOf(runs_[i].first, runs_[j].second);
+      (j > i ? patterned : single).append(l);
+      i = j + 1;
+    }
+    if (!single.isEmpty()) p->drawLines(single);
+    if (!patterned.isEmpty()) {
+      const QPen solid = p->pen();
+      QPen dashed = solid;
+      dashed.setDashPattern({double(step_), double(period_ - step_)});
+      p->setPen(dashed);
+      p->drawLines(patterned);
+      p->setPen(solid);
+    }
+    const QLineF last = LineOf(runs_.back().first, runs_.back().second);
+    canvas_.PenPos = {last.x2(), last.y2()};
+  }
+
+ private:
+  QLineF LineOf(double p1, double p2) const {
+    return vertical_ ? QLineF(across_, p1, across_, p2) : QLineF(p1, across_, p2, across_);
+  }
+  void Line(double p1, double p2) {
+    const QLineF l = LineOf(p1, p2);
+    canvas_.Line(l.x1(), l.y1(), l.x2(), l.y2());
+  }
+
+  TDrawSurface& canvas_;
+  bool vertical_;
+  double across_;
+  double step_, period_;
+  bool pattern_ = false;
+  std::vector<std::pair<double, double>> runs_;
+};
+
+}  // namespace
+
 void DrawDashedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   const int step = std::max(1, int(Round(zoom * 2)));
-  // Only the dashes on the shown part of the surface are drawn.
-  if (std::abs(a.X - b.X) < 0.5) {
-    // Vertical: from the upper point downwards.
-    const double x = a.X;
-    const auto [xlo, xhi] = ShownRange(canvas, false);
-    if (x < xlo || x > xhi) return;
-    const auto [lo, hi] = ShownRange(canvas, true);
-    VisitRuns(std::min(a.Y, b.Y), std::max(a.Y, b.Y), step, true, lo, hi,
-              [&](double y1, double y2) { canvas.Line(Round(x), Round(y1), Round(x), Round(y2)); });
-  } else {
-    const double y = a.Y;
-    const auto [ylo, yhi] = ShownRange(canvas, true);
-    if (y < ylo || y > yhi) return;
-    const auto [lo, hi] = ShownRange(canvas, false);
-    VisitRuns(std::min(a.X, b.X), std::max(a.X, b.X), step, true, lo, hi,
-              [&](double x1, double x2) { canvas.Line(Round(x1), Round(y), Round(x2), Round(y)); });
+  const auto reachable = ReachableArea(canvas, canvas.Pen.Width + 2.0);
+  const auto area = ShownArea(canvas, reachable, canvas.Pen.Width + 2.0);
+  const bool vertical = std::abs(a.X - b.X) < 0.5;
+  const double from = vertical ? std::min(a.Y, b.Y) : std::min(a.X, b.X);
+  const double to = vertical ? std::max(a.Y, b.Y) : std::max(a.X, b.X);
+  double lo = from, hi = to;
+  if (area) {
+    const double across = vertical ? a.X : a.Y;
+    if (across < (vertical ? area->left() : area->top()) ||
+        across > (vertical ? area->right() : area->bottom()))
+      return;
+    lo = vertical ? area->top() : area->left();
+    hi = vertical ? area->bottom() : area->right();
   }
+  // Dashes of `step` every 3 x step; the last one is the piece of length
+  // step that ends at `to`.
+  TRunBatch batch(canvas, vertical, double(Round(vertical ? a.X : a.Y)), step, 3 * step,
+                  reachable.has_value());
+  DrawRuns(from, to, step, 3.0 * step, lo, hi, [&](double p1, double p2) {
+    if (p1 + step > to) p1 = std::max(from, to - step), p2 = to;
+    batch.Add(Round(p1), Round(p2));
+  });
 }
 
 void DrawDottedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   const int step = std::max(1, int(Round(zoom)));
   const double y = a.Y;
-  const auto [ylo, yhi] = ShownRange(canvas, true);
-  if (y < ylo || y > yhi) return;
-  const auto [lo, hi] = ShownRange(canvas, false);
-  VisitRuns(std::min(a.X, b.X), std::max(a.X, b.X), step, false, lo, hi,
-            [&](double x1, double x2) { canvas.Line(Round(x1), Round(y), Round(x2), Round(y)); });
+  const double from = std::min(a.X, b.X), to = std::max(a.X, b.X);
+  double lo = from, hi = to;
+  const auto reachable = ReachableArea(canvas, canvas.Pen.Width + 2.0);
+  const auto area = ShownArea(canvas, reachable, canvas.Pen.Width + 2.0);
+  if (area) {
+    if (y < area->top() || y > area->bottom()) return;
+    lo = area->left();
+    hi = area->right();
+  }
+  TRunBatch batch(canvas, false, double(Round(y)), step, 2 * step, reachable.has_value());
+  DrawRuns(from, to, step, 2.0 * step, lo, hi,
+           [&](double x1, double x2) { batch.Add(Round(x1), Round(x2)); });
 }
 
 // --- arrow heads -------------------------------------------------------------

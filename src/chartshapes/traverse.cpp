@@ -1,6 +1,7 @@
 #include "chartshapes/traverse.h"
 
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 
 #include "base/numeric.h"
@@ -20,6 +21,21 @@ TKyTraverseLine::TKyTraverseLine(TMyCAD* owner) : TMyShape(owner) {
 void TKyTraverseLine::Recalculate() {
   const double l = left, t = top, r = double(left) + width, b = double(top) + Height;
   Points = {{l, t}, {r, t}, {r, b}, {l, b}};
+}
+
+int TKyTraverseLine::ProgressLength() const {
+  // A rate from a damaged file (not a number, infinite) reports nothing.
+  if (!std::isfinite(Rate) || Rate <= 0 || width <= 0) return 0;
+  const double done = std::min(Rate, 100.0) / 100.0 * width;
+  return std::clamp(int(Round(done)), 0, width);
+}
+
+QRect TKyTraverseLine::ProgressRect() const {
+  const int length = ProgressLength();
+  if (length <= 0) return {};
+  if (Height <= 4) return QRect(left, top, length, std::max(1, Height));
+  const int band = std::max(2, Height / 2);
+  return QRect(left, top + (Height - band) / 2, length, band);
 }
 
 void TKyTraverseLine::Draw(TDrawSurface& canvas) {
@@ -42,6 +58,28 @@ void TKyTraverseLine::Draw(TDrawSurface& canvas) {
     canvas.Pen.Style = TPenStyle::psSolid;
     canvas.Pen.Width = std::max(1, int(Round(Zoom() * Height)));
     canvas.Line(Round(p0.X), Round(p0.Y), Round(p1.X), Round(p1.Y));
+  }
+  // The done part: a solid band inside the bar (over a thin bar, the line
+  // itself). A band that would vanish in a solid fill of its own colour
+  // takes the opposite colour.
+  if (const QRect done = ProgressRect(); !done.isEmpty()) {
+    TColor c = ProgressColor;
+    if (Height > 4 && FillType == TBrushStyle::bsSolid && (c & 0xFFFFFF) == (FillColor & 0xFFFFFF))
+      c = (c ^ 0xFFFFFF) & 0xFFFFFF;
+    if (grey) c = GreyOf(c);
+    const double z = Zoom();
+    const double x0 = p0.X, y0 = p0.Y;
+    const double l = x0 + (done.left() - left) * z, r = x0 + (done.left() + done.width() - left) * z;
+    if (Height > 4) {
+      canvas.Brush = {c, TBrushStyle::bsSolid};
+      const double t = y0 + (done.top() - top) * z, b = y0 + (done.top() + done.height() - top) * z;
+      canvas.FillRect(QRectF(QPointF(Round(l), Round(t)), QPointF(Round(r), Round(b))));
+    } else {
+      canvas.Pen.Color = c;
+      canvas.Pen.Style = TPenStyle::psSolid;
+      canvas.Pen.Width = std::max(1, int(Round(z * Height)));
+      canvas.Line(Round(l), Round(y0), Round(r), Round(y0));
+    }
   }
   canvas.Pen = savedPen;
   canvas.Brush = savedBrush;

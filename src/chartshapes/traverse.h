@@ -4,6 +4,7 @@
 // Coordinates are model units; both are identified by work ids.
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,19 @@ class TKyTraverseLine : public TMyShape {
   TColor FillColor = clBlue;
   TBrushStyle FillType = TBrushStyle::bsDiagCross;
   int WorkId = 0;
+  // The work's completion in percent; negative (or not a number) when none
+  // is reported. The done part of the bar, from its start, is drawn over it
+  // as a solid band in ProgressColor.
+  double Rate = -1;
+  TColor ProgressColor = 0xFF00FF;
+
+  // The length of the done part in model pixels: Rate percent of the width
+  // (all of it from 100 on), rounded; 0 when no completion is reported.
+  int ProgressLength() const;
+  // The done part in model units: as long as ProgressLength, half the bar's
+  // height (at least 2) around its middle; a bar of height 4 or less is a
+  // line and its done part covers it. Empty when nothing is done.
+  QRect ProgressRect() const;
 
   void Recalculate() override;
   void Draw(TDrawSurface& canvas) override;

@@ -716,6 +716,28 @@ std::vector<Cell> Cells() {
                        b->Recalculate();
                      }
                    }});
+  // The done part of a work inside its bar: none, 40 %, all, over a
+  // critical (solid) bar and over a thin bar.
+  cells.push_back({"TKyTraverseLine progress: -1, 40, 100, 60, thin 50", [](TMyCAD* cad, int x, int y) {
+                     auto bar = [&](int top, double rate, int h, TColor c, TBrushStyle style) {
+                       auto* b = Make<TKyTraverseLine>(cad, "TKyTraverseLine");
+                       b->left = x + 20;
+                       b->top = y + top;
+                       b->width = 190;
+                       b->Height = h;
+                       b->borderColor = c;
+                       b->borderWidth = 1;
+                       b->FillColor = c;
+                       b->FillType = style;
+                       b->Rate = rate;
+                       b->Recalculate();
+                     };
+                     bar(8, -1, 14, clBlack, TBrushStyle::bsBDiagonal);
+                     bar(30, 40, 14, clBlack, TBrushStyle::bsBDiagonal);
+                     bar(52, 100, 14, clBlack, TBrushStyle::bsBDiagonal);
+                     bar(74, 60, 14, clRed, TBrushStyle::bsSolid);
+                     bar(98, 50, 4, clBlue, TBrushStyle::bsSolid);
+                   }});
   cells.push_back({"TkyTraverselinkline: room / close / above", [](TMyCAD* cad, int x, int y) {
                      auto bar = [&](int left, int top, int len) {
                        auto* b = Make<TKyTraverseLine>(cad, "TKyTraverseLine");
