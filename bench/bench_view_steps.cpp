@@ -53,9 +53,14 @@ struct Chart {
     Paint(QRect(scroll, kView));
   }
 
+  // As the canvas paints an area of its picture: the area's top-left at the
+  // origin (a scroll strip at the bottom of the window), clipped to the
+  // area, on the background.
   void Paint(const QRect& area) {
     QPainter p(&screen);
-    p.translate(-area.topLeft() + QPoint(0, kView.height() - area.height()));
+    p.translate(0, kView.height() - area.height());
+    p.setClipRect(QRect(QPoint(0, 0), area.size()));
+    p.fillRect(QRect(QPoint(0, 0), area.size()), Qt::white);
     TDrawSurface surface(&p);
     canvas.DrawShapes(surface, area);
   }
@@ -74,11 +79,15 @@ struct Chart {
 void BM_ZoomStep(benchmark::State& state) {
   Chart c(int(state.range(0)), int(state.range(1)));
   bool in = true;
+  const long long drawn = c.canvas.DrawCount(), worked = c.canvas.RecalculateCount();
   for (auto _ : state) {
     c.SetZoom(in ? 1.25 : 1.0);
     in = !in;
   }
   state.counters["shapes"] = c.canvas.ShapeCount();
+  // Shapes drawn and shapes whose points were worked out, per step.
+  state.counters["drawn"] = double(c.canvas.DrawCount() - drawn) / double(state.iterations());
+  state.counters["worked"] = double(c.canvas.RecalculateCount() - worked) / double(state.iterations());
 }
 
 // The day width one pixel wider or narrower: the plan computed and the chart
@@ -87,6 +96,7 @@ void BM_StretchStep(benchmark::State& state) {
   Chart c(int(state.range(0)), int(state.range(1)));
   const int base = c.plan.Settings.DayWidth;
   bool longer = true;
+  const long long drawn = c.canvas.DrawCount(), worked = c.canvas.RecalculateCount();
   for (auto _ : state) {
     c.plan.Settings.DayWidth = static_cast<uint8_t>(longer ? base + 1 : base);
     c.canvas.DayWidth = c.plan.Settings.DayWidth;
@@ -96,6 +106,8 @@ void BM_StretchStep(benchmark::State& state) {
     c.PaintWindow();
     longer = !longer;
   }
+  state.counters["drawn"] = double(c.canvas.DrawCount() - drawn) / double(state.iterations());
+  state.counters["worked"] = double(c.canvas.RecalculateCount() - worked) / double(state.iterations());
 }
 
 // The whole chart fitted to the window and back to zoom 1.

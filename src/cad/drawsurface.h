@@ -43,6 +43,10 @@ class TDrawSurface {
   // Fill of the page behind the shapes; shapes that erase use it.
   TColor BackgroundColor = clWhite;
 
+  // The part of the surface that is shown (in the surface's coordinates),
+  // when the drawing is for an area of a larger picture; null: all of it.
+  // Shapes may leave out figures that lie wholly outside it.
+  QRectF VisibleArea;
   // Current drawing state, applied at the next figure.
   TPen Pen;
   TBrush Brush;

@@ -587,17 +587,27 @@ QRectF DrawReach(const TMyShape* s, double zoom) {
   const double m = s->DrawMargin() * zoom + s->Pen.Width * zoom;
   return s->ScreenExtent().adjusted(-m, -m, m, m);
 }
+// The same reach in model units (zoom 1, no draw offset): what the area
+// index holds, so that it stays right at every zoom.
+QRectF ModelReach(const TMyShape* s) {
+  const double m = s->DrawMargin() + s->Pen.Width;
+  const TPointF a = s->MinCorner(), b = s->MaxCorner();
+  return QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).adjusted(-m, -m, m, m);
+}
 }  // namespace
 
 void TMyCAD::BuildAreaIndex() {
   const std::size_t n = shapeList_.size();
-  reach_.assign(n, QRectF());
   unplaced_.clear();
-  // Cells of at least 256 pixels, and no more than about 64K of them.
-  const double area = double(std::max(1, width())) * std::max(1, height());
-  cellSize_ = std::max(256, int(std::ceil(std::sqrt(area / 65536.0))));
-  cellCols_ = std::max(1, width() / cellSize_ + 1);
-  cellRows_ = std::max(1, height() / cellSize_ + 1);
+  // The grid covers the control in model units: cells of at least 256
+  // pixels at zoom 1, and no more than about 64K of them. Reaches past the
+  // grid fall into its edge cells, and so do queries, so the grid need not
+  // follow later changes of the control's size.
+  const double z = zoom_ > 0 ? zoom_ : 1;
+  const double mw = std::max(1.0, width() / z), mh = std::max(1.0, height() / z);
+  cellSize_ = std::max(256, int(std::ceil(std::sqrt(mw * mh / 65536.0))));
+  cellCols_ = std::max(1, int(mw / cellSize_) + 1);
+  cellRows_ = std::max(1, int(mh / cellSize_) + 1);
   const std::size_t cells = std::size_t(cellCols_) * std::size_t(cellRows_);
   struct Span {
     int c0, c1, r0, r1;
@@ -610,13 +620,13 @@ void TMyCAD::BuildAreaIndex() {
   };
   for (std::size_t i = 0; i < n; ++i) {
     TMyShape* s = shapeList_[i];
-    if (!s->Visible || s->Points.empty() || s->geometryStamp_ != geometryStamp_) {
+    // Shapes whose points follow the zoom are visited by every pass, and
+    // worked out again at each new zoom.
+    if (!s->Visible || s->Points.empty() || s->geometryStamp_ != geometryStamp_ || !s->ZoomFreeGeometry()) {
       unplaced_.push_back(int(i));
       continue;
     }
-    const QRectF e = DrawReach(s, zoom_);
-    reach_[i] = e;
-    const QRectF b = e.normalized();
+    const QRectF b = ModelReach(s).normalized();
     if (!std::isfinite(b.left()) || !std::isfinite(b.right()) || !std::isfinite(b.top()) ||
         !std::isfinite(b.bottom())) {
       unplaced_.push_back(int(i));
@@ -643,6 +653,7 @@ void TMyCAD::BuildAreaIndex() {
   }
   seen_.assign(n, 0);
   seenStamp_ = 0;
+  indexedCount_ = n;
   indexed_ = true;
 }
 
@@ -656,7 +667,10 @@ void TMyCAD::ShapesMeeting(const QRectF& area, std::vector<int>& out) {
     const double c = std::floor(v / cellSize_);
     return int(std::clamp(c, 0.0, double(limit - 1)));
   };
-  const QRectF b = area.normalized();
+  // The index is in model units; the area is on the control.
+  const double z = zoom_ > 0 ? zoom_ : 1;
+  const QRectF screen = area.normalized();
+  const QRectF b(screen.topLeft() / z, screen.bottomRight() / z);
   const int c0 = cellOf(b.left(), cellCols_), c1 = cellOf(b.right(), cellCols_);
   const int r0 = cellOf(b.top(), cellRows_), r1 = cellOf(b.bottom(), cellRows_);
   for (int r = r0; r <= r1; ++r)
@@ -685,6 +699,10 @@ void TMyCAD::DrawShapesFiltered(TDrawSurface& target, const QRect& clip, const s
   ShapesMeeting(area, candidates);
   int lastLayer = INT32_MIN;
   bool lastShown = false;
+  // The clip's top-left becomes the surface's origin: what lies outside
+  // the clip's size is not shown.
+  const QRectF savedVisible = target.VisibleArea;
+  target.VisibleArea = QRectF(0, 0, clip.width(), clip.height());
   for (int i : candidates) {
     TMyShape* s = shapeList_[std::size_t(i)];
     if (s->LayerId != lastLayer) {
@@ -702,6 +720,7 @@ void TMyCAD::DrawShapesFiltered(TDrawSurface& target, const QRect& clip, const s
     s->Draw(target);
     s->DrawOffsetX = s->DrawOffsetY = 0;
   }
+  target.VisibleArea = savedVisible;
 }
 
 void TMyCAD::PaintBackground(QPainter& p, const QRect& area, const QSize& page) {
@@ -1024,19 +1043,29 @@ TMyShape* TMyCAD::ShapeAt(TPointF screenPoint) {
 }
 
 void TMyCAD::UpdateGeometry() {
-  // Points in model units hold at any zoom for most shapes, but a shape may
-  // measure its texts at the zoom: a new zoom works everything out again.
-  if (zoom_ != geometryZoom_) geometryDirty_ = true;
-  if (!geometryDirty_ && indexed_ && reach_.size() == shapeList_.size()) return;
   if (geometryDirty_) {
     geometryDirty_ = false;
+    zoomDirty_ = false;
     geometryZoom_ = zoom_;
     ++geometryStamp_;
     LayoutCmbShapes();
     for (TMyShape* s : shapeList_)
       if (s->Visible) RecalculateShape(s);
+    BuildAreaIndex();
+    return;
   }
-  BuildAreaIndex();
+  if (!indexed_ || indexedCount_ != shapeList_.size()) BuildAreaIndex();
+  // Points in model units hold at any zoom for most shapes, and the index
+  // keeps those. A shape that measures its texts at the zoom is outside the
+  // index and is worked out again here.
+  if (zoom_ != geometryZoom_ || zoomDirty_) {
+    zoomDirty_ = false;
+    geometryZoom_ = zoom_;
+    for (int i : unplaced_) {
+      TMyShape* s = shapeList_[std::size_t(i)];
+      if (s->Visible && s->geometryStamp_ == geometryStamp_ && !s->ZoomFreeGeometry()) RecalculateShape(s);
+    }
+  }
 }
 
 void TMyCAD::RefreshHover() {

@@ -394,18 +394,22 @@ class TMyCAD : public QWidget {
   TPointF lastMouse_;
 
   // Geometry cache and area index. The points of every visible shape are
-  // worked out once after a change (Invalidate) or a change of zoom; each
-  // shape's drawing reach (extent grown by its margin and pen, in control
-  // pixels) is then entered in a grid of cells, so that a paint of an area
-  // visits only the shapes of the cells it meets. Shapes that were hidden or
-  // had no points when the index was made, or reach over too many cells, are
-  // visited by every pass.
+  // worked out once after a change (Invalidate); each shape's drawing reach
+  // (extent grown by its margin and pen, in model units) is then entered in
+  // a grid of cells, so that a paint of an area visits only the shapes of
+  // the cells it meets. A change of zoom keeps the index and works out only
+  // the shapes whose points depend on the zoom. Shapes that were hidden or
+  // had no points when the index was made, follow the zoom, or reach over
+  // too many cells, are visited by every pass.
   void RecalculateShape(TMyShape* shape);
   void BuildAreaIndex();
   void ShapesMeeting(const QRectF& area, std::vector<int>& out);
   int geometryStamp_ = 0;
   double geometryZoom_ = 0;
-  std::vector<QRectF> reach_;  // parallel to shapeList_ when indexed
+  std::size_t indexedCount_ = 0;  // length of the shape list the index was made for
+  // Shapes that measure themselves at the zoom must be worked out again
+  // (after a drawing at another zoom, for a print or an export).
+  bool zoomDirty_ = false;
   std::vector<int> cellStart_, cellItems_, unplaced_;
   std::vector<int> seen_;
   int seenStamp_ = 0;

@@ -32,7 +32,7 @@ void TMyCAD::DrawToCanvas(TDrawSurface& target, const QRect& targetRect, double 
   p->restore();
   zoom_ = saved;
   // Shapes may have measured themselves on the foreign surface.
-  geometryDirty_ = true;
+  zoomDirty_ = true;
 }
 
 bool TMyCAD::RasterSizeAllowed(const QSize& size) {

@@ -114,7 +114,7 @@ bool TMyCAD::PrintShapesTo(QPrinter& printer, const int* layerIds, int count, do
   p.end();
   zoom_ = saved;
   // Shapes may have measured themselves on the printer.
-  geometryDirty_ = true;
+  zoomDirty_ = true;
   return true;
 }
 

@@ -120,6 +120,11 @@ class TMyShape {
   // points: pens, arrow heads, texts. Painting of a partial area draws a
   // shape when its extent grown by this margin meets the area.
   virtual double DrawMargin() const { return 40; }
+  // Whether the points and the drawing margin, in model units, come out the
+  // same at every zoom. The canvas then keeps such a shape in its area index
+  // across zoom changes instead of working it out again; shapes that measure
+  // their texts at the zoom answer false, as the base does.
+  virtual bool ZoomFreeGeometry() const { return false; }
   // A connector made by the linking tool receives its ends here; by
   // default the path becomes the points.
   virtual void BindLink(const TLinkEnds& ends);

@@ -25,6 +25,7 @@ TKyCalenderLine::TKyCalenderLine(TMyCAD* owner) : TMyShape(owner) {
   left = 50;
   top = 50;
   strewPairs_ = ParseStrew(strew_);
+  axis_.Assign(strewPairs_);
   Recalculate();
 }
 
@@ -35,6 +36,7 @@ void TKyCalenderLine::SetFirstDay(const std::string& text) {
 void TKyCalenderLine::SetStrew(const std::string& text) {
   strew_ = text;
   strewPairs_ = ParseStrew(text);
+  axis_.Assign(strewPairs_);
 }
 
 void TKyCalenderLine::Recalculate() {
@@ -45,7 +47,7 @@ void TKyCalenderLine::Recalculate() {
 double TKyCalenderLine::BoundaryX(int k) const {
   const double z = Zoom();
   const int dw = Owner() ? Owner()->DayWidth : 10;
-  return left * z + DrawOffsetX + z * AxisOffset(k, dw, strewPairs_);
+  return left * z + DrawOffsetX + z * axis_.Offset(k, dw);
 }
 
 void TKyCalenderLine::Draw(TDrawSurface& canvas) {

@@ -11,6 +11,7 @@
 #include "base/dates.h"
 #include "cad/myshape.h"
 #include "chartshapes/chartcolors.h"
+#include "chartshapes/rulers.h"
 
 namespace varuno {
 
@@ -51,6 +52,7 @@ class TKyCalenderLine : public TMyShape {
  private:
   std::string strew_ = "#23#5#46#6";
   std::vector<std::pair<int, int>> strewPairs_;
+  TStrewAxis axis_;
   std::vector<double> lines_;
 };
 

@@ -133,6 +133,16 @@ std::optional<QRectF> ReachableArea(const TDrawSurface& canvas, double margin) {
   return r.adjusted(-margin, -margin, margin, margin);
 }
 
+// The reachable area cut further to the part of the surface the canvas
+// says is shown (a window's area of a large chart), widened by `margin`.
+std::optional<QRectF> ShownArea(const TDrawSurface& canvas, const std::optional<QRectF>& reachable,
+                                double margin) {
+  const QRectF& v = canvas.VisibleArea;
+  if (v.isNull()) return reachable;
+  const QRectF shown = v.adjusted(-margin, -margin, margin, margin);
+  return reachable ? reachable->intersected(shown) : shown;
+}
+
 // Draws the runs of a broken line that fall inside [lo, hi] along its axis:
 // runs start every `period` from `from`, are `length` long and end at `to`
 // at most. Runs outside the device are skipped: a long grid line costs what
@@ -220,7 +230,8 @@ class TRunBatch {
 
 void DrawDashedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   const int step = std::max(1, int(Round(zoom * 2)));
-  const auto area = ReachableArea(canvas, canvas.Pen.Width + 2.0);
+  const auto reachable = ReachableArea(canvas, canvas.Pen.Width + 2.0);
+  const auto area = ShownArea(canvas, reachable, canvas.Pen.Width + 2.0);
   const bool vertical = std::abs(a.X - b.X) < 0.5;
   const double from = vertical ? std::min(a.Y, b.Y) : std::min(a.X, b.X);
   const double to = vertical ? std::max(a.Y, b.Y) : std::max(a.X, b.X);
@@ -235,7 +246,8 @@ void DrawDashedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   }
   // Dashes of `step` every 3 x step; the last one is the piece of length
   // step that ends at `to`.
-  TRunBatch batch(canvas, vertical, double(Round(vertical ? a.X : a.Y)), step, 3 * step, area.has_value());
+  TRunBatch batch(canvas, vertical, double(Round(vertical ? a.X : a.Y)), step, 3 * step,
+                  reachable.has_value());
   DrawRuns(from, to, step, 3.0 * step, lo, hi, [&](double p1, double p2) {
     if (p1 + step > to) p1 = std::max(from, to - step), p2 = to;
     batch.Add(Round(p1), Round(p2));
@@ -247,13 +259,14 @@ void DrawDottedLine(TDrawSurface& canvas, TPointF a, TPointF b, double zoom) {
   const double y = a.Y;
   const double from = std::min(a.X, b.X), to = std::max(a.X, b.X);
   double lo = from, hi = to;
-  const auto area = ReachableArea(canvas, canvas.Pen.Width + 2.0);
+  const auto reachable = ReachableArea(canvas, canvas.Pen.Width + 2.0);
+  const auto area = ShownArea(canvas, reachable, canvas.Pen.Width + 2.0);
   if (area) {
     if (y < area->top() || y > area->bottom()) return;
     lo = area->left();
     hi = area->right();
   }
-  TRunBatch batch(canvas, false, double(Round(y)), step, 2 * step, area.has_value());
+  TRunBatch batch(canvas, false, double(Round(y)), step, 2 * step, reachable.has_value());
   DrawRuns(from, to, step, 2.0 * step, lo, hi,
            [&](double x1, double x2) { batch.Add(Round(x1), Round(x2)); });
 }

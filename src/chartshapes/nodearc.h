@@ -34,6 +34,7 @@ class TNodeArc : public TMyShape {
   double CrossReach() const;
 
   void Recalculate() override;
+  bool ZoomFreeGeometry() const override { return true; }
   void Draw(TDrawSurface& canvas) override;
   bool HitTest(TPointF screenPoint) override;
   int HitSizeHandle(TPointF screenPoint) override;

@@ -55,6 +55,23 @@ double AxisOffset(int k, int dayWidth, const std::vector<std::pair<int, int>>& s
   return x;
 }
 
+void TStrewAxis::Assign(const std::vector<std::pair<int, int>>& strew) {
+  std::vector<std::pair<int, int>> sorted = strew;
+  std::sort(sorted.begin(), sorted.end());
+  days_.clear();
+  before_.assign(1, 0);
+  for (const auto& [day, amount] : sorted) {
+    days_.push_back(day);
+    before_.push_back(before_.back() + amount);
+  }
+}
+
+double TStrewAxis::Offset(int k, int dayWidth) const {
+  // Whole numbers all: the sum comes out as the pass over the list gives it.
+  const std::size_t n = std::size_t(std::lower_bound(days_.begin(), days_.end(), k) - days_.begin());
+  return double(k) * dayWidth + double(before_[n]) * 10.0;
+}
+
 std::string StrewText(const std::vector<std::pair<int, int>>& pairs) {
   std::string out;
   for (const auto& [d, u] : pairs) out += "#" + std::to_string(d) + "#" + std::to_string(u);
@@ -71,12 +88,14 @@ TKyRuler::TKyRuler(TMyCAD* owner) : TMyShape(owner) {
   kyfont.Size = 7;
   kyfont.Charset = DEFAULT_CHARSET;
   strewPairs_ = ParseStrew(strew_);
+  axis_.Assign(strewPairs_);
   Recalculate();
 }
 
 void TKyRuler::SetStrew(const std::string& text) {
   strew_ = text;
   strewPairs_ = ParseStrew(text);
+  axis_.Assign(strewPairs_);
 }
 
 void TKyRuler::SetFirstDay(const std::string& text) {
@@ -97,7 +116,7 @@ int TKyRuler::FontSize(const TDrawSurface& canvas) const {
 double TKyRuler::BoundaryX(int k) const {
   const double z = Zoom();
   const double x0 = (left + beforeStartlength) * z + DrawOffsetX;
-  return x0 + z * AxisOffset(k, DayWidth(), strewPairs_);
+  return x0 + z * axis_.Offset(k, DayWidth());
 }
 
 bool TKyRuler::InBox(TPointF p) const {

@@ -24,6 +24,18 @@ enum class TNumberAlign { naCenter, naBottomRight, naTopLeft };
 std::vector<std::pair<int, int>> ParseStrew(const std::string& text);
 // Model-unit offset of day boundary k (after k days) from the axis origin.
 double AxisOffset(int k, int dayWidth, const std::vector<std::pair<int, int>>& strew);
+// AxisOffset of a fixed spread list, answered by a binary search instead of
+// a pass over the list (the rulers and the calendar grid ask it for every
+// day of the chart).
+class TStrewAxis {
+ public:
+  void Assign(const std::vector<std::pair<int, int>>& strew);
+  double Offset(int k, int dayWidth) const;
+
+ private:
+  std::vector<int> days_;          // the listed days, ascending
+  std::vector<long long> before_;  // before_[i]: the amounts of days_[0..i)
+};
 // The spread list text of pairs.
 std::string StrewText(const std::vector<std::pair<int, int>>& pairs);
 
@@ -92,6 +104,7 @@ class TKyRuler : public TMyShape {
   bool InBox(TPointF p) const;
 
   std::vector<std::pair<int, int>> strewPairs_;
+  TStrewAxis axis_;
   std::vector<TLabel> labels_;
   std::vector<double> ticks_;
 

@@ -24,6 +24,26 @@ struct Span {
 
 bool SameY(double a, double b) { return std::abs(a - b) < 0.5; }
 
+// The run of a horizontal zigzag that the shown part of the surface can
+// see: the points from the last one left of it to the first one right of
+// it, widened by a margin past which the pen, its joins and the rounding
+// cannot reach into the shown part. A long float on a large chart is then
+// drawn only where it shows.
+QPolygonF ShownPart(const TDrawSurface& canvas, const QPolygonF& wave) {
+  const QRectF& v = canvas.VisibleArea;
+  if (v.isNull() || wave.size() < 64) return wave;
+  const double margin = 4.0 * std::max(1, canvas.Pen.Width) + 16;
+  const double lo = v.left() - margin, hi = v.right() + margin;
+  qsizetype first = 0, last = wave.size() - 1;
+  // The zigzag runs left to right.
+  for (qsizetype i = 1; i < wave.size(); ++i)
+    if (wave[i].x() < wave[i - 1].x()) return wave;
+  while (first + 1 < wave.size() && wave[first + 1].x() < lo) ++first;
+  while (last > first && wave[last - 1].x() > hi) --last;
+  if (first == 0 && last == wave.size() - 1) return wave;
+  return wave.mid(first, last - first + 1);
+}
+
 }  // namespace
 
 std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
@@ -305,16 +325,32 @@ void TKyWorkLine::DrawHorizontal(TDrawSurface& canvas, double& drawLength) {
   }
   drawLength += 4;
 
+  // A long line of a large chart has many parts; the parts that lie wholly
+  // outside the shown part of the surface (with room for pens, waves and
+  // rounding) are passed over.
+  const QRectF& view = canvas.VisibleArea;
+  const double reach =
+      4.0 * (std::max({width, width_timediff, width_vwork, 1}) * std::max(1.0, z)) + 4.0 * WaveStep(z) + 16;
+  const bool rowShown = view.isNull() || (p1.Y >= view.top() - reach && p1.Y <= view.bottom() + reach);
+  auto shown = [&](double x1, double x2) {
+    if (view.isNull()) return true;
+    return rowShown && std::max(x1, x2) >= view.left() - reach && std::min(x1, x2) <= view.right() + reach;
+  };
+
   TPointF a = p1;
   for (const TWorkSegment& s : segs) {
     TPointF b{std::min(p1.X + z * s.Start, p2.X), p1.Y};
     canvas.Pen = mainPen;
-    DrawSegment(canvas, a, b);
+    if (shown(a.X, b.X)) DrawSegment(canvas, a, b);
     a = b;
     b.X += z * s.Length;
     if (b.X > p2.X) {
       b.X = p2.X;
       if (SameY(p3.Y, p2.Y)) WaveAtEnd = true;
+    }
+    if (!shown(a.X, b.X)) {
+      a = b;
+      continue;
     }
     switch (s.Kind) {
       case 1: {
@@ -323,7 +359,7 @@ void TKyWorkLine::DrawHorizontal(TDrawSurface& canvas, double& drawLength) {
         canvas.Pen.Width = int(Round(z * width_timediff));
         QPolygonF wave = WavePolyline(a, b, z, WaveAtEnd);
         for (QPointF& q : wave) q = QPointF(Round(q.x()), Round(q.y()));
-        canvas.Polyline(wave);
+        canvas.Polyline(ShownPart(canvas, wave));
         break;
       }
       case 2:
@@ -350,7 +386,7 @@ void TKyWorkLine::DrawHorizontal(TDrawSurface& canvas, double& drawLength) {
     a = b;
     canvas.Pen = mainPen;
   }
-  DrawSegment(canvas, a, p2);
+  if (shown(a.X, p2.X)) DrawSegment(canvas, a, p2);
 }
 
 void TKyWorkLine::DrawTexts(TDrawSurface& canvas, double drawLength) {

@@ -96,6 +96,9 @@ class TKyWorkLine : public TMyShape {
   bool HitTest(TPointF screenPoint) override;
   std::string Getinfo() override { return {}; }
   double DrawMargin() const override;
+  // A milestone's label is measured at the zoom; every other kind of line
+  // has the same points at any zoom.
+  bool ZoomFreeGeometry() const override { return WorkType != 2; }
 
   // The lines of the name as they are drawn (wrapped when IsNameTrap) and
   // the x of a text of width w on the line from p1 to p2 by namepos.
