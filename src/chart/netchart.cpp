@@ -4,6 +4,7 @@
 #include "chart/netchart.h"
 
 #include "model/components.h"
+#include "model/rowinsert.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -492,55 +493,7 @@ bool TNetChart::WorkOverlap(uint16_t workId) {
 bool TNetChart::AddLine(uint16_t workId) {
   try {
     Get4Boundary();
-    for (auto& n : plan_.Nodes) n->Visited = false;
-    Twork* w = plan_.FindWork(workId);
-    if (!w) return false;
-    const int r = w->VertPos;
-    for (auto& s : plan_.Sections)
-      if (s->VertPos >= r) ++s->VertPos;
-    // A component moves as one piece with the work.
-    std::unordered_set<const Twork*> component;
-    if (w->AsComponentA || w->AsComponentB) {
-      // The chain of works joined through nodes that lie inside the component.
-      std::vector<const Twork*> todo{w};
-      while (!todo.empty()) {
-        const Twork* c = todo.back();
-        todo.pop_back();
-        if (!component.insert(c).second) continue;
-        // Only the members: other works may meet the chain at its nodes.
-        if (c->AsComponentA)
-          for (const Twork* p : c->PreWorks)
-            if (p->AsComponentB) todo.push_back(p);
-        if (c->AsComponentB)
-          for (const Twork* n : c->NextWorks)
-            if (n->AsComponentA) todo.push_back(n);
-      }
-    }
-    for (auto& o : plan_.Works)
-      if (o.get() != w && o->VertPos >= r && !component.count(o.get())) ++o->VertPos;
-    auto usedByOther = [&](uint16_t nodeId) {
-      for (const auto& o : plan_.Works)
-        if (o.get() != w && (o->StartNode == nodeId || o->EndNode == nodeId)) return true;
-      return false;
-    };
-    std::unordered_set<uint16_t> componentStarts;
-    for (const Twork* c : component) componentStarts.insert(c->StartNode);
-    // The nodes moved down, by id (a later node of a repeated id wins, as
-    // it did when each moved node updated the works itself).
-    std::unordered_map<uint16_t, const TNodeRec*> moved;
-    for (auto& n : plan_.Nodes) {
-      if (n->Visited || n->VertPos < r) continue;
-      if ((n->NodeID == w->StartNode || n->NodeID == w->EndNode) && !usedByOther(n->NodeID)) continue;
-      if (componentStarts.count(n->NodeID)) continue;
-      ++n->VertPos;
-      n->Visited = true;
-      moved[n->NodeID] = n.get();
-    }
-    // The works at the moved nodes take their new rows, in one pass.
-    for (auto& o : plan_.Works) {
-      if (auto it = moved.find(o->StartNode); it != moved.end()) o->VertPos1 = it->second->VertPos;
-      if (auto it = moved.find(o->EndNode); it != moved.end()) o->VertPos2 = it->second->VertPos;
-    }
+    if (!InsertRowFor(plan_, workId)) return false;
     BuildNetChart(false);
     return true;
   } catch (const std::exception& e) {

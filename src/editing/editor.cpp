@@ -20,27 +20,8 @@ namespace varuno {
 // become the undo snapshot as they are; on failure they go back.
 struct TChangeBackup {
   TPlanSnapshot Records;
-  uint16_t ProjDays = 0;
 
-  explicit TChangeBackup(const TPlan& plan) : ProjDays(plan.Header.ProjDays) {
-    TPlanSnapshot& s = Records;
-    s.ExtraRows = plan.Settings.ExtraRows;
-    for (const auto& c : plan.ResCharts) s.ResLines.push_back(c->LinePara);
-    s.Works.reserve(plan.Works.size());
-    for (const auto& w : plan.Works) {
-      auto c = std::make_unique<Twork>();
-      c->CopyFrom(*w);
-      s.Works.push_back(std::move(c));
-    }
-    s.Nodes.reserve(plan.Nodes.size());
-    for (const auto& n : plan.Nodes) {
-      auto c = std::make_unique<TNodeRec>();
-      c->CopyFrom(*n);
-      s.Nodes.push_back(std::move(c));
-    }
-    for (const auto& d : plan.Sections) s.Sections.push_back(std::make_unique<TSectionDiv>(*d));
-    for (const auto& e : plan.Outline) s.Outline.push_back(std::make_unique<TOutlineEntry>(*e));
-  }
+  explicit TChangeBackup(const TPlan& plan) : Records(TakeSnapshot(plan)) {}
   // Exchanges the records with the plan's (cheap: only the lists move).
   void Swap(TPlan& plan) {
     TPlanSnapshot& s = Records;
@@ -48,7 +29,7 @@ struct TChangeBackup {
     std::swap(plan.Nodes, s.Nodes);
     std::swap(plan.Sections, s.Sections);
     std::swap(plan.Outline, s.Outline);
-    std::swap(plan.Header.ProjDays, ProjDays);
+    std::swap(plan.Header.ProjDays, s.ProjDays);
     std::swap(plan.Settings.ExtraRows, s.ExtraRows);
     if (s.ResLines.size() == plan.ResCharts.size())
       for (std::size_t i = 0; i < s.ResLines.size(); ++i)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "model/plan.h"
+#include "model/rowinsert.h"
 
 namespace varuno {
 
@@ -35,14 +36,6 @@ bool RemoveUnusedNode(TPlan& plan, uint16_t nodeId, TNetChart* chart = nullptr);
 // becomes row 1 (works, their nodes, and the section bands below).
 void CompactRows(TPlan& plan);
 
-// Gives a work a row of its own: the work (with the rest of its component)
-// keeps its row and everything from that row down moves one lower: the
-// other works, the nodes (but the work's own nodes when only it uses them,
-// and the nodes that start its component's works) and the section bands.
-// The plan's links must be current. Only the records change: the chart is
-// redrawn once, when the change is done (the chart's AddLine does the same
-// and redraws at once). False when there is no such work.
-bool InsertRowFor(TPlan& plan, uint16_t workId);
 
 // Whether two works would be drawn over one another: the same row, not
 // joined end to start, and day spans (between their nodes' days) that

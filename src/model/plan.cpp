@@ -167,7 +167,6 @@ bool TPlan::LoadResList() {
 
 // --- Undo and redo ---------------------------------------------------------
 
-namespace {
 TPlanSnapshot TakeSnapshot(const TPlan& plan) {
   TPlanSnapshot s;
   s.Works.reserve(plan.Works.size());
@@ -190,7 +189,6 @@ TPlanSnapshot TakeSnapshot(const TPlan& plan) {
   s.ProjDays = plan.Header.ProjDays;
   return s;
 }
-}  // namespace
 
 void TPlan::PushSnapshot(Stack stack) {
   auto& s = StackOf(stack);

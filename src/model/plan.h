@@ -46,6 +46,10 @@ struct TPlanSnapshot {
 };
 constexpr int kUndoDepth = 10;
 
+class TPlan;
+// Copies what an undo step keeps of the plan.
+TPlanSnapshot TakeSnapshot(const TPlan& plan);
+
 class TPlan {
  public:
   TPlan();
