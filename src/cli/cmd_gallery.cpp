@@ -233,104 +233,92 @@ std::vector<Cell> Cells() {
         {std::move(label), [w, dx, dy](TMyCAD* cad, int x, int y) { AddWork(cad, x + dx, y + dy, w); }});
   };
   WorkSpec w;
+  // A variant of the plain work: `change` sets what differs from it.
+  auto variant = [&](std::string label, void (*change)(WorkSpec&), int dx = 20, int dy = 60) {
+    WorkSpec v = w;
+    change(v);
+    work(std::move(label), v, dx, dy);
+  };
   // Kinds of work.
   work("WorkType 0 实工作", w);
-  {
-    WorkSpec v = w;
-    v.rowStart = -35;
-    v.rowEnd = 30;
-    work("WorkType 0, start and end connectors", v, 20, 55);
-  }
-  {
-    WorkSpec v = w;
-    v.type = 1;
-    v.days = 0;
-    v.rowEnd = 40;
-    v.name = "";
-    work("WorkType 1 dummy, length 0", v, 60, 35);
-  }
-  {
-    WorkSpec v = w;
+  variant(
+      "WorkType 0, start and end connectors",
+      [](WorkSpec& v) {
+        v.rowStart = -35;
+        v.rowEnd = 30;
+      },
+      20, 55);
+  variant(
+      "WorkType 1 dummy, length 0",
+      [](WorkSpec& v) {
+        v.type = 1;
+        v.days = 0;
+        v.rowEnd = 40;
+        v.name = "";
+      },
+      60, 35);
+  variant("WorkType 1 dummy, stretched 80", [](WorkSpec& v) {
     v.type = 1;
     v.days = 0;
     v.param = "#2#0#80";
     v.rowStart = -30;
-    work("WorkType 1 dummy, stretched 80", v);
-  }
-  {
-    WorkSpec v = w;
-    v.type = 2;
-    v.name = "里程碑：主体封顶";
-    v.rowStart = 25;
-    v.rowEnd = 40;
-    v.nodes = false;
-    work("WorkType 2 milestone", v, 40, 40);
-  }
-  {
-    WorkSpec v = w;
+  });
+  variant(
+      "WorkType 2 milestone",
+      [](WorkSpec& v) {
+        v.type = 2;
+        v.name = "里程碑：主体封顶";
+        v.rowStart = 25;
+        v.rowEnd = 40;
+        v.nodes = false;
+      },
+      40, 40);
+  variant("WorkType 3 auxiliary", [](WorkSpec& v) {
     v.type = 3;
     v.name = "辅助工作";
-    work("WorkType 3 auxiliary", v);
-  }
-  {
-    WorkSpec v = w;
+  });
+  variant("WorkType 4 suspended (dashed)", [](WorkSpec& v) {
     v.type = 4;
     v.name = "挂起工作";
-    work("WorkType 4 suspended (dashed)", v);
-  }
+  });
   // Free float.
-  {
-    WorkSpec v = w;
-    v.param = "#1#0#40";
-    work("wave at start #1#0#40", v);
-  }
-  {
-    WorkSpec v = w;
+  variant("wave at start #1#0#40", [](WorkSpec& v) { v.param = "#1#0#40"; });
+  variant("wave in the middle #1#40#50", [](WorkSpec& v) {
     v.days = 8;
     v.param = "#1#40#50";
-    work("wave in the middle #1#40#50", v);
-  }
-  {
-    WorkSpec v = w;
+  });
+  variant("wave at end (WaveAtEnd)", [](WorkSpec& v) {
     v.days = 8;
     v.param = "#1#80#60";
-    work("wave at end (WaveAtEnd)", v);
-  }
-  {
-    WorkSpec v = w;
-    v.days = 8;
-    v.param = "#1#80#60";
-    v.rowEnd = 30;
-    work("wave at end, end connector", v, 20, 50);
-  }
-  {
-    WorkSpec v = w;
+  });
+  variant(
+      "wave at end, end connector",
+      [](WorkSpec& v) {
+        v.days = 8;
+        v.param = "#1#80#60";
+        v.rowEnd = 30;
+      },
+      20, 50);
+  variant("wave split by inserted part", [](WorkSpec& v) {
     v.days = 6;
     v.param = "#1#60#80#2#100#30";
     v.solidInserted = false;
-    work("wave split by inserted part", v);
-  }
+  });
   // Inserted parts.
-  {
-    WorkSpec v = w;
+  variant("inserted part dashed", [](WorkSpec& v) {
     v.days = 8;
     v.param = "#2#40#40";
     v.solidInserted = false;
-    work("inserted part dashed", v);
-  }
-  {
-    WorkSpec v = w;
+  });
+  variant("inserted part solid (VWorkIsSolid)", [](WorkSpec& v) {
     v.days = 8;
     v.param = "#2#40#40";
     v.solidInserted = true;
-    work("inserted part solid (VWorkIsSolid)", v);
-  }
-  {
-    WorkSpec v = w;
+  });
+  variant("dotted part #3#40#40", [](WorkSpec& v) {
     v.days = 8;
     v.param = "#3#40#40";
-    work("dotted part #3#40#40", v);
-  }
+  });
   // Arrow heads, thick lines show the overdraw under the head.
   for (int style = 0; style < 3; ++style) {
     WorkSpec v = w;
@@ -364,39 +352,20 @@ std::vector<Cell> Cells() {
                      }});
   }
   // Names.
-  {
-    WorkSpec v = w;
+  variant("IsNameTrap: name wrapped", [](WorkSpec& v) {
     v.name = "基础混凝土浇筑及养护工程施工";
     v.trap = true;
-    work("IsNameTrap: name wrapped", v);
-  }
-  {
-    WorkSpec v = w;
-    v.name = "基础混凝土浇筑及养护工程施工";
-    work("over-wide name (IsOverWidth)", v, 70);
-  }
-  {
-    WorkSpec v = w;
+  });
+  variant(
+      "over-wide name (IsOverWidth)", [](WorkSpec& v) { v.name = "基础混凝土浇筑及养护工程施工"; }, 70);
+  variant("namepos 0, is_showcode", [](WorkSpec& v) {
     v.namepos = 0;
     v.showCode = true;
-    work("namepos 0, is_showcode", v);
-  }
-  {
-    WorkSpec v = w;
-    v.namepos = 2;
-    work("namepos 2", v);
-  }
+  });
+  variant("namepos 2", [](WorkSpec& v) { v.namepos = 2; });
   // Components.
-  {
-    WorkSpec v = w;
-    v.compA = true;
-    work("asComponentA: no texts", v);
-  }
-  {
-    WorkSpec v = w;
-    v.compB = true;
-    work("asComponentB: ComponentRuntime, no arrow", v);
-  }
+  variant("asComponentA: no texts", [](WorkSpec& v) { v.compA = true; });
+  variant("asComponentB: ComponentRuntime, no arrow", [](WorkSpec& v) { v.compB = true; });
   // Nodes.
   cells.push_back({"nodes: code, no code, two digits", [](TMyCAD* cad, int x, int y) {
                      AddNode(cad, x + 40, y + 50, "7", true, false, -1);
