@@ -12,6 +12,7 @@
 #include "chartshapes/traverse.h"
 #include "editing/addwork.h"
 #include "editing/editstates.h"
+#include "editing/datehint.h"
 #include "editing/modifywork.h"
 #include "model/modes.h"
 
@@ -172,29 +173,8 @@ class TBarState : public TEditingState {
 
   // The date summary: the work's duration, first and last day.
   void PaintHint(TDrawSurface& surface) {
-    const Twork* w = ed_.Plan().FindWork(uint16_t(barWork_));
-    if (!w) return;
-    TMyCAD& canvas = ed_.Canvas();
-    if (!hint_) {
-      TMyShape* s = CreateShapeClass(&canvas, "TkyHintChart");
-      canvas.DisownShape(s);
-      hint_.reset(dynamic_cast<TKyHintChart*>(s));
-      if (!hint_) delete s;
-    }
-    if (!hint_) return;
-    const QPoint at = HintPlace();
-    hint_->left = at.x();
-    hint_->top = at.y();
-    hint_->Width = 240;
-    hint_->Height = 50;
-    hint_->HoldTime = w->RunTime;
-    if (const auto start = ParseDate(ed_.Plan().Header.StartDate)) {
-      hint_->SetStTime(FormatDate(AddDays(*start, w->CalStart)));
-      hint_->SetEdTime(FormatDate(AddDays(*start, std::max<int>(w->CalStart, w->CalEnd - 1))));
-    }
-    hint_->Visible = true;
-    hint_->Recalculate();
-    hint_->Draw(surface);
+    if (const Twork* w = ed_.Plan().FindWork(uint16_t(barWork_)))
+      PaintDateHint(ed_.Canvas(), ed_.Plan(), *w, HintPlace(), hint_, surface);
   }
 
   int Pitch() const { return std::max(1, std::abs(int(ed_.Plan().Settings.LineSpacing) - 10)); }

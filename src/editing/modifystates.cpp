@@ -10,6 +10,7 @@
 #include "chartshapes/nodearc.h"
 #include "chartshapes/workline.h"
 #include "editing/deletework.h"
+#include "editing/datehint.h"
 #include "editing/modifywork.h"
 #include "model/components.h"
 #include "model/modes.h"
@@ -164,29 +165,8 @@ class TModifyState : public TEditingState {
   }
 
   void PaintHint(TDrawSurface& surface) {
-    const Twork* w = ed_.Plan().FindWork(workId_);
-    if (!w) return;
-    TMyCAD& canvas = ed_.Canvas();
-    if (!hint_) {
-      TMyShape* s = CreateShapeClass(&canvas, "TkyHintChart");
-      canvas.DisownShape(s);
-      hint_.reset(dynamic_cast<TKyHintChart*>(s));
-      if (!hint_) delete s;
-    }
-    if (!hint_) return;
-    const QPoint at = HintPlace();
-    hint_->left = at.x();
-    hint_->top = at.y();
-    hint_->Width = 240;
-    hint_->Height = 50;
-    hint_->HoldTime = w->RunTime;
-    if (const auto start = ParseDate(ed_.Plan().Header.StartDate)) {
-      hint_->SetStTime(FormatDate(AddDays(*start, w->CalStart)));
-      hint_->SetEdTime(FormatDate(AddDays(*start, std::max<int>(w->CalStart, w->CalEnd - 1))));
-    }
-    hint_->Visible = true;
-    hint_->Recalculate();
-    hint_->Draw(surface);
+    if (const Twork* w = ed_.Plan().FindWork(workId_))
+      PaintDateHint(ed_.Canvas(), ed_.Plan(), *w, HintPlace(), hint_, surface);
   }
 
   bool pressed_ = false;
