@@ -420,6 +420,10 @@ uint16_t AddWork(TEditor& editor, const TAddRequest& request) {
   return editor.Plan().FindWork(id) ? id : 0;
 }
 
+bool ReattachRecords(TPlan& plan, uint16_t workId, int side, uint16_t nodeId) {
+  return DoReattach(plan, workId, side, nodeId);
+}
+
 bool ReattachChange(TEditor& editor, uint16_t workId, int side, uint16_t nodeId) {
   return DoReattach(editor.Plan(), workId, side, nodeId) && KeepRowsApart(editor);
 }

@@ -42,6 +42,9 @@ bool ReattachWork(TEditor& editor, uint16_t workId, int side, uint16_t nodeId);
 // ReattachWork's change itself, for a change already inside the door that
 // goes on after it: false when refused or the plan cannot be computed.
 bool ReattachChange(TEditor& editor, uint16_t workId, int side, uint16_t nodeId);
+// Only the records' part of it: the work's end moves, a node left without
+// works goes, the nodes after it make room. No computation, no rows tidied.
+bool ReattachRecords(TPlan& plan, uint16_t workId, int side, uint16_t nodeId);
 
 // The double click of the add state at (x, y) in canvas units; `hit` is the
 // work line or node under the pointer, if any.

@@ -150,18 +150,15 @@ bool AdjustNodes(TEditor& editor, uint16_t pressNode, uint16_t releaseNode) {
   }
   return editor.Apply("UpAdjust", [&] {
     if (!DoMergeNodes(plan, left, right)) return false;
-    if (editor.Compute().stopped()) return false;
     // A work moved onto the kept node that now lies over another line of its
-    // row gets a row of its own.
+    // row gets a row of its own; the merge also shifts the works after the
+    // kept node, and any of them that now reaches over another line of its
+    // row is parted too. One computation serves both.
     const uint16_t kept = plan.FindNode(left) ? left : right;
     std::vector<uint16_t> attached;
     for (const auto& w : plan.Works)
       if (w->StartNode == kept || w->EndNode == kept) attached.push_back(w->WorkID);
-    for (uint16_t id : attached)
-      if (const Twork* w = plan.FindWork(id); w && OverlapsOnRow(plan, *w)) InsertRowFor(plan, id);
-    // The merge also shifts the works after the kept node: any of them that
-    // now reaches over another line of its row is parted too.
-    return KeepRowsApart(editor);
+    return KeepRowsApart(editor, attached, &OverlapsOnRow);
   });
 }
 
@@ -182,16 +179,11 @@ bool AdjustWorkEnd(TEditor& editor, uint16_t workId, int part, uint16_t nodeId) 
     ShowWarning(kAdjustLoopMessage);
     return false;
   }
+  // The moved work, when it now lies over another line of its row, gets a
+  // row of its own first; then any other pair the change laid over one
+  // another is parted. One computation for the whole change.
   return editor.Apply("UpAdjust", [&] {
-    // ReattachWork's change, run here directly: it tells whether the plan
-    // is left computed, so that it is not computed again.
-    if (!ReattachChange(editor, workId, part, nodeId)) return false;
-    if (!editor.KeptComputed() && editor.Compute().stopped()) return false;
-    if (Twork* moved = plan.FindWork(workId); moved && OverlapsOnRow(plan, *moved))
-      InsertRowFor(plan, workId);
-    else
-      editor.KeepComputed();
-    return true;
+    return ReattachRecords(plan, workId, part, nodeId) && KeepRowsApart(editor, {workId}, &OverlapsOnRow);
   });
 }
 

@@ -9,6 +9,7 @@
 
 #include "chart/netchart.h"
 #include "editing/editor.h"
+#include "schedule/schedule.h"
 
 namespace varuno {
 namespace {
@@ -219,7 +220,8 @@ int SeparateOverlaps(TPlan& plan, const TWorkPairs* keep) {
         fromRow);
     if (!culprit) break;
     skip.insert(pair);
-    LinkPlan(plan);
+    // Moving rows leaves the links as they are: one linking serves every pass.
+    if (added == 0) LinkPlan(plan);
     if (InsertRowFor(plan, culprit)) ++added;
     fromRow = row;
   }
@@ -228,15 +230,54 @@ int SeparateOverlaps(TPlan& plan, const TWorkPairs* keep) {
 
 int SeparateOverlaps(TPlan& plan, TNetChart&, const TWorkPairs* keep) { return SeparateOverlaps(plan, keep); }
 
+bool RowMoveKeepsNodeOrder(const TPlan& plan, const std::vector<uint16_t>& rowsBefore) {
+  const std::size_t n = plan.Nodes.size();
+  if (rowsBefore.size() != n) return false;
+  // Sorted by day and old row, the new rows of one day must rise where the
+  // old ones rose and stay equal where they were equal.
+  std::vector<uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+  const auto& nodes = plan.Nodes;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const uint16_t da = nodes[a]->NodeTime, db = nodes[b]->NodeTime;
+    return da != db ? da < db : rowsBefore[a] < rowsBefore[b];
+  });
+  for (std::size_t k = 1; k < n; ++k) {
+    const uint32_t a = order[k - 1], b = order[k];
+    if (nodes[a]->NodeTime != nodes[b]->NodeTime) continue;
+    const bool wasEqual = rowsBefore[a] == rowsBefore[b];
+    const bool isEqual = nodes[a]->VertPos == nodes[b]->VertPos;
+    if (wasEqual != isEqual) return false;
+    if (!isEqual && nodes[a]->VertPos > nodes[b]->VertPos) return false;
+  }
+  return true;
+}
+
 bool KeepRowsApart(TEditor& editor, uint16_t ownRow) {
+  std::vector<uint16_t> own;
+  if (ownRow) own.push_back(ownRow);
+  return KeepRowsApart(editor, own);
+}
+
+bool KeepRowsApart(TEditor& editor, const std::vector<uint16_t>& ownRows, TLiesOverTest liesOver) {
   if (!editor.Recompute()) return false;
   TPlan& plan = editor.Plan();
   LinkPlan(plan);
+  if (!liesOver) liesOver = &WorkOverlapsAnother;
+  std::vector<uint16_t> rowsBefore;
+  rowsBefore.reserve(plan.Nodes.size());
+  for (const auto& n : plan.Nodes) rowsBefore.push_back(n->VertPos);
   bool moved = false;
-  if (ownRow)
-    if (const Twork* w = plan.FindWork(ownRow); w && WorkOverlapsAnother(plan, *w))
-      moved = InsertRowFor(plan, ownRow);
+  for (uint16_t id : ownRows)
+    if (const Twork* w = plan.FindWork(id); w && liesOver(plan, *w)) moved |= InsertRowFor(plan, id);
   if (SeparateOverlaps(plan, &editor.OverlapsBefore()) > 0) moved = true;
+  // Rows only moved: the computation just made still stands when the nodes
+  // of each day keep the order of their rows; only the spread list, which
+  // follows the rows of the lines, is made again.
+  if (moved && RowMoveKeepsNodeOrder(plan, rowsBefore)) {
+    plan.SpreadList = BuildSpreadList(plan);
+    moved = false;
+  }
   if (!moved) editor.KeepComputed();
   return true;
 }

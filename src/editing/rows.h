@@ -1,6 +1,7 @@
 #pragma once
 #include <set>
 #include <utility>
+#include <vector>
 // Row helpers that keep the chart tidy after a work was moved or deleted:
 // the row a node takes among the works at it, a node moved back onto a row
 // its works use, unused nodes dropped, the top row kept in use, and works
@@ -64,5 +65,17 @@ class TEditor;
 // the computed plan is final and the door does not compute it again. False
 // when the plan cannot be computed.
 bool KeepRowsApart(TEditor& editor, uint16_t ownRow = 0);
+// The same for several works that may want a row of their own, taken in
+// turn; `liesOver` tells whether a work lies over another of its row
+// (WorkOverlapsAnother when not given).
+using TLiesOverTest = bool (*)(const TPlan& plan, const Twork& work);
+bool KeepRowsApart(TEditor& editor, const std::vector<uint16_t>& ownRows, TLiesOverTest liesOver = nullptr);
+
+// Whether moving rows (nodes keep their places in the list and their days;
+// `rowsBefore[i]` is the row node i had) keeps the order of rows between
+// every two nodes of one day. The computation orders the nodes of a day by
+// their rows, so when this holds a computed plan stays computed after the
+// move, but for its spread list (which reads the rows of the works too).
+bool RowMoveKeepsNodeOrder(const TPlan& plan, const std::vector<uint16_t>& rowsBefore);
 
 }  // namespace varuno
