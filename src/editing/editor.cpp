@@ -245,9 +245,20 @@ bool TEditor::Step(TPlan::Stack from, TPlan::Stack to) {
   const TSelectionIds ids = SelectionIds(Canvas());
   plan_.PushSnapshot(to);
   plan_.PopSnapshot(from);
-  // The shapes are made anew for the restored plan.
-  chart_.RemovePlanShapes();
   ComputeSchedule(plan_);
+  // One rebuild, as after any change: the chart lays its shapes out anew
+  // from the restored records, keeping the shapes it has by their places in
+  // the lists (making every shape anew costs a third of the step on large
+  // plans). The work lines first go to the top in list order, the order
+  // new shapes would have, so that lines lying over one another are drawn
+  // as in a chart built afresh.
+  {
+    std::vector<TMyShape*> lines;
+    lines.reserve(chart_.WorkShapes.size());
+    for (TKyWorkLine* line : chart_.WorkShapes)
+      if (line) lines.push_back(line);
+    Canvas().MoveShapesToFront(lines);
+  }
   if (RebuildChart) {
     RebuildChart();
   } else {

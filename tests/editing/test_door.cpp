@@ -8,6 +8,10 @@
 #include <functional>
 #include <random>
 
+#include <QImage>
+#include <QPainter>
+
+#include "cad/drawsurface.h"
 #include "editfixture.h"
 #include "editing/addwork.h"
 #include "editing/adjustwork.h"
@@ -149,6 +153,115 @@ TEST(DoorShortCut, SavesTheBytesOfADoorThatAlwaysComputes) {
       ASSERT_TRUE(quick.editor.Undo());
       ASSERT_TRUE(quick.Bytes() == plain.Bytes()) << "seed " << seed;
     }
+  }
+}
+
+// Rows moved so that the nodes of every day keep the order of their rows:
+// the computation would order the list as it stands.
+TEST(RowMoveKeepsNodeOrder, OnlyTheOrderOfRowsWithinADayCounts) {
+  struct Case {
+    const char* what;
+    std::vector<int> days, before, after;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"all rows one lower", {0, 0, 5}, {1, 2, 2}, {2, 3, 3}, true},
+      {"rows from 2 down one lower", {0, 0, 0}, {1, 2, 3}, {1, 3, 4}, true},
+      {"a tie on one day parted", {0, 0, 5}, {2, 2, 1}, {2, 3, 1}, false},
+      {"two rows of one day now tied", {3, 3}, {1, 2}, {2, 2}, false},
+      {"two rows of one day swapped", {3, 3}, {1, 2}, {3, 2}, false},
+      {"a tie across days parted", {0, 1}, {2, 2}, {2, 3}, true},
+      {"rows of other days crossed", {0, 1}, {1, 2}, {3, 2}, true},
+      {"nothing moved", {0, 0, 0}, {4, 1, 4}, {4, 1, 4}, true},
+  };
+  for (const Case& c : cases) {
+    TPlan plan;
+    std::vector<uint16_t> before;
+    for (std::size_t i = 0; i < c.days.size(); ++i) {
+      TNodeRec* n = plan.AddNode();
+      n->NodeTime = static_cast<uint16_t>(c.days[i]);
+      n->VertPos = static_cast<uint16_t>(c.after[i]);
+      before.push_back(static_cast<uint16_t>(c.before[i]));
+    }
+    EXPECT_EQ(RowMoveKeepsNodeOrder(plan, before), c.kept) << c.what;
+  }
+  TPlan plan;
+  plan.AddNode();
+  EXPECT_FALSE(RowMoveKeepsNodeOrder(plan, {})) << "a list of rows for other nodes";
+}
+
+// Every chain of two works on one row of generated plans: the first work's
+// end moved onto the second's end lies over the second, so rows move inside
+// the change. The door that keeps the change's computation (when the rows
+// of each day keep their order) saves what the door that always computes
+// saves, and the undo gives back the start.
+TEST(DoorShortCut, AWorkEndMovedOntoATakenRowGivesThePlainDoorsPlan) {
+  for (uint32_t seed : {4u, 9u}) {
+    Document quick, plain;
+    plain.editor.ComputeEveryChange = true;
+    Generate(quick, 120, seed);
+    Generate(plain, 120, seed);
+    const std::string start = quick.Bytes();
+    int tried = 0;
+    for (std::size_t i = 0; i < quick.plan.Works.size() && tried < 12; ++i) {
+      LinkPlan(quick.plan);
+      const Twork& w = *quick.plan.Works[i];
+      if (w.WorkType != kRealWork || InComponent(w) || w.NextWorks.size() != 1) continue;
+      const Twork* next = w.NextWorks.front();
+      if (next->VertPos != w.VertPos || InComponent(*next)) continue;
+      const uint16_t id = w.WorkID, nextId = next->WorkID, target = next->EndNode;
+      const int row = w.VertPos;
+      ++tried;
+      ASSERT_EQ(AdjustWorkEnd(quick.editor, id, 2, target), AdjustWorkEnd(plain.editor, id, 2, target));
+      ASSERT_TRUE(quick.Bytes() == plain.Bytes()) << "seed " << seed << " work " << id;
+      // The moved work keeps its row; the work it lay over went lower.
+      EXPECT_EQ(quick.plan.FindWork(id)->VertPos, row) << "seed " << seed << " work " << id;
+      EXPECT_GT(quick.plan.FindWork(nextId)->VertPos, row) << "seed " << seed << " work " << id;
+      ASSERT_TRUE(quick.editor.Undo());
+      ASSERT_TRUE(plain.editor.Undo());
+      ASSERT_TRUE(quick.Bytes() == start) << "seed " << seed << " work " << id;
+      ASSERT_TRUE(plain.Bytes() == start) << "seed " << seed << " work " << id;
+    }
+    EXPECT_GT(tried, 3) << "seed " << seed;
+  }
+}
+
+// Undo and redo lay the chart out from the restored plan with the shapes
+// the chart has: the picture is the one a chart built afresh draws.
+TEST(DoorUndo, TheChartAfterUndoAndRedoDrawsAsAFreshChart) {
+  auto picture = [](Document& d) {
+    QImage image(1400, 900, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    TDrawSurface surface(&p);
+    d.canvas.DrawShapes(surface, QRect(0, 0, 1400, 900));
+    return image;
+  };
+  auto fresh = [&](const std::string& bytes) {
+    Document d;
+    EXPECT_TRUE(d.plan.LoadFromBytes(bytes, fmPlan));
+    ComputeSchedule(d.plan);
+    d.chart.BuildNetChart(false);
+    return picture(d);
+  };
+  for (uint32_t seed : {6u, 8u}) {
+    Document d;
+    Generate(d, 40, seed);
+    const std::string start = d.Bytes();
+    Rng rng(seed);
+    for (int step = 0; step < 10; ++step) {
+      const Change& change = Changes()[Pick(rng, 0, int(Changes().size()) - 1)];
+      change(d, rng);
+    }
+    const std::string end = d.Bytes();
+    while (d.editor.Undo()) {
+    }
+    ASSERT_TRUE(d.Bytes() == start);
+    EXPECT_TRUE(picture(d) == fresh(start)) << "after undo, seed " << seed;
+    while (d.editor.Redo()) {
+    }
+    ASSERT_TRUE(d.Bytes() == end);
+    EXPECT_TRUE(picture(d) == fresh(end)) << "after redo, seed " << seed;
   }
 }
 
