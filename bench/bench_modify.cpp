@@ -3,7 +3,8 @@
 // (undo snapshot, change, recompute, rebuild of the chart): one step of a
 // duration drag, a row move, a change in the modify dialog, and the
 // deletion of a work with its gap closed, on generated plans of 2,000 and
-// 10,000 works. Each change is undone between iterations, untimed.
+// 10,000 works. Each change is undone between iterations, untimed; undo and
+// redo themselves are measured as a pair.
 #include <benchmark/benchmark.h>
 
 #include "cad/mycad.h"
@@ -90,6 +91,20 @@ BENCHMARK(BM_Modify)
     ->ArgNames({"op", "works"})
     ->ArgsProduct({{kStretch, kRowMove, kDialog, kDelete}, {2000, 10000}})
     ->Unit(benchmark::kMillisecond);
+
+// Undo and redo of one change (a stretched work): the snapshot swapped in,
+// the computation and one rebuild of the chart. The stretch between them is
+// not timed.
+void BM_UndoRedo(benchmark::State& state) {
+  Doc doc(int(state.range(0)));
+  const uint16_t id = doc.MiddleWork();
+  if (!StretchWork(doc.editor, id, 2, true)) return state.SkipWithError("the change was refused");
+  for (auto _ : state) {
+    doc.editor.Undo();
+    doc.editor.Redo();
+  }
+}
+BENCHMARK(BM_UndoRedo)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
