@@ -88,7 +88,8 @@ bool ExchangeWorks(TEditor& editor, uint16_t workA, uint16_t workB) {
     // A place that grew pushes the nodes after it later, and a line there may
     // now reach over another line of its row: it gets a row of its own.
     LinkPlan(plan);
-    if (SeparateOverlaps(plan, &editor.OverlapsBefore()) == 0) editor.KeepComputed();
+    const std::vector<uint16_t> rows = NodeRows(plan);
+    KeepComputedAfterRowMoves(editor, rows, SeparateOverlaps(plan, &editor.OverlapsBefore()) > 0);
     return true;
   });
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,17 +15,16 @@ namespace {
 
 uint16_t Row(int r) { return static_cast<uint16_t>(std::clamp(r, 1, 65535)); }
 
-int NodeDay(const TPlan& plan, uint16_t id, const std::unordered_map<uint16_t, int>* days) {
-  if (days) {
-    const auto it = days->find(id);
-    return it == days->end() ? 0 : it->second;
-  }
+// Days by NodeID (0 for a missing node), or nullptr to look nodes up.
+using TDays = std::vector<int>;
+
+int NodeDay(const TPlan& plan, uint16_t id, const TDays* days) {
+  if (days) return (*days)[id];
   const TNodeRec* n = plan.FindNode(id);
   return n ? n->NodeTime : 0;
 }
 
-bool Overlap(const TPlan& plan, const Twork& a, const Twork& b,
-             const std::unordered_map<uint16_t, int>* days) {
+bool Overlap(const TPlan& plan, const Twork& a, const Twork& b, const TDays* days) {
   if (&a == &b || a.VertPos != b.VertPos) return false;
   if (a.EndNode == b.StartNode || a.StartNode == b.EndNode) return false;  // a chain
   const int sa = NodeDay(plan, a.StartNode, days), ea = NodeDay(plan, a.EndNode, days);
@@ -157,26 +155,33 @@ namespace {
 // returns true.
 template <class Found>
 void SweepOverlaps(const TPlan& plan, Found found, int fromRow = 0) {
-  std::unordered_map<uint16_t, int> days;
-  days.reserve(plan.Nodes.size());
-  for (const auto& n : plan.Nodes) days.emplace(n->NodeID, n->NodeTime);
-  std::map<int, std::vector<const Twork*>> byRow;
+  // The first node of a repeated ID gives the day, as a look-up does.
+  TDays days(65536, 0);
+  for (auto it = plan.Nodes.rbegin(); it != plan.Nodes.rend(); ++it) days[(*it)->NodeID] = (*it)->NodeTime;
+  struct Item {
+    int row, start, end;
+    uint16_t id;
+    const Twork* work;
+  };
+  std::vector<Item> items;
+  items.reserve(plan.Works.size());
   for (const auto& w : plan.Works)
-    if (w->VertPos >= fromRow) byRow[w->VertPos].push_back(w.get());
-  for (auto& [row, works] : byRow) {
-    std::sort(works.begin(), works.end(), [&](const Twork* a, const Twork* b) {
-      const int da = NodeDay(plan, a->StartNode, &days), db = NodeDay(plan, b->StartNode, &days);
-      return da != db ? da < db : a->WorkID < b->WorkID;
-    });
-    // Each work is compared with the works still open (ending after its start).
-    std::vector<const Twork*> open;
-    for (const Twork* w : works) {
-      const int s = NodeDay(plan, w->StartNode, &days);
-      std::erase_if(open, [&](const Twork* o) { return NodeDay(plan, o->EndNode, &days) <= s; });
-      for (const Twork* o : open)
-        if (Overlap(plan, *o, *w, &days) && found(*o, *w)) return;
-      open.push_back(w);
-    }
+    if (w->VertPos >= fromRow)
+      items.push_back({w->VertPos, days[w->StartNode], days[w->EndNode], w->WorkID, w.get()});
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.row != b.row) return a.row < b.row;
+    return a.start != b.start ? a.start < b.start : a.id < b.id;
+  });
+  // Each work is compared with the works of its row still open (ending
+  // after its start).
+  std::vector<const Item*> open;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const Item& it = items[k];
+    if (k == 0 || items[k - 1].row != it.row) open.clear();
+    std::erase_if(open, [&](const Item* o) { return o->end <= it.start; });
+    for (const Item* o : open)
+      if (Overlap(plan, *o->work, *it.work, &days) && found(*o->work, *it.work)) return;
+    open.push_back(&it);
   }
 }
 
@@ -259,26 +264,35 @@ bool KeepRowsApart(TEditor& editor, uint16_t ownRow) {
   return KeepRowsApart(editor, own);
 }
 
+std::vector<uint16_t> NodeRows(const TPlan& plan) {
+  std::vector<uint16_t> rows;
+  rows.reserve(plan.Nodes.size());
+  for (const auto& n : plan.Nodes) rows.push_back(n->VertPos);
+  return rows;
+}
+
+void KeepComputedAfterRowMoves(TEditor& editor, const std::vector<uint16_t>& rowsBefore, bool moved) {
+  // Rows only moved: the computation just made still stands when the nodes
+  // of each day keep the order of their rows; only the spread list, which
+  // follows the rows of the lines, is made again.
+  if (moved && RowMoveKeepsNodeOrder(editor.Plan(), rowsBefore)) {
+    editor.Plan().SpreadList = BuildSpreadList(editor.Plan());
+    moved = false;
+  }
+  if (!moved) editor.KeepComputed();
+}
+
 bool KeepRowsApart(TEditor& editor, const std::vector<uint16_t>& ownRows, TLiesOverTest liesOver) {
   if (!editor.Recompute()) return false;
   TPlan& plan = editor.Plan();
   LinkPlan(plan);
   if (!liesOver) liesOver = &WorkOverlapsAnother;
-  std::vector<uint16_t> rowsBefore;
-  rowsBefore.reserve(plan.Nodes.size());
-  for (const auto& n : plan.Nodes) rowsBefore.push_back(n->VertPos);
+  const std::vector<uint16_t> rowsBefore = NodeRows(plan);
   bool moved = false;
   for (uint16_t id : ownRows)
     if (const Twork* w = plan.FindWork(id); w && liesOver(plan, *w)) moved |= InsertRowFor(plan, id);
   if (SeparateOverlaps(plan, &editor.OverlapsBefore()) > 0) moved = true;
-  // Rows only moved: the computation just made still stands when the nodes
-  // of each day keep the order of their rows; only the spread list, which
-  // follows the rows of the lines, is made again.
-  if (moved && RowMoveKeepsNodeOrder(plan, rowsBefore)) {
-    plan.SpreadList = BuildSpreadList(plan);
-    moved = false;
-  }
-  if (!moved) editor.KeepComputed();
+  KeepComputedAfterRowMoves(editor, rowsBefore, moved);
   return true;
 }
 

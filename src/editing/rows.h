@@ -14,6 +14,7 @@
 namespace varuno {
 
 class TNetChart;
+class TEditor;
 
 // The row for `nodeId` when one of its works proposes row `proposed`.
 // `side` 1: the proposing work starts at the node (the works ending there
@@ -77,5 +78,12 @@ bool KeepRowsApart(TEditor& editor, const std::vector<uint16_t>& ownRows, TLiesO
 // their rows, so when this holds a computed plan stays computed after the
 // move, but for its spread list (which reads the rows of the works too).
 bool RowMoveKeepsNodeOrder(const TPlan& plan, const std::vector<uint16_t>& rowsBefore);
+// The nodes' rows in list order, taken before rows move.
+std::vector<uint16_t> NodeRows(const TPlan& plan);
+// The last step of a change that computed and then at most moved rows
+// (`moved`): tells the door to keep that computation when no row moved, or
+// when the moves kept the order of rows within every day (the spread list
+// is then made again here).
+void KeepComputedAfterRowMoves(TEditor& editor, const std::vector<uint16_t>& rowsBefore, bool moved);
 
 }  // namespace varuno
