@@ -485,6 +485,7 @@ class Engine {
   std::vector<Twork*> wk_;
   std::vector<uint16_t> wStart_, wEnd_, wRun_, wForce_, postCalEnd_, preCalStart_;
   std::vector<char> preEmpty_, hasNext_, wMark_;
+  std::vector<char> wBack_;  // the work leads to an earlier place (see Track)
   std::vector<int> endGap_;  // StepEndGap of every work
   // The places in the work order of the works with an end gap to close, one
   // bit a place: [0] those with successors, [1] all.
@@ -534,7 +535,8 @@ class Engine {
   std::vector<NeighbourTimes> lastRead_;
   // More than 32767 nodes: codes wrap to negative numbers in 16 bits, so the
   // works ending at the later nodes come first in the work order and a
-  // work's neighbours may come before or after it (see FastRecompute).
+  // work's neighbours may come before or after it (see FastRecompute). So
+  // may they when some work leads to an earlier place (see Track).
   bool wrapped_ = false;
   // Works that read a neighbour which changed after them in the last pass:
   // recomputed in the next.
@@ -1144,15 +1146,26 @@ void Engine::Track() {
     early_[i] = nd->Earliest;
     nowTime_[i] = nd->NodeTime;
   }
-  for (const auto& w : works)
-    if (!w->StartNodeRef || !w->EndNodeRef || w->StartNode == w->EndNode ||
-        denseOf_[w->StartNode] >= denseOf_[w->EndNode])
-      return;
+  // A work that leads to an earlier place (a work drawn backwards in time,
+  // or left so by the moves) is read by the passes as the plain computation
+  // reads it: not at all. In the work order it comes before the works it
+  // reads, which the picture follows as it does for wrapped codes. The
+  // rest-day pushes rely on every work leading forward.
+  bool backward = false;
+  for (const auto& w : works) {
+    if (!w->StartNodeRef || !w->EndNodeRef || w->StartNode == w->EndNode) return;
+    if (denseOf_[w->StartNode] > denseOf_[w->EndNode]) backward = true;
+  }
+  if (backward) {
+    if (rest_.active()) return;
+    wrapped_ = true;
+  }
   wk_.resize(m);
   wStart_.resize(m);
   wEnd_.resize(m);
   wRun_.resize(m);
   wForce_.resize(m);
+  wBack_.resize(m);
   postCalEnd_.resize(m);
   preCalStart_.resize(m);
   lastRead_.resize(m);
@@ -1177,6 +1190,7 @@ void Engine::Track() {
     wEnd_[i] = static_cast<uint16_t>(denseOf_[w->EndNode]);
     wRun_[i] = w->RunTime;
     wForce_[i] = w->ForceStart;
+    wBack_[i] = wStart_[i] > wEnd_[i];
     postCalEnd_[i] = w->CalEnd;
     preCalStart_[i] = w->CalStart;
     lastRead_[i] = readTimes_[i];
@@ -1463,10 +1477,12 @@ bool Engine::FastRecompute() {
   }
   for (int id : signFlipped_) moveWorksOf(id);
   signFlipped_.clear();
-  bool forward = true;
+  // The passes read a work only when it leads to a later place: a work
+  // that changed its direction changes them in ways not followed here.
+  bool sameWay = true;
   for (int w : moved_)
-    if (pos_[wStart_[w]] >= pos_[wEnd_[w]]) forward = false;
-  if (!forward) {
+    if ((pos_[wStart_[w]] > pos_[wEnd_[w]]) != bool(wBack_[w])) sameWay = false;
+  if (!sameWay) {
     for (int w : moved_) wMark_[w] = 0;
     for (int id : dirtyNodes_) nMark_[id] = 0;
     FallBackToFull(reordered, passesDone);
