@@ -296,6 +296,72 @@ TEST(Differential, BackwardWorks) {
   EXPECT_GT(guard.check.rounds, 100);
 }
 
+// Appends a chain of `works` works after the last node, about one in four
+// ending a few days after its work needs (and the last one with a gap as
+// well, so that the final pull and the gap closing take turns).
+void AppendChainWithGaps(TPlan& plan, int works, uint32_t seed) {
+  LinkPlan(plan);
+  uint16_t nodeId = 0, workId = 0;
+  for (const auto& nd : plan.Nodes) nodeId = std::max(nodeId, nd->NodeID);
+  for (const auto& w : plan.Works) workId = std::max(workId, w->WorkID);
+  TNodeRec* at = plan.Nodes.back().get();
+  for (int k = 0; k < works; ++k) {
+    const uint32_t r = seed * 2654435761u + static_cast<uint32_t>(k) * 40503u;
+    const int rt = static_cast<int>(r % 3);
+    const int gap = (k == works - 1 || (r >> 8) % 4 == 0) ? 1 + static_cast<int>((r >> 12) % 3) : 0;
+    TNodeRec* next = plan.AddNode();
+    next->NodeID = ++nodeId;
+    next->NodeTime = static_cast<uint16_t>(at->NodeTime + rt + gap);
+    next->VertPos = at->VertPos;
+    Twork* w = plan.AddWork();
+    w->WorkID = w->WorkCode = ++workId;
+    w->WorkName = "工作";
+    w->WorkType = rt == 0 ? kDummyWork : kRealWork;
+    w->Rate = -1;
+    w->RunTime = static_cast<uint16_t>(rt);
+    w->StartNode = at->NodeID;
+    w->EndNode = next->NodeID;
+    w->StartNodeTime = w->CalStart = at->NodeTime;
+    w->CalEnd = static_cast<uint16_t>(at->NodeTime + rt);
+    w->EndNodeTime = next->NodeTime;
+    w->VertPos = w->VertPos1 = w->VertPos2 = at->VertPos;
+    at = next;
+  }
+  LinkPlan(plan);
+}
+
+// A plain tail of the plan (one work after another up to the last node)
+// with many gaps: its rounds (gap closings and final pulls taking turns)
+// are made in one move. The same plans and round counts as the plain
+// computation: tails after branching plans (with gaps, sinks and planned or
+// forced starts before the tail), long chains with gaps opened, rest days.
+TEST(Differential, TailGapsInOneMove) {
+  for (uint32_t seed = 1; seed <= 15; ++seed) {
+    TPlan fast, plain;
+    if (seed % 3 == 0) {
+      GeneratePlan(fast, 60 + static_cast<int>(seed * 13 % 60), seed, PlanShape::Chain);
+      OpenGaps(fast, 2 + static_cast<int>(seed % 5), 1 + static_cast<int>(seed % 3), seed);
+    } else {
+      GeneratePlan(fast, 20 + static_cast<int>(seed * 7 % 60), seed,
+                   seed % 3 == 1 ? PlanShape::Gaps : PlanShape::Default);
+      AppendChainWithGaps(fast, 30 + static_cast<int>(seed * 11 % 40), seed);
+    }
+    if (seed % 4 == 0) Vary(fast, seed);
+    CopyPlan(fast, plain);
+    ScheduleResult a = ComputeSchedule(fast);
+    ScheduleResult b = oracle::ComputeSchedule(plain);
+    EXPECT_EQ(a.status, b.status) << "seed " << seed;
+    EXPECT_EQ(a.rounds, b.rounds) << "seed " << seed;
+    ApplySpread(fast, fast.SpreadList);
+    oracle::ApplySpread(plain, plain.SpreadList);
+    EXPECT_EQ(PlanDifferences(fast, plain), "") << "seed " << seed;
+    TPlan again;
+    CopyPlan(fast, again);
+    EXPECT_EQ(ComputeSchedule(again).rounds, 0) << "seed " << seed;
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 // More than 32767 nodes: codes wrap to negative numbers in 16 bits, so the
 // works ending at the later nodes come first in the work order and read
 // neighbours that are recomputed after them. Every round recomputed in part
