@@ -1562,8 +1562,12 @@ bool Engine::FastRecompute() {
         posW_[w] = i;
         GapIn(w);
       }
-      for (int i = lo; i < hi; ++i) (void)works[i].release();
-      for (int i = lo; i < hi; ++i) works[i].reset(wk_[wOrder_[i]]);
+      // Only the places that changed hand their work over (released first
+      // in every such place, so that no work is deleted on the way).
+      for (int i = lo; i < hi; ++i)
+        if (works[i].get() != wk_[wOrder_[i]]) (void)works[i].release();
+      for (int i = lo; i < hi; ++i)
+        if (!works[i]) works[i].reset(wk_[wOrder_[i]]);
       auto oldPlace = [&](int w) { return (posW_[w] >= lo && posW_[w] < hi) ? oldPosW_[w] : posW_[w]; };
       // The next Link builds a node's lists in a new order when two of its
       // works changed their order.
