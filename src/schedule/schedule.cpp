@@ -2065,7 +2065,8 @@ bool Engine::FastCloseEndGaps() {
 // plan is left as the walks leave it, and the rounds are counted; the next
 // recomputation follows every tail node as moved.
 bool Engine::CloseTailGaps(int g, int gapG) {
-  if (wrapped_ || rest_.active() || !constrained_.empty() || !forceChanged_.empty() || roundBudget < 2) return false;
+  if (wrapped_ || rest_.active() || !constrained_.empty() || !forceChanged_.empty() || roundBudget < 2)
+    return false;
   const int n = static_cast<int>(pos_.size());
   const int e = wEnd_[g];
   const int p = pos_[e];
