@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "barchart/barchart.h"
+#include "barchart/barpages.h"
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
 #include "chart/chartframe.h"
@@ -81,6 +82,22 @@ void BM_BarAllPagesBuildAndPaint(benchmark::State& state) {
   state.counters["pages"] = f.bars.PageCount();
 }
 
+// Every page painted as a picture of the window, one after the other, by the
+// page painter: the unchanging frame drawn once, each page's rows over it.
+void BM_BarAllPagesPainted(benchmark::State& state) {
+  BarFixture f;
+  TBarPagePainter painter(f.bars, f.canvas, f.frame);
+  long long sum = 0;
+  for (auto _ : state) {
+    painter.PaintPages(QRect(0, 0, 1920, 1080), [&](int, const QImage& image) {
+      sum += image.pixel(500, 500);
+      return true;
+    });
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["pages"] = f.bars.PageCount();
+}
+
 // Turning through every page without painting: what paging itself costs.
 void BM_BarAllPagesBuild(benchmark::State& state) {
   BarFixture f;
@@ -103,6 +120,7 @@ void BM_BarPagePaint(benchmark::State& state) {
 BENCHMARK(BM_BarPageBuildAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarCreateChartAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarAllPagesBuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarAllPagesPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarAllPagesBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarPagePaint)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,391 @@
+#include "barchart/barpages.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "barchart/barchart.h"
+#include "base/numeric.h"
+#include "cad/drawsurface.h"
+#include "cad/mycad.h"
+#include "chart/chartframe.h"
+#include "chartshapes/calendarline.h"
+#include "chartshapes/chartdraw.h"
+#include "chartshapes/traverse.h"
+
+namespace varuno {
+namespace {
+
+// How far a shape's drawing may reach around its extent on the surface, as
+// the canvas reckons it when it leaves out shapes outside the painted area.
+QRectF Reach(const TMyShape* s, double zoom) {
+  const double m = s->DrawMargin() * zoom + s->Pen.Width * zoom;
+  return s->ScreenExtent().adjusted(-m, -m, m, m);
+}
+
+// Blocks of a transparent layer that hold anything, and those holding
+// pixels drawn partly opaque (smoothed text and lines). Laying a layer over
+// a page is exact only where it is fully opaque or fully clear; the soft
+// blocks are drawn again instead.
+void InkedBlocks(const QImage& picture, QRegion& inked, QRegion& soft) {
+  constexpr int kBlock = 8;
+  std::vector<QRect> any, partial;
+  const int w = picture.width(), h = picture.height();
+  std::vector<char> a, b;
+  for (int ty = 0; ty < h; ty += kBlock) {
+    const int th = std::min(kBlock, h - ty);
+    const int blocks = (w + kBlock - 1) / kBlock;
+    a.assign(std::size_t(blocks), 0);
+    b.assign(std::size_t(blocks), 0);
+    for (int y = ty; y < ty + th; ++y) {
+      const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+      for (int x = 0; x < w; ++x) {
+        const quint32 px = line[x];
+        if (px == 0) continue;
+        a[std::size_t(x / kBlock)] = 1;
+        const quint32 alpha = px >> 24;
+        if (alpha != 255) b[std::size_t(x / kBlock)] = 1;
+      }
+    }
+    auto runs = [&](const std::vector<char>& flags, std::vector<QRect>& out) {
+      int start = -1;
+      for (int i = 0; i <= blocks; ++i) {
+        const bool on = i < blocks && flags[std::size_t(i)];
+        if (on && start < 0) start = i;
+        if (!on && start >= 0) {
+          out.emplace_back(start * kBlock, ty, std::min(i * kBlock, w) - start * kBlock, th);
+          start = -1;
+        }
+      }
+    };
+    runs(a, any);
+    runs(b, partial);
+  }
+  inked.setRects(any.data(), int(any.size()));
+  soft.setRects(partial.data(), int(partial.size()));
+}
+
+}  // namespace
+
+TBarPagePainter::TBarPagePainter(TBarChart& bars, TMyCAD& canvas, TChartFrame& frame)
+    : bars_(bars), canvas_(canvas), frame_(frame) {}
+
+TBarPagePainter::~TBarPagePainter() = default;
+
+void TBarPagePainter::PaintDirect(TMyCAD& canvas, QImage& image, const QRect& area) {
+  image.fill(ToQColor(canvas.ColorOfBackGround()));
+  QPainter p(&image);
+  TDrawSurface surface(&p);
+  canvas.DrawShapes(surface, area);
+}
+
+bool TBarPagePainter::IsPageShape(const TMyShape* s) const {
+  return dynamic_cast<const TKyTraverseLine*>(s) || dynamic_cast<const TkyTraverselinkline*>(s);
+}
+
+bool TBarPagePainter::IsShown(const TMyShape* s) const {
+  return s->Visible && canvas_.IsLayerVisible(s->LayerId) &&
+         (s->Points.empty() ||
+          Reach(s, canvas_.Zoom()).intersects(QRectF(QPointF(area_.topLeft()), QSizeF(area_.size()))));
+}
+
+void TBarPagePainter::DrawShape(TDrawSurface& surface, TMyShape* s) {
+  s->DrawOffsetX = -area_.left();
+  s->DrawOffsetY = -area_.top();
+  s->Draw(surface);
+  s->DrawOffsetX = s->DrawOffsetY = 0;
+}
+
+// The unchanging shapes of a layer. A table column is drawn as its frame:
+// lines, header and row separators without the cell texts and the row mark,
+// which change from page to page.
+void TBarPagePainter::DrawRange(TDrawSurface& surface, int from, int to, bool gridFrames) {
+  const std::vector<TMyShape*>& list = canvas_.ShapeList();
+  for (int i = from; i < to; ++i) {
+    TMyShape* s = list[std::size_t(i)];
+    if (!IsShown(s) || IsPageShape(s)) continue;
+    auto* grid = gridFrames ? dynamic_cast<TKyFloorGrid*>(s) : nullptr;
+    if (!grid) {
+      DrawShape(surface, s);
+      continue;
+    }
+    std::vector<std::string> labels;
+    labels.swap(grid->Labels);
+    const int selected = grid->RowSelected;
+    grid->Labels.assign(1, labels.empty() ? std::string() : labels.front());
+    grid->RowSelected = 0;
+    DrawShape(surface, s);
+    grid->Labels.swap(labels);
+    grid->RowSelected = selected;
+  }
+}
+
+bool TBarPagePainter::Prepare(const QRect& area, QImage::Format format) {
+  area_ = area;
+  layers_.clear();
+  lastRegion_ = QRegion();
+  canvas_.UpdateGeometry();
+  // Runs of unchanging shapes between page shapes; a run holding table
+  // columns ends after them, so that their cell texts go over it and under
+  // whatever comes later.
+  const std::vector<TMyShape*>& list = canvas_.ShapeList();
+  const int n = int(list.size());
+  TLayer current;
+  current.From = 0;
+  bool base = true;
+  int statics = 0;  // shown unchanging shapes in the current run
+  auto close = [&](int at) {
+    current.To = at;
+    if (base || statics > 0) layers_.push_back(std::move(current));
+    base = false;
+    statics = 0;
+    current = TLayer();
+    current.From = at;
+  };
+  for (int i = 0; i < n; ++i) {
+    const TMyShape* s = list[std::size_t(i)];
+    if (!IsShown(s)) continue;
+    if (IsPageShape(s)) {
+      if (statics > 0 || base) close(i);
+      current.From = i + 1;
+      continue;
+    }
+    ++statics;
+    if (dynamic_cast<const TKyFloorGrid*>(s)) {
+      // The run ends after the last of adjacent columns.
+      int j = i + 1;
+      while (j < n && !IsShown(list[std::size_t(j)])) ++j;
+      if (j >= n || !dynamic_cast<const TKyFloorGrid*>(list[std::size_t(j)])) close(i + 1);
+    }
+  }
+  close(n);
+  if (layers_.size() > 8) return false;  // too fragmented to gain anything
+
+  for (std::size_t k = 0; k < layers_.size(); ++k) {
+    TLayer& l = layers_[k];
+    if (k == 0) {
+      l.Picture = QImage(area.size(), format);
+      l.Picture.fill(ToQColor(canvas_.ColorOfBackGround()));
+    } else {
+      l.Picture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+      l.Picture.fill(Qt::transparent);
+    }
+    {
+      QPainter p(&l.Picture);
+      TDrawSurface surface(&p);
+      surface.VisibleArea = QRectF(0, 0, area.width(), area.height());
+      DrawRange(surface, l.From, l.To, true);
+    }
+    if (k > 0) InkedBlocks(l.Picture, l.Inked, l.Soft);
+  }
+  base_ = layers_.front().Picture;
+  return true;
+}
+
+// Where the page's own drawing lies: the table columns' rows, the bars and
+// the links (with the reach the canvas gives them).
+QRegion TBarPagePainter::PageRegion() {
+  QRegion r;
+  const double z = canvas_.Zoom();
+  const QRect bounds(QPoint(0, 0), area_.size());
+  for (TMyShape* s : canvas_.ShapeList()) {
+    if (!IsShown(s)) continue;
+    if (IsPageShape(s)) {
+      r +=
+          Reach(s, z).translated(-area_.left(), -area_.top()).toAlignedRect().adjusted(-1, -1, 1, 1) & bounds;
+    } else if (auto* g = dynamic_cast<TKyFloorGrid*>(s)) {
+      g->DrawOffsetX = -area_.left();
+      g->DrawOffsetY = -area_.top();
+      const TPointF a = g->ScreenPoint(4), b = g->ScreenPoint(2);
+      g->DrawOffsetX = g->DrawOffsetY = 0;
+      r += QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).toAlignedRect().adjusted(-1, -1, 1, 1) & bounds;
+    }
+  }
+  return r;
+}
+
+// The cell texts and the row mark of a table column, placed as the column
+// places them.
+void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, TKyFloorGrid& g) {
+  g.DrawOffsetX = -area_.left();
+  g.DrawOffsetY = -area_.top();
+  const double z = g.Zoom();
+  const double m = double(Round(3 * z));
+  const TPointF p0 = g.ScreenPoint(0), p1 = g.ScreenPoint(1), p4 = g.ScreenPoint(4);
+  const int size = ScaledFontSize(surface, g.kyfont.Size, z);
+  TFont font = g.kyfont;
+  font.Size = size;
+  const QFont qf = ToQFont(font);
+  p.setFont(qf);
+  const QFontMetrics fm = p.fontMetrics();
+  const QFontMetricsF fmf(fm);
+  const int textHeight = int(std::ceil(fmf.height()));
+  const QColor color = ToQColor(g.kyfont.Color);
+  const double uh = z * g.UnitHeight;
+  auto draw = [&](const QString& s, double x, double y, const QRectF& cell) {
+    p.setClipRect(cell);
+    p.drawText(QPointF(x, y + fm.ascent()), s);
+  };
+  p.setPen(color);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  for (int k = 1; k <= g.UnitCount; ++k) {
+    const double yk = p4.Y + (k - 1) * uh;
+    if (g.RowSelected == k) {
+      p.setClipping(false);
+      surface.Pen = {surface.IsPrinter ? GreyOf(g.lineColor) : g.lineColor, TPenStyle::psSolid,
+                     std::max(1, int(Round(z * g.lineWidth))), TPenMode::pmCopy};
+      const double tipX = (g.left + 25) * z + g.DrawOffsetX, tipY = yk + uh / 2;
+      const double hl = 8 * z, hw = 4 * z;
+      QPolygonF head;
+      head << QPointF(tipX, tipY) << QPointF(tipX - hl, tipY - hw) << QPointF(tipX - hl, tipY + hw);
+      surface.Brush = {g.VectorColor, TBrushStyle::bsSolid};
+      surface.Polygon(head);
+      p.setFont(qf);
+      p.setPen(color);
+      p.setBrush(Qt::NoBrush);
+    }
+    if (std::size_t(k) >= g.Labels.size() || g.Labels[std::size_t(k)].empty()) continue;
+    const QString q = QString::fromStdString(g.Labels[std::size_t(k)]);
+    const int w = int(std::ceil(fmf.horizontalAdvance(q)));
+    double x = double(Round(p0.X + (z * g.width - w) / 2));
+    if (g.Alignment == 0) x = double(Round(p0.X + 5 * z));
+    if (g.Alignment == 1) x = double(Round(p1.X - w - 5 * z));
+    const double y = double(Round(yk + (uh - textHeight) / 2));
+    const QRectF cell(QPointF(p0.X + m, yk + m), QPointF(p1.X - m, yk + uh - m));
+    if (g.RaiseLastDigit && q.size() >= 2 && q.back().isDigit() && !q[q.size() - 2].isDigit()) {
+      const QString head = QString::fromStdString(q.left(q.size() - 1).toStdString());
+      const QString digit = q.right(1);
+      draw(head, x, y, cell);
+      draw(digit, x + w - int(std::ceil(fmf.horizontalAdvance(digit))), y - z, cell);
+    } else {
+      draw(q, x, y, cell);
+    }
+  }
+  p.setClipping(false);
+  g.DrawOffsetX = g.DrawOffsetY = 0;
+}
+
+void TBarPagePainter::PaintPage(QImage& image) {
+  canvas_.UpdateGeometry();
+  const QRegion now = PageRegion();
+  const bool fresh = image.isNull() || image.size() != area_.size() || lastRegion_.isEmpty();
+  const QRegion region = fresh ? QRegion(QRect(QPoint(0, 0), area_.size())) : now + lastRegion_;
+  lastRegion_ = now;
+  if (fresh) {
+    // The first page is drawn whole, shape by shape. The layers are laid
+    // only over the page's rows later, where they hold lines: text laid
+    // over from a transparent layer may blend a shade off.
+    if (image.size() != area_.size() || image.format() != base_.format())
+      image = QImage(area_.size(), base_.format());
+    PaintDirect(canvas_, image, area_);
+    return;
+  } else {
+    // Back to the base where the last page drew or this one will.
+    const int bpl = int(base_.bytesPerLine());
+    const int bpp = base_.depth() / 8;
+    for (const QRect& r : region) {
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(image.scanLine(y) + r.left() * bpp, base_.constScanLine(y) + r.left() * bpp,
+                    std::size_t(r.width() * bpp));
+    }
+    (void)bpl;
+  }
+  QPainter p(&image);
+  TDrawSurface surface(&p);
+  surface.VisibleArea = QRectF(0, 0, area_.width(), area_.height());
+  // The page's drawing in the canvas's order: page shapes drawn, layers laid
+  // over the region, cell texts after the layer that holds their columns.
+  const std::vector<TMyShape*>& list = canvas_.ShapeList();
+  auto cells = [&](const TLayer& l) {
+    for (int i = l.From; i < l.To; ++i)
+      if (auto* g = dynamic_cast<TKyFloorGrid*>(list[std::size_t(i)]); g && IsShown(g)) {
+        DrawGridCells(p, surface, *g);
+        surface.Pen = TPen();
+        surface.Brush = TBrush();
+      }
+  };
+  cells(layers_.front());
+  for (std::size_t k = 1; k < layers_.size(); ++k) {
+    const TLayer& l = layers_[k];
+    // The page shapes between the previous layer and this one.
+    for (int i = layers_[k - 1].To; i < l.From; ++i) {
+      TMyShape* s = list[std::size_t(i)];
+      if (IsShown(s) && IsPageShape(s)) DrawShape(surface, s);
+    }
+    const QRegion soft = region & l.Soft;
+    for (const QRect& r : (region & l.Inked) - soft) p.drawImage(r.topLeft(), l.Picture, r);
+    if (!soft.isEmpty()) {
+      // Where the layer is partly opaque its shapes are drawn again over
+      // the page, as the canvas draws them.
+      p.setClipRegion(soft);
+      const QRect bounds = soft.boundingRect().translated(area_.topLeft());
+      const double z = canvas_.Zoom();
+      for (int i = l.From; i < l.To; ++i) {
+        TMyShape* s = list[std::size_t(i)];
+        if (!IsShown(s) || IsPageShape(s)) continue;
+        if (!s->Points.empty() && !Reach(s, z).intersects(QRectF(bounds))) continue;
+        DrawShape(surface, s);
+      }
+      p.setClipping(false);
+    }
+    cells(l);
+  }
+  for (std::size_t i = std::size_t(layers_.back().To); i < list.size(); ++i) {
+    TMyShape* s = list[i];
+    if (IsShown(s) && IsPageShape(s)) DrawShape(surface, s);
+  }
+}
+
+int TBarPagePainter::PaintPages(const QRect& area, const std::function<bool(int, const QImage&)>& sink,
+                                int first, int last, QImage::Format format) {
+  const int saved = bars_.Page;
+  const int pages = bars_.PageCount();
+  if (last <= 0 || last > pages) last = pages;
+  first = std::max(1, first);
+  int painted = 0;
+  QImage image;
+  bool prepared = false;
+  for (int page = first; page <= last; ++page) {
+    // Only the rows change from page to page; the frame stays laid out.
+    bars_.Page = page;
+    bars_.TravInit(false);
+    // New shapes (bars and links of a page first shown) go to the end of
+    // the drawing order or to the back; the layers are made again when the
+    // unchanging shapes no longer lie in the ranges they were drawn from.
+    // The layers hold the shown unchanging shapes and nothing else: else
+    // they are drawn again.
+    bool valid = prepared;
+    if (valid) {
+      const std::vector<TMyShape*>& list = canvas_.ShapeList();
+      std::size_t k = 0;
+      for (std::size_t i = 0; i < list.size() && valid; ++i) {
+        while (k < layers_.size() && std::size_t(layers_[k].To) <= i) ++k;
+        const bool inLayer = k < layers_.size() && std::size_t(layers_[k].From) <= i;
+        const TMyShape* s = list[i];
+        if (IsShown(s) && IsPageShape(s) == inLayer) valid = false;
+      }
+    }
+    if (!valid) {
+      prepared = Prepare(area, format);
+      image = QImage();
+    }
+    if (prepared) {
+      PaintPage(image);
+    } else {
+      if (image.isNull()) image = QImage(area.size(), format);
+      PaintDirect(canvas_, image, area);
+    }
+    ++painted;
+    if (sink && !sink(page, image)) break;
+  }
+  bars_.Page = saved;
+  bars_.TravInit(false);
+  layers_.clear();
+  base_ = QImage();
+  return painted;
+}
+
+}  // namespace varuno
