@@ -89,10 +89,13 @@ void BM_BarAllPagesPainted(benchmark::State& state) {
   TBarPagePainter painter(f.bars, f.canvas, f.frame);
   long long sum = 0;
   for (auto _ : state) {
-    painter.PaintPages(QRect(0, 0, 1920, 1080), [&](int, const QImage& image) {
-      sum += image.pixel(500, 500);
-      return true;
-    });
+    painter.PaintPages(
+        QRect(0, 0, 1920, 1080),
+        [&](int, const QImage& image) {
+          sum += image.pixel(500, 500);
+          return true;
+        },
+        1, 0, QImage::Format(state.range(0)));
   }
   benchmark::DoNotOptimize(sum);
   state.counters["pages"] = f.bars.PageCount();
@@ -120,7 +123,10 @@ void BM_BarPagePaint(benchmark::State& state) {
 BENCHMARK(BM_BarPageBuildAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarCreateChartAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarAllPagesBuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BarAllPagesPainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarAllPagesPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(QImage::Format_RGB32)
+    ->Arg(QImage::Format_ARGB32_Premultiplied);
 BENCHMARK(BM_BarAllPagesBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarPagePaint)->Unit(benchmark::kMillisecond);
 

@@ -133,35 +133,37 @@ bool TBarPagePainter::Prepare(const QRect& area, QImage::Format format) {
   // whatever comes later.
   const std::vector<TMyShape*>& list = canvas_.ShapeList();
   const int n = int(list.size());
+  // A layer spans its shown shapes only: hidden shapes around it (bars and
+  // links of other pages) may show on a later page without spoiling it.
+  std::vector<TLayer> runs;
   TLayer current;
-  current.From = 0;
-  bool base = true;
   int statics = 0;  // shown unchanging shapes in the current run
-  auto close = [&](int at) {
-    current.To = at;
-    if (base || statics > 0) layers_.push_back(std::move(current));
+  bool base = true;
+  auto close = [&] {
+    if (base || statics > 0) runs.push_back(current);
     base = false;
     statics = 0;
     current = TLayer();
-    current.From = at;
   };
   for (int i = 0; i < n; ++i) {
     const TMyShape* s = list[std::size_t(i)];
     if (!IsShown(s)) continue;
     if (IsPageShape(s)) {
-      if (statics > 0 || base) close(i);
-      current.From = i + 1;
+      if (statics > 0 || base) close();
       continue;
     }
-    ++statics;
+    if (statics++ == 0) current.From = i;
+    current.Shapes.push_back(s);
+    current.To = i + 1;
     if (dynamic_cast<const TKyFloorGrid*>(s)) {
       // The run ends after the last of adjacent columns.
       int j = i + 1;
       while (j < n && !IsShown(list[std::size_t(j)])) ++j;
-      if (j >= n || !dynamic_cast<const TKyFloorGrid*>(list[std::size_t(j)])) close(i + 1);
+      if (j >= n || !dynamic_cast<const TKyFloorGrid*>(list[std::size_t(j)])) close();
     }
   }
-  close(n);
+  close();
+  layers_ = std::move(runs);
   if (layers_.size() > 8) return false;  // too fragmented to gain anything
 
   for (std::size_t k = 0; k < layers_.size(); ++k) {
@@ -226,7 +228,12 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, TKyFloor
   const QColor color = ToQColor(g.kyfont.Color);
   const double uh = z * g.UnitHeight;
   auto draw = [&](const QString& s, double x, double y, const QRectF& cell) {
-    p.setClipRect(cell);
+    // A cell on whole pixels clips as a plain rectangle, the fast way.
+    const QRect whole = cell.toRect();
+    if (QRectF(whole) == cell)
+      p.setClipRect(whole);
+    else
+      p.setClipRect(cell);
     p.drawText(QPointF(x, y + fm.ascent()), s);
   };
   p.setPen(color);
@@ -339,6 +346,49 @@ void TBarPagePainter::PaintPage(QImage& image) {
   }
 }
 
+bool TBarPagePainter::Relocate() {
+  const std::vector<TMyShape*>& list = canvas_.ShapeList();
+  const int count = int(layers_.size());
+  std::unordered_map<const TMyShape*, int> layerOf;
+  std::size_t total = 0;
+  for (int k = 0; k < count; ++k) {
+    total += layers_[std::size_t(k)].Shapes.size();
+    for (const TMyShape* s : layers_[std::size_t(k)].Shapes) layerOf.emplace(s, k);
+  }
+  std::vector<int> from(std::size_t(count), -1), to(std::size_t(count), -1);
+  int cur = -1;
+  bool closed = false;
+  if (count > 0 && layers_.front().Shapes.empty()) from[0] = to[0] = 0, cur = 0;
+  std::size_t seen = 0;
+  for (int i = 0; i < int(list.size()); ++i) {
+    const TMyShape* s = list[std::size_t(i)];
+    if (!IsShown(s)) continue;
+    if (IsPageShape(s)) {
+      closed = true;
+      continue;
+    }
+    auto it = layerOf.find(s);
+    if (it == layerOf.end()) return false;
+    const int k = it->second;
+    if (k != cur) {
+      if (k != cur + 1) return false;
+      cur = k;
+      from[std::size_t(k)] = i;
+    } else if (closed) {
+      return false;
+    }
+    closed = false;
+    to[std::size_t(k)] = i + 1;
+    ++seen;
+  }
+  if (seen != total || cur != count - 1) return false;
+  for (int k = 0; k < count; ++k) {
+    layers_[std::size_t(k)].From = from[std::size_t(k)];
+    layers_[std::size_t(k)].To = to[std::size_t(k)];
+  }
+  return true;
+}
+
 int TBarPagePainter::PaintPages(const QRect& area, const std::function<bool(int, const QImage&)>& sink,
                                 int first, int last, QImage::Format format) {
   const int saved = bars_.Page;
@@ -355,19 +405,10 @@ int TBarPagePainter::PaintPages(const QRect& area, const std::function<bool(int,
     // New shapes (bars and links of a page first shown) go to the end of
     // the drawing order or to the back; the layers are made again when the
     // unchanging shapes no longer lie in the ranges they were drawn from.
-    // The layers hold the shown unchanging shapes and nothing else: else
-    // they are drawn again.
-    bool valid = prepared;
-    if (valid) {
-      const std::vector<TMyShape*>& list = canvas_.ShapeList();
-      std::size_t k = 0;
-      for (std::size_t i = 0; i < list.size() && valid; ++i) {
-        while (k < layers_.size() && std::size_t(layers_[k].To) <= i) ++k;
-        const bool inLayer = k < layers_.size() && std::size_t(layers_[k].From) <= i;
-        const TMyShape* s = list[i];
-        if (IsShown(s) && IsPageShape(s) == inLayer) valid = false;
-      }
-    }
+    // The layers hold the shown unchanging shapes, in their order and
+    // nothing between them; shapes moved in the list move their layer's
+    // range along. Else the layers are drawn again.
+    bool valid = prepared && Relocate();
     if (!valid) {
       prepared = Prepare(area, format);
       image = QImage();

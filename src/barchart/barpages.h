@@ -47,13 +47,17 @@ class TBarPagePainter {
 
  private:
   struct TLayer {
-    int From = 0, To = 0;  // shape list range [From, To) of unchanging shapes
-    QImage Picture;        // transparent except where the shapes drew
-    QRegion Inked;         // blocks of Picture holding anything
-    QRegion Soft;          // blocks holding partly opaque pixels
+    int From = 0, To = 0;                 // shape list range [From, To) of unchanging shapes
+    QImage Picture;                       // transparent except where the shapes drew
+    QRegion Inked;                        // blocks of Picture holding anything
+    QRegion Soft;                         // blocks holding partly opaque pixels
+    std::vector<const TMyShape*> Shapes;  // its shown shapes, in order
   };
 
   bool Prepare(const QRect& area, QImage::Format format);
+  // Finds the layers' shapes in the shape list again; false when they no
+  // longer lie in runs of their own in the same order.
+  bool Relocate();
   void PaintPage(QImage& image);
   bool IsPageShape(const TMyShape* s) const;
   bool IsShown(const TMyShape* s) const;
