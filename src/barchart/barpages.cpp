@@ -31,12 +31,14 @@ QRectF Reach(const TMyShape* s, double zoom) {
 // a page is exact only where it is fully opaque or fully clear; the soft
 // blocks are drawn again instead.
 void InkedBlocks(const QImage& picture, QRegion& inked, QRegion& soft) {
-  constexpr int kBlock = 8;
+  // Blocks are 8 pixels wide and one pixel high: a layer's smoothed text
+  // right above the rows is not taken for the rows' own.
+  constexpr int kBlock = 8, kBlockHeight = 1;
   std::vector<QRect> any, partial;
   const int w = picture.width(), h = picture.height();
   std::vector<char> a, b;
-  for (int ty = 0; ty < h; ty += kBlock) {
-    const int th = std::min(kBlock, h - ty);
+  for (int ty = 0; ty < h; ty += kBlockHeight) {
+    const int th = std::min(kBlockHeight, h - ty);
     const int blocks = (w + kBlock - 1) / kBlock;
     a.assign(std::size_t(blocks), 0);
     b.assign(std::size_t(blocks), 0);
@@ -126,6 +128,7 @@ void TBarPagePainter::DrawRange(TDrawSurface& surface, int from, int to, bool gr
 bool TBarPagePainter::Prepare(const QRect& area, QImage::Format format) {
   area_ = area;
   layers_.clear();
+  texts_.clear();
   lastRegion_ = QRegion();
   canvas_.UpdateGeometry();
   // Runs of unchanging shapes between page shapes; a run holding table
@@ -183,6 +186,16 @@ bool TBarPagePainter::Prepare(const QRect& area, QImage::Format format) {
     }
     if (k > 0) InkedBlocks(l.Picture, l.Inked, l.Soft);
   }
+  // The unchanging picture through each layer, drawn shape by shape.
+  layers_.front().Static = layers_.front().Picture;
+  for (std::size_t k = 1; k < layers_.size(); ++k) {
+    TLayer& l = layers_[k];
+    l.Static = layers_[k - 1].Static.copy();
+    QPainter p(&l.Static);
+    TDrawSurface surface(&p);
+    surface.VisibleArea = QRectF(0, 0, area.width(), area.height());
+    DrawRange(surface, l.From, l.To, true);
+  }
   base_ = layers_.front().Picture;
   return true;
 }
@@ -191,88 +204,141 @@ bool TBarPagePainter::Prepare(const QRect& area, QImage::Format format) {
 // the links (with the reach the canvas gives them).
 QRegion TBarPagePainter::PageRegion() {
   QRegion r;
+  cells_.clear();
   const double z = canvas_.Zoom();
   const QRect bounds(QPoint(0, 0), area_.size());
   for (TMyShape* s : canvas_.ShapeList()) {
     if (!IsShown(s)) continue;
-    if (IsPageShape(s)) {
+    if (auto* bar = dynamic_cast<const TKyTraverseLine*>(s)) {
+      // A bar inks its box and half its border (or, thin, half its line)
+      // around it; the canvas's reach is wider than that.
+      const double d = std::max<double>(std::max(0, bar->borderWidth), z * bar->Height) / 2 + 2;
+      r +=
+          bar->ScreenExtent().adjusted(-d, -d, d, d).translated(-area_.left(), -area_.top()).toAlignedRect() &
+          bounds;
+    } else if (IsPageShape(s)) {
       r +=
           Reach(s, z).translated(-area_.left(), -area_.top()).toAlignedRect().adjusted(-1, -1, 1, 1) & bounds;
     } else if (auto* g = dynamic_cast<TKyFloorGrid*>(s)) {
-      g->DrawOffsetX = -area_.left();
-      g->DrawOffsetY = -area_.top();
-      const TPointF a = g->ScreenPoint(4), b = g->ScreenPoint(2);
-      g->DrawOffsetX = g->DrawOffsetY = 0;
-      r += QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).toAlignedRect().adjusted(-1, -1, 1, 1) & bounds;
+      LayoutGridCells(*g, r);
     }
   }
   return r;
 }
 
 // The cell texts and the row mark of a table column, placed as the column
-// places them.
-void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, TKyFloorGrid& g) {
+// places them: centred (or left, right) in the cell, clipped to the cell
+// less its margin, the last digit of a quantity raised.
+void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g, QRegion& region) {
   g.DrawOffsetX = -area_.left();
   g.DrawOffsetY = -area_.top();
   const double z = g.Zoom();
   const double m = double(Round(3 * z));
   const TPointF p0 = g.ScreenPoint(0), p1 = g.ScreenPoint(1), p4 = g.ScreenPoint(4);
-  const int size = ScaledFontSize(surface, g.kyfont.Size, z);
+  TDrawSurface metricsSurface;
+  const int size = ScaledFontSize(metricsSurface, g.kyfont.Size, z);
   TFont font = g.kyfont;
   font.Size = size;
   const QFont qf = ToQFont(font);
-  p.setFont(qf);
-  const QFontMetrics fm = p.fontMetrics();
+  const QFontMetrics fm(qf, &base_);
   const QFontMetricsF fmf(fm);
   const int textHeight = int(std::ceil(fmf.height()));
-  const QColor color = ToQColor(g.kyfont.Color);
   const double uh = z * g.UnitHeight;
-  auto draw = [&](const QString& s, double x, double y, const QRectF& cell) {
-    // A cell on whole pixels clips as a plain rectangle, the fast way.
-    const QRect whole = cell.toRect();
-    if (QRectF(whole) == cell)
-      p.setClipRect(whole);
-    else
-      p.setClipRect(cell);
-    p.drawText(QPointF(x, y + fm.ascent()), s);
+  const std::string key =
+      font.Name + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(font.Style) + '\x1f';
+  auto text = [&](const QString& q) -> const TCachedText& {
+    const std::string k = key + q.toStdString();
+    auto it = texts_.find(k);
+    if (it == texts_.end()) {
+      TCachedText t;
+      t.Text = q;
+      t.Width = int(std::ceil(fmf.horizontalAdvance(q)));
+      it = texts_.emplace(k, std::move(t)).first;
+    }
+    return it->second;
   };
-  p.setPen(color);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  TGridCells cells;
+  cells.Grid = &g;
+  cells.Font = qf;
+  cells.Ascent = fm.ascent();
+  cells.Color = ToQColor(g.kyfont.Color);
+  const QRect bounds(QPoint(0, 0), area_.size());
+  // What a text may ink around its box: its side bearings and smoothing.
+  const int bleed = int(std::ceil(fm.height() / 3.0)) + 2;
+  auto place = [&](const TCachedText& t, double x, double y, const QRectF& cell) {
+    cells.Items.push_back({&t, QPointF(x, y), cell});
+    const QRectF box(x - bleed, y - bleed, t.Width + 2 * bleed, textHeight + 2 * bleed);
+    region += (box & cell).toAlignedRect() & bounds;
+  };
   for (int k = 1; k <= g.UnitCount; ++k) {
     const double yk = p4.Y + (k - 1) * uh;
     if (g.RowSelected == k) {
-      p.setClipping(false);
-      surface.Pen = {surface.IsPrinter ? GreyOf(g.lineColor) : g.lineColor, TPenStyle::psSolid,
-                     std::max(1, int(Round(z * g.lineWidth))), TPenMode::pmCopy};
+      cells.MarkRow = k;
+      cells.MarkTop = yk;
+      cells.RowHeight = uh;
       const double tipX = (g.left + 25) * z + g.DrawOffsetX, tipY = yk + uh / 2;
-      const double hl = 8 * z, hw = 4 * z;
-      QPolygonF head;
-      head << QPointF(tipX, tipY) << QPointF(tipX - hl, tipY - hw) << QPointF(tipX - hl, tipY + hw);
-      surface.Brush = {g.VectorColor, TBrushStyle::bsSolid};
-      surface.Polygon(head);
-      p.setFont(qf);
-      p.setPen(color);
-      p.setBrush(Qt::NoBrush);
+      const double hl = 8 * z, hw = 4 * z, pen = std::max(1.0, double(Round(z * g.lineWidth))) + 1;
+      region +=
+          QRectF(tipX - hl - pen, tipY - hw - pen, hl + 2 * pen, 2 * hw + 2 * pen).toAlignedRect() & bounds;
     }
     if (std::size_t(k) >= g.Labels.size() || g.Labels[std::size_t(k)].empty()) continue;
     const QString q = QString::fromStdString(g.Labels[std::size_t(k)]);
-    const int w = int(std::ceil(fmf.horizontalAdvance(q)));
-    double x = double(Round(p0.X + (z * g.width - w) / 2));
+    const TCachedText& t = text(q);
+    double x = double(Round(p0.X + (z * g.width - t.Width) / 2));
     if (g.Alignment == 0) x = double(Round(p0.X + 5 * z));
-    if (g.Alignment == 1) x = double(Round(p1.X - w - 5 * z));
+    if (g.Alignment == 1) x = double(Round(p1.X - t.Width - 5 * z));
     const double y = double(Round(yk + (uh - textHeight) / 2));
     const QRectF cell(QPointF(p0.X + m, yk + m), QPointF(p1.X - m, yk + uh - m));
     if (g.RaiseLastDigit && q.size() >= 2 && q.back().isDigit() && !q[q.size() - 2].isDigit()) {
-      const QString head = QString::fromStdString(q.left(q.size() - 1).toStdString());
-      const QString digit = q.right(1);
-      draw(head, x, y, cell);
-      draw(digit, x + w - int(std::ceil(fmf.horizontalAdvance(digit))), y - z, cell);
+      const TCachedText& head = text(q.left(q.size() - 1));
+      const TCachedText& digit = text(q.right(1));
+      place(head, x, y, cell);
+      place(digit, x + t.Width - digit.Width, y - z, cell);
     } else {
-      draw(q, x, y, cell);
+      place(t, x, y, cell);
     }
   }
-  p.setClipping(false);
   g.DrawOffsetX = g.DrawOffsetY = 0;
+  cells_.push_back(std::move(cells));
+}
+
+void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, const TGridCells& cells) {
+  const TKyFloorGrid& g = *cells.Grid;
+  const double z = g.Zoom();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  bool marked = cells.MarkRow == 0;
+  auto mark = [&] {
+    marked = true;
+    p.setClipping(false);
+    surface.Pen = {surface.IsPrinter ? GreyOf(g.lineColor) : g.lineColor, TPenStyle::psSolid,
+                   std::max(1, int(Round(z * g.lineWidth))), TPenMode::pmCopy};
+    const double tipX = (g.left + 25) * z - area_.left(), tipY = cells.MarkTop + cells.RowHeight / 2;
+    const double hl = 8 * z, hw = 4 * z;
+    QPolygonF head;
+    head << QPointF(tipX, tipY) << QPointF(tipX - hl, tipY - hw) << QPointF(tipX - hl, tipY + hw);
+    surface.Brush = {g.VectorColor, TBrushStyle::bsSolid};
+    surface.Polygon(head);
+    p.setBrush(Qt::NoBrush);
+  };
+  p.setFont(cells.Font);
+  p.setPen(cells.Color);
+  for (const TCellItem& item : cells.Items) {
+    // The row mark goes under its row's text.
+    if (!marked && item.Cell.top() >= cells.MarkTop - 0.5) {
+      mark();
+      p.setFont(cells.Font);
+      p.setPen(cells.Color);
+    }
+    // A cell on whole pixels clips as a plain rectangle, the fast way.
+    const QRect whole = item.Cell.toRect();
+    if (QRectF(whole) == item.Cell)
+      p.setClipRect(whole);
+    else
+      p.setClipRect(item.Cell);
+    p.drawText(QPointF(item.At.x(), item.At.y() + cells.Ascent), item.Text->Text);
+  }
+  if (!marked) mark();
+  p.setClipping(false);
 }
 
 void TBarPagePainter::PaintPage(QImage& image) {
@@ -307,12 +373,13 @@ void TBarPagePainter::PaintPage(QImage& image) {
   // over the region, cell texts after the layer that holds their columns.
   const std::vector<TMyShape*>& list = canvas_.ShapeList();
   auto cells = [&](const TLayer& l) {
-    for (int i = l.From; i < l.To; ++i)
-      if (auto* g = dynamic_cast<TKyFloorGrid*>(list[std::size_t(i)]); g && IsShown(g)) {
-        DrawGridCells(p, surface, *g);
-        surface.Pen = TPen();
-        surface.Brush = TBrush();
-      }
+    for (const TGridCells& c : cells_) {
+      const auto at = std::find(list.begin() + l.From, list.begin() + l.To, c.Grid);
+      if (at == list.begin() + l.To) continue;
+      DrawGridCells(p, surface, c);
+      surface.Pen = TPen();
+      surface.Brush = TBrush();
+    }
   };
   cells(layers_.front());
   for (std::size_t k = 1; k < layers_.size(); ++k) {
@@ -324,11 +391,31 @@ void TBarPagePainter::PaintPage(QImage& image) {
     }
     const QRegion soft = region & l.Soft;
     for (const QRect& r : (region & l.Inked) - soft) p.drawImage(r.topLeft(), l.Picture, r);
-    if (!soft.isEmpty()) {
-      // Where the layer is partly opaque its shapes are drawn again over
-      // the page, as the canvas draws them.
-      p.setClipRegion(soft);
-      const QRect bounds = soft.boundingRect().translated(area_.topLeft());
+    // Where the layer is partly opaque: a pixel no page shape changed takes
+    // the unchanging picture's; over the others the layer's shapes are
+    // drawn again, as the canvas draws them.
+    QRegion redo;
+    const QImage& below = layers_[k - 1].Static;
+    for (const QRect& r : soft) {
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        const auto* under = reinterpret_cast<const quint32*>(below.constScanLine(y));
+        const auto* done = reinterpret_cast<const quint32*>(l.Static.constScanLine(y));
+        int run = -1;
+        for (int x = r.left(); x <= r.right() + 1; ++x) {
+          const bool changed = x <= r.right() && line[x] != under[x];
+          if (x <= r.right() && !changed) line[x] = done[x];
+          if (changed && run < 0) run = x;
+          if (!changed && run >= 0) {
+            redo += QRect(run, y, x - run, 1);
+            run = -1;
+          }
+        }
+      }
+    }
+    if (!redo.isEmpty()) {
+      p.setClipRegion(redo);
+      const QRect bounds = redo.boundingRect().translated(area_.topLeft());
       const double z = canvas_.Zoom();
       for (int i = l.From; i < l.To; ++i) {
         TMyShape* s = list[std::size_t(i)];

@@ -11,10 +11,14 @@
 // the base restored where the page shapes of the last and the new page
 // lie, the page shapes drawn in their order with the layers laid over them
 // in between. The picture equals what the canvas draws for the page.
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace varuno {
@@ -51,6 +55,7 @@ class TBarPagePainter {
     QImage Picture;                       // transparent except where the shapes drew
     QRegion Inked;                        // blocks of Picture holding anything
     QRegion Soft;                         // blocks holding partly opaque pixels
+    QImage Static;                        // the unchanging shapes through this layer, drawn opaque
     std::vector<const TMyShape*> Shapes;  // its shown shapes, in order
   };
 
@@ -63,7 +68,28 @@ class TBarPagePainter {
   bool IsShown(const TMyShape* s) const;
   void DrawRange(TDrawSurface& surface, int from, int to, bool gridFrames);
   void DrawShape(TDrawSurface& surface, TMyShape* s);
-  void DrawGridCells(QPainter& painter, TDrawSurface& surface, TKyFloorGrid& grid);
+  struct TCachedText {
+    QString Text;
+    int Width = 0;  // advance, rounded up as the table measures it
+  };
+  struct TCellItem {
+    const TCachedText* Text = nullptr;
+    QPointF At;  // top-left of the text
+    QRectF Cell;
+  };
+  struct TGridCells {
+    const TKyFloorGrid* Grid = nullptr;
+    QFont Font;
+    QColor Color;
+    int Ascent = 0;
+    int MarkRow = 0;  // the marked row (from 1), 0 none
+    double MarkTop = 0, RowHeight = 0;
+    std::vector<TCellItem> Items;
+  };
+  // Places a column's cell texts and row mark for the page; adds where they
+  // draw to region.
+  void LayoutGridCells(TKyFloorGrid& grid, QRegion& region);
+  void DrawGridCells(QPainter& painter, TDrawSurface& surface, const TGridCells& cells);
   QRegion PageRegion();
 
   TBarChart& bars_;
@@ -77,6 +103,9 @@ class TBarPagePainter {
   std::vector<int> steps_;
   std::vector<const TMyShape*> pageShapes_;
   QRegion lastRegion_;
+  std::vector<TGridCells> cells_;
+  // Measured texts by font and text; node-based, so items keep pointers.
+  std::unordered_map<std::string, TCachedText> texts_;
 };
 
 }  // namespace varuno
