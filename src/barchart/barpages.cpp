@@ -253,6 +253,7 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g, QRegion& region) {
       TCachedText t;
       t.Text = q;
       t.Width = int(std::ceil(fmf.horizontalAdvance(q)));
+      t.Ink = fm.boundingRect(q);
       it = texts_.emplace(k, std::move(t)).first;
     }
     return it->second;
@@ -266,7 +267,9 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g, QRegion& region) {
   // What a text may ink around its box: its side bearings and smoothing.
   const int bleed = int(std::ceil(fm.height() / 3.0)) + 2;
   auto place = [&](const TCachedText& t, double x, double y, const QRectF& cell) {
-    cells.Items.push_back({&t, QPointF(x, y), cell});
+    // Text whose ink lies well inside its cell needs no clipping.
+    const QRectF ink = QRectF(t.Ink.translated(QPoint(int(x), int(y) + cells.Ascent))).adjusted(-2, -2, 2, 2);
+    cells.Items.push_back({&t, QPointF(x, y), cell, !cell.contains(ink)});
     const QRectF box(x - bleed, y - bleed, t.Width + 2 * bleed, textHeight + 2 * bleed);
     region += (box & cell).toAlignedRect() & bounds;
   };
@@ -330,6 +333,11 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, const TG
       p.setPen(cells.Color);
     }
     // A cell on whole pixels clips as a plain rectangle, the fast way.
+    if (!item.Clip) {
+      p.setClipping(false);
+      p.drawText(QPointF(item.At.x(), item.At.y() + cells.Ascent), item.Text->Text);
+      continue;
+    }
     const QRect whole = item.Cell.toRect();
     if (QRectF(whole) == item.Cell)
       p.setClipRect(whole);

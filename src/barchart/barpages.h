@@ -71,11 +71,13 @@ class TBarPagePainter {
   struct TCachedText {
     QString Text;
     int Width = 0;  // advance, rounded up as the table measures it
+    QRect Ink;      // the glyphs' bounds from the pen on the baseline
   };
   struct TCellItem {
     const TCachedText* Text = nullptr;
     QPointF At;  // top-left of the text
     QRectF Cell;
+    bool Clip = true;  // the ink may reach out of the cell
   };
   struct TGridCells {
     const TKyFloorGrid* Grid = nullptr;
