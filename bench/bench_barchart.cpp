@@ -1,7 +1,8 @@
 // links: varuno_barchart Qt6::Widgets
 // The bar chart of a 2,000-work plan (30 rows a page, links on): building a
 // page (frame layout, bars, links, table texts) and painting it, and the
-// same for every page one after the other.
+// same for every page one after the other, shape by shape and by the page
+// painter.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -70,6 +71,8 @@ void BM_BarCreateChartAndPaint(benchmark::State& state) {
   }
 }
 
+// Paging through the view: each page laid out (frame and rows) and the
+// window painted shape by shape.
 void BM_BarAllPagesBuildAndPaint(benchmark::State& state) {
   BarFixture f;
   QImage image(1920, 1080, QImage::Format_RGB32);
@@ -84,6 +87,7 @@ void BM_BarAllPagesBuildAndPaint(benchmark::State& state) {
 
 // Every page painted as a picture of the window, one after the other, by the
 // page painter: the unchanging frame drawn once, each page's rows over it.
+// The argument is the picture's format (RGB32, ARGB32 premultiplied).
 void BM_BarAllPagesPainted(benchmark::State& state) {
   BarFixture f;
   TBarPagePainter painter(f.bars, f.canvas, f.frame);

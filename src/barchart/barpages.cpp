@@ -216,6 +216,26 @@ QRegion TBarPagePainter::PageRegion() {
       r +=
           bar->ScreenExtent().adjusted(-d, -d, d, d).translated(-area_.left(), -area_.top()).toAlignedRect() &
           bounds;
+    } else if (auto* link = dynamic_cast<const TkyTraverselinkline*>(s); link && link->PointCount() == 6) {
+      // A link inks its five segments and its arrow head at the end, not
+      // the box round its path (which may span most of the page).
+      const double d = z * std::max(1, link->Linewidth) + 2;
+      const double head = std::ceil(z * 10) + d;
+      for (int i = 0; i < 5; ++i) {
+        // The head may stand back from the end along the last segment.
+        const double e = i == 4 ? head : d;
+        const TPointF a = link->ScreenPoint(i), b = link->ScreenPoint(i + 1);
+        r += QRectF(QPointF(std::min(a.X, b.X) - e, std::min(a.Y, b.Y) - e),
+                    QPointF(std::max(a.X, b.X) + e, std::max(a.Y, b.Y) + e))
+                 .translated(-area_.left(), -area_.top())
+                 .toAlignedRect() &
+             bounds;
+      }
+      const TPointF tip = link->ScreenPoint(5);
+      r += QRectF(tip.X - head, tip.Y - head, 2 * head, 2 * head)
+               .translated(-area_.left(), -area_.top())
+               .toAlignedRect() &
+           bounds;
     } else if (IsPageShape(s)) {
       r +=
           Reach(s, z).translated(-area_.left(), -area_.top()).toAlignedRect().adjusted(-1, -1, 1, 1) & bounds;
@@ -365,14 +385,12 @@ void TBarPagePainter::PaintPage(QImage& image) {
     return;
   } else {
     // Back to the base where the last page drew or this one will.
-    const int bpl = int(base_.bytesPerLine());
     const int bpp = base_.depth() / 8;
     for (const QRect& r : region) {
       for (int y = r.top(); y <= r.bottom(); ++y)
         std::memcpy(image.scanLine(y) + r.left() * bpp, base_.constScanLine(y) + r.left() * bpp,
                     std::size_t(r.width() * bpp));
     }
-    (void)bpl;
   }
   QPainter p(&image);
   TDrawSurface surface(&p);
@@ -429,7 +447,7 @@ void TBarPagePainter::PaintPage(QImage& image) {
         TMyShape* s = list[std::size_t(i)];
         if (!IsShown(s) || IsPageShape(s)) continue;
         if (!s->Points.empty() && !Reach(s, z).intersects(QRectF(bounds))) continue;
-        DrawShape(surface, s);
+        DrawRange(surface, i, i + 1, true);
       }
       p.setClipping(false);
     }
