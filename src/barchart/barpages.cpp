@@ -284,14 +284,13 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g, QRegion& region) {
   cells.Ascent = fm.ascent();
   cells.Color = ToQColor(g.kyfont.Color);
   const QRect bounds(QPoint(0, 0), area_.size());
-  // What a text may ink around its box: its side bearings and smoothing.
-  const int bleed = int(std::ceil(fm.height() / 3.0)) + 2;
   auto place = [&](const TCachedText& t, double x, double y, const QRectF& cell) {
-    // Text whose ink lies well inside its cell needs no clipping.
-    const QRectF ink = QRectF(t.Ink.translated(QPoint(int(x), int(y) + cells.Ascent))).adjusted(-2, -2, 2, 2);
+    // The glyphs' bounds with room for smoothing and for the pen's
+    // fraction of a pixel. Text whose ink lies inside its cell needs no
+    // clipping; only where it inks is restored for the next page.
+    const QRectF ink = QRectF(t.Ink.translated(QPoint(int(x), int(y) + cells.Ascent))).adjusted(-3, -3, 3, 3);
     cells.Items.push_back({&t, QPointF(x, y), cell, !cell.contains(ink)});
-    const QRectF box(x - bleed, y - bleed, t.Width + 2 * bleed, textHeight + 2 * bleed);
-    region += (box & cell).toAlignedRect() & bounds;
+    region += (ink & cell).toAlignedRect() & bounds;
   };
   for (int k = 1; k <= g.UnitCount; ++k) {
     const double yk = p4.Y + (k - 1) * uh;
