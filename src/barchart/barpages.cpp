@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -71,6 +72,16 @@ void InkedBlocks(const QImage& picture, QRegion& inked, QRegion& soft) {
 }
 
 }  // namespace
+
+// A measured text drawn from its glyphs, the pen on the baseline at `pen`.
+void TBarPagePainter::DrawCached(QPainter& p, const TCachedText& t, const QPointF& pen) {
+  if (t.Runs.isEmpty()) {
+    p.drawText(pen, t.Text);
+    return;
+  }
+  const QPointF origin(pen.x(), pen.y() - t.Baseline);
+  for (const QGlyphRun& run : t.Runs) p.drawGlyphRun(origin, run);
+}
 
 TBarPagePainter::TBarPagePainter(TBarChart& bars, TMyCAD& canvas, TChartFrame& frame)
     : bars_(bars), canvas_(canvas), frame_(frame) {}
@@ -272,8 +283,23 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g, QRegion& region) {
     if (it == texts_.end()) {
       TCachedText t;
       t.Text = q;
-      t.Width = int(std::ceil(fmf.horizontalAdvance(q)));
-      t.Ink = fm.boundingRect(q);
+      // Shaped once: the glyphs with their places from the layout's top,
+      // the advance the table centres by and the glyphs' bounds.
+      QTextLayout layout(q, qf, &base_);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      layout.endLayout();
+      if (line.isValid()) {
+        t.Runs = layout.glyphRuns();
+        t.Baseline = line.ascent();
+        t.Width = int(std::ceil(line.horizontalAdvance()));
+        QRectF ink;
+        for (const QGlyphRun& run : t.Runs) ink |= run.boundingRect();
+        t.Ink = ink.translated(0, -t.Baseline).toAlignedRect();
+      } else {
+        t.Width = int(std::ceil(fmf.horizontalAdvance(q)));
+        t.Ink = fm.boundingRect(q);
+      }
       it = texts_.emplace(k, std::move(t)).first;
     }
     return it->second;
@@ -354,7 +380,7 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, const TG
     // A cell on whole pixels clips as a plain rectangle, the fast way.
     if (!item.Clip) {
       p.setClipping(false);
-      p.drawText(QPointF(item.At.x(), item.At.y() + cells.Ascent), item.Text->Text);
+      DrawCached(p, *item.Text, QPointF(item.At.x(), item.At.y() + cells.Ascent));
       continue;
     }
     const QRect whole = item.Cell.toRect();
@@ -362,7 +388,7 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, const TG
       p.setClipRect(whole);
     else
       p.setClipRect(item.Cell);
-    p.drawText(QPointF(item.At.x(), item.At.y() + cells.Ascent), item.Text->Text);
+    DrawCached(p, *item.Text, QPointF(item.At.x(), item.At.y() + cells.Ascent));
   }
   if (!marked) mark();
   p.setClipping(false);

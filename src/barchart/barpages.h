@@ -13,6 +13,8 @@
 // in between. The picture equals what the canvas draws for the page.
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -70,8 +72,10 @@ class TBarPagePainter {
   void DrawShape(TDrawSurface& surface, TMyShape* s);
   struct TCachedText {
     QString Text;
-    int Width = 0;  // advance, rounded up as the table measures it
-    QRect Ink;      // the glyphs' bounds from the pen on the baseline
+    int Width = 0;          // advance, rounded up as the table measures it
+    QRect Ink;              // the glyphs' bounds from the pen on the baseline
+    QList<QGlyphRun> Runs;  // the shaped glyphs, placed from the layout's top
+    double Baseline = 0;    // the layout's baseline below its top
   };
   struct TCellItem {
     const TCachedText* Text = nullptr;
@@ -92,6 +96,7 @@ class TBarPagePainter {
   // draw to region.
   void LayoutGridCells(TKyFloorGrid& grid, QRegion& region);
   void DrawGridCells(QPainter& painter, TDrawSurface& surface, const TGridCells& cells);
+  static void DrawCached(QPainter& painter, const TCachedText& text, const QPointF& pen);
   QRegion PageRegion();
 
   TBarChart& bars_;
