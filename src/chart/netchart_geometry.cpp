@@ -12,6 +12,8 @@
 
 namespace varuno {
 void TNetChart::RefreshSpread() {
+  appliedSpread_ = plan_.SpreadList;
+  spreadRead_ = true;
   pairs_.clear();
   maxOffsetOnDay_.clear();
   maxNamedOn_.clear();
