@@ -23,7 +23,11 @@ namespace {
 // list: whether a spreading step is 5 units rather than 3 (a width under
 // 5), and how many days after a node's day still count as close to it
 // (width x days under 50).
-std::pair<bool, int> SpreadAnswers(int dayWidth) { return {dayWidth<5, dayWidth> 0 ? 49 / dayWidth : 65535}; }
+std::pair<bool, int> SpreadAnswers(int dayWidth) {
+  const bool narrow = dayWidth < 5;
+  const int closeDays = dayWidth > 0 ? 49 / dayWidth : 65535;
+  return {narrow, closeDays};
+}
 
 }  // namespace
 
