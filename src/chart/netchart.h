@@ -157,6 +157,11 @@ class TNetChart {
   // which pair stands on the chart's last node day (-1: none).
   std::vector<int> pairOffsets_{0};
   std::vector<int> namedBefore_;
+  // Per item day spreadDays_[i]: the pixels it spreads the nodes on it
+  // (largest offset on the day less the largest named before it), and the
+  // largest offset named on it.
+  std::vector<int> spreadPixels_;
+  std::vector<int> namedOnDay_;
   std::ptrdiff_t pairOnLastDay_ = -1;
   // The spreading list the nodes' offsets were last read from (by the
   // ApplySpread that precedes every RefreshSpread).
