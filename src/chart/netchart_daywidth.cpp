@@ -5,6 +5,7 @@
 // circles, the end flag and the decoration. The node spreading list depends
 // on the width only through two answers, so it is built again only when
 // one of them changes.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,19 @@ std::pair<bool, int> SpreadAnswers(int dayWidth) {
   const bool narrow = dayWidth < 5;
   const int closeDays = dayWidth > 0 ? 49 / dayWidth : 65535;
   return {narrow, closeDays};
+}
+
+// The float (wave) segments of a work line: before its start on the
+// calendar and after its end, offsets and lengths in pixels from its start
+// node.
+std::string FloatSegments(const Twork& w, int startDay, int endDay, int dayWidth) {
+  const int cs = w.CalStart, rt = w.RunTime;
+  std::string out;
+  if (startDay < cs) out += "#1#0#" + std::to_string((cs - startDay) * dayWidth);
+  if (cs + rt < endDay)
+    out += "#1#" + std::to_string((cs + rt - startDay) * dayWidth) + "#" +
+           std::to_string((endDay - cs - rt) * dayWidth);
+  return out;
 }
 
 }  // namespace
@@ -82,7 +96,8 @@ void TNetChart::ChangeDayWidth(int previousWidth) {
       if (w.WorkType == kMilestone && w.PreWorkIds.empty() && sn.OutWorks.size() <= 1)
         left = en.NodeTime * dw + ChartLeft - 4;
       line.left = left + sn.SpreadOffset;
-      line.Param = CalVirtualParam(w, CalParamFor(w, sn, en) + StretchParamFor(w, sn, en));
+      line.Param =
+          CalVirtualParam(w, FloatSegments(w, sn.NodeTime, en.NodeTime, dw) + StretchParamFor(w, sn, en));
       // The canvas, sized anew above, grows again for every work below the
       // plan area, as in a whole build.
       if (line.vertpos1 >= ChartBottom && plan_.Settings.ResMode != kResOnly) {
