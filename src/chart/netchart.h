@@ -167,6 +167,8 @@ class TNetChart {
   // ApplySpread that precedes every RefreshSpread).
   std::string appliedSpread_;
   bool spreadRead_ = false;
+  // The day width of the last build: the one the spreading list follows.
+  int spreadWidth_ = 0;
 };
 
 }  // namespace varuno

@@ -69,8 +69,10 @@ void TNetChart::ChangeDayWidth(int previousWidth) {
     // The spreading list as the computation would leave it at this width.
     if (ViewMode() == kViewNetwork || works == 0 || nodes == 0)
       plan_.SpreadList.clear();
-    else if (SpreadAnswers(previousWidth) != SpreadAnswers(DayWidth()))
+    else if (SpreadAnswers(previousWidth) != SpreadAnswers(DayWidth()) ||
+             SpreadAnswers(spreadWidth_) != SpreadAnswers(DayWidth()))
       plan_.SpreadList = BuildSpreadList(plan_);
+    spreadWidth_ = DayWidth();
     if (plan_.SpreadList != appliedSpread_) {
       ApplySpread(plan_, plan_.SpreadList);
       RefreshSpread();

@@ -15,6 +15,7 @@ namespace varuno {
 void TNetChart::RefreshSpread() {
   appliedSpread_ = plan_.SpreadList;
   spreadRead_ = true;
+  spreadWidth_ = DayWidth();
   pairs_.clear();
   maxOffsetOnDay_.clear();
   maxNamedOn_.clear();

@@ -175,6 +175,19 @@ TEST_F(DayWidthChange, ReadsTheListTheOffsetsDoNotFollowYet) {
   EXPECT_EQ(Describe(quick), Describe(whole));
 }
 
+// A width set without a build (the chart and its spreading still at the
+// old one) and then stretched: the spreading follows the new width.
+TEST_F(DayWidthChange, AWidthSetWithoutABuildStillGetsItsSpreading) {
+  Doc quick(60, 5, PlanShape::Gaps, 1, true, 10), whole(60, 5, PlanShape::Gaps, 1, true, 10);
+  const std::string at10 = quick.plan.SpreadList;
+  quick.SetWidth(25);
+  whole.SetWidth(25);
+  quick.Stretch(26);
+  whole.Rebuild(26);
+  ASSERT_NE(whole.plan.SpreadList, at10);
+  EXPECT_EQ(Describe(quick), Describe(whole));
+}
+
 // Without a finished build to move, the change computes and builds.
 TEST_F(DayWidthChange, WithoutBuiltShapesBuildsTheChart) {
   TPlan plan;
