@@ -88,6 +88,7 @@ void BM_ImportAndDraw(benchmark::State& state) {
 BENCHMARK(BM_ImportAndDraw)
     ->Args({2000, 1})
     ->Args({2000, 2})
+    ->Args({10000, 1})
     ->Args({10000, 2})
     ->Unit(benchmark::kMillisecond);
 
