@@ -33,12 +33,23 @@ T* Create(TMyCAD& canvas, const char* className) {
   return dynamic_cast<T*>(CreateShapeByName(&canvas, className));
 }
 
+// "#" and a whole number written at `at`; returns the end.
+char* PutField(char* at, int value) {
+  *at++ = '#';
+  return std::to_chars(at, at + 11, value).ptr;
+}
+
 // "#" and a whole number, without a temporary string.
 void AppendField(std::string& out, int value) {
   char buf[16];
-  buf[0] = '#';
-  const auto [end, ec] = std::to_chars(buf + 1, buf + sizeof buf, value);
-  out.append(buf, end);
+  out.append(buf, PutField(buf, value) - buf);
+}
+
+// A segment "#kind#start#length", appended in one piece.
+void AppendSegment(std::string& out, int kind, int start, int length) {
+  char buf[40];
+  char* end = PutField(PutField(PutField(buf, kind), start), length);
+  out.append(buf, end - buf);
 }
 
 }  // namespace
@@ -383,39 +394,26 @@ void TNetChart::WriteWorkParam(const Twork& w, const TNodeRec& sn, const TNodeRe
   const int s = sn.NodeTime, e = en.NodeTime, dw = DayWidth();
   // Float before and after the work itself: waves.
   const int cs = w.CalStart, rt = w.RunTime;
-  if (s < cs) {
-    out += "#1#0";
-    AppendField(out, (cs - s) * dw);
-  }
-  if (cs + rt < e) {
-    out += "#1";
-    AppendField(out, (cs + rt - s) * dw);
-    AppendField(out, (e - cs - rt) * dw);
-  }
+  if (s < cs) AppendSegment(out, 1, 0, (cs - s) * dw);
+  if (cs + rt < e) AppendSegment(out, 1, (cs + rt - s) * dw, (e - cs - rt) * dw);
   // Node spreading on the days from the start node's day to the end node's
   // day lengthens the line there: inserted parts. Days outside add nothing.
   if (s > e) return;
-  const std::size_t first = std::lower_bound(spreadDays_.begin(), spreadDays_.end(), s) - spreadDays_.begin();
-  for (std::size_t k = first; k < spreadDays_.size() && spreadDays_[k] <= e; ++k) {
-    const int h = spreadDays_[k];
-    const DayStretch& d = dayStretch_[k];
+  const auto first = std::lower_bound(spreadDays_.begin(), spreadDays_.end(), s);
+  const auto last = std::upper_bound(first, spreadDays_.end(), e);
+  // A line over many spread days gets a long text: room for all of it.
+  out.reserve(out.size() + 16 * static_cast<std::size_t>(last - first));
+  for (auto it = first; it != last; ++it) {
+    const int h = *it;
+    const DayStretch& d = dayStretch_[it - spreadDays_.begin()];
     if (s < h && h < e) {
-      if (d.inner == 0) continue;
-      out += "#2";
-      AppendField(out, (h - w.StartNodeTime) * dw);
-      AppendField(out, d.inner);
+      if (d.inner != 0) AppendSegment(out, 2, (h - w.StartNodeTime) * dw, d.inner);
     } else if (h == e && s < h) {
-      out += "#2";
-      AppendField(out, (h - w.StartNodeTime) * dw);
-      AppendField(out, en.SpreadOffset - d.namedBefore);
+      AppendSegment(out, 2, (h - w.StartNodeTime) * dw, en.SpreadOffset - d.namedBefore);
     } else if (s == h && h < e) {
-      if (sn.SpreadOffset < d.namedOn) {
-        out += "#2#0";
-        AppendField(out, d.namedOn - sn.SpreadOffset);
-      }
+      if (sn.SpreadOffset < d.namedOn) AppendSegment(out, 2, 0, d.namedOn - sn.SpreadOffset);
     } else if (s == h && h == e) {
-      out += "#2#0";
-      AppendField(out, en.SpreadOffset - sn.SpreadOffset);
+      AppendSegment(out, 2, 0, en.SpreadOffset - sn.SpreadOffset);
     }
   }
 }
