@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include <QFontMetricsF>
 
@@ -23,6 +24,22 @@ struct Span {
 };
 
 bool SameY(double a, double b) { return std::abs(a - b) < 0.5; }
+
+// A field as a whole number: plain digits (with a minus sign) are read
+// here, anything else (blanks, a plus sign, a bad field) by ParamToInt.
+int FieldToInt(std::string_view field) {
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  if (p == end || end - p > 9) return ParamToInt(field);
+  int value = 0;
+  for (; p != end; ++p) {
+    if (*p < '0' || *p > '9') return ParamToInt(field);
+    value = value * 10 + (*p - '0');
+  }
+  return negative ? -value : value;
+}
 
 // The run of a horizontal zigzag that the shown part of the surface can
 // see: the points from the last one left of it to the first one right of
@@ -47,13 +64,26 @@ QPolygonF ShownPart(const TDrawSurface& canvas, const QPolygonF& wave) {
 }  // namespace
 
 std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
-  const std::vector<std::string> fields = ::varuno::ParamFields(param);
+  // The fields are read in place, three at a time: a line over a long
+  // stretch of spread nodes has thousands of them. An incomplete last
+  // triple is not read at all.
   std::vector<Span> spans;
-  for (std::size_t i = 0; i + 2 < fields.size(); i += 3) {
-    const int kind = ParamToInt(fields[i]);
-    const int start = ParamToInt(fields[i + 1]);
-    const int length = ParamToInt(fields[i + 2]);
-    spans.push_back({kind, start, start + length});
+  {
+    const std::string_view text(param);
+    spans.reserve(std::count(text.begin(), text.end(), '#') / 3);
+    std::string_view triple[3];
+    int have = 0;
+    for (std::size_t pos = text.find('#'); pos != std::string_view::npos;) {
+      const std::size_t next = text.find('#', pos + 1);
+      triple[have++] = text.substr(pos + 1, (next == std::string_view::npos ? text.size() : next) - pos - 1);
+      pos = next;
+      if (have < 3) continue;
+      have = 0;
+      const int kind = FieldToInt(triple[0]);
+      const int start = FieldToInt(triple[1]);
+      const int length = FieldToInt(triple[2]);
+      spans.push_back({kind, start, start + length});
+    }
   }
 
   // A wave that an inserted part starts inside is cut there; its rest
@@ -98,8 +128,8 @@ std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
 
   // In order of start; segments with the same start keep their order, so
   // the rest of a split wave stays behind the part that split it.
-  std::stable_sort(spans.begin(), spans.end(),
-                   [](const Span& a, const Span& b) { return a.start < b.start; });
+  const auto byStart = [](const Span& a, const Span& b) { return a.start < b.start; };
+  if (!std::is_sorted(spans.begin(), spans.end(), byStart)) std::stable_sort(spans.begin(), spans.end(), byStart);
 
   // Everything after an inserted part moves right by its length.
   int shift = 0;
