@@ -128,8 +128,23 @@ std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
 
   // In order of start; segments with the same start keep their order, so
   // the rest of a split wave stays behind the part that split it.
+  // The list is a few runs already in order (the float waves, the inserted
+  // parts by their start, the rests of cut waves): merging neighbouring
+  // runs keeps equal starts in list order as a stable sort does.
   const auto byStart = [](const Span& a, const Span& b) { return a.start < b.start; };
-  if (!std::is_sorted(spans.begin(), spans.end(), byStart)) std::stable_sort(spans.begin(), spans.end(), byStart);
+  std::vector<std::size_t> runs{0};
+  for (std::size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].start < spans[i - 1].start) runs.push_back(i);
+  runs.push_back(spans.size());
+  while (runs.size() > 2) {
+    std::size_t kept = 1;
+    for (std::size_t k = 2; k < runs.size(); k += 2) {
+      std::inplace_merge(spans.begin() + runs[k - 2], spans.begin() + runs[k - 1], spans.begin() + runs[k], byStart);
+      runs[kept++] = runs[k];
+    }
+    if (runs.size() % 2 == 0) runs[kept++] = runs.back();
+    runs.resize(kept);
+  }
 
   // Everything after an inserted part moves right by its length.
   int shift = 0;

@@ -53,7 +53,8 @@ TEST(WorkSegments, AgreeWithThePlainReading) {
     std::vector<std::array<int, 3>> fields;
     const bool ordered = round % 2 == 0;
     int at = 0;
-    const int n = pick(0, 12);
+    // Now and then a long line: many inserted parts over long waves.
+    const int n = round % 10 == 9 ? pick(50, 300) : pick(0, 12);
     for (int k = 0; k < n; ++k) {
       const int kind = pick(1, 3);
       int start = pick(0, 60);
