@@ -25,22 +25,6 @@ struct Span {
 
 bool SameY(double a, double b) { return std::abs(a - b) < 0.5; }
 
-// A field as a whole number: plain digits (with a minus sign) are read
-// here, anything else (blanks, a plus sign, a bad field) by ParamToInt.
-int FieldToInt(std::string_view field) {
-  const char* p = field.data();
-  const char* const end = p + field.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  if (p == end || end - p > 9) return ParamToInt(field);
-  int value = 0;
-  for (; p != end; ++p) {
-    if (*p < '0' || *p > '9') return ParamToInt(field);
-    value = value * 10 + (*p - '0');
-  }
-  return negative ? -value : value;
-}
-
 // The run of a horizontal zigzag that the shown part of the surface can
 // see: the points from the last one left of it to the first one right of
 // it, widened by a margin past which the pen, its joins and the rounding
@@ -65,24 +49,46 @@ QPolygonF ShownPart(const TDrawSurface& canvas, const QPolygonF& wave) {
 
 std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
   // The fields are read in place, three at a time: a line over a long
-  // stretch of spread nodes has thousands of them. An incomplete last
-  // triple is not read at all.
+  // stretch of spread nodes has thousands of them.
   std::vector<Span> spans;
   {
     const std::string_view text(param);
-    spans.reserve(std::count(text.begin(), text.end(), '#') / 3);
-    std::string_view triple[3];
+    const std::size_t fields = std::count(text.begin(), text.end(), '#');
+    // Room for the segments and for the rests of the waves they cut.
+    spans.reserve(2 * (fields / 3) + 2);
+    // The fields of the triple being read: plain numbers (digits with a
+    // minus sign, nine at most) are read as the text passes, any other field
+    // by ParamToInt once its triple is complete. An incomplete last triple
+    // is not read at all.
+    struct Field {
+      std::string_view text;
+      int value;
+      bool plain;
+    } triple[3];
     int have = 0;
-    for (std::size_t pos = text.find('#'); pos != std::string_view::npos;) {
-      const std::size_t next = text.find('#', pos + 1);
-      triple[have++] = text.substr(pos + 1, (next == std::string_view::npos ? text.size() : next) - pos - 1);
-      pos = next;
+    std::size_t pos = text.find('#');
+    while (pos != std::string_view::npos) {
+      const std::size_t begin = pos + 1;
+      std::size_t end = begin;
+      const bool negative = end < text.size() && text[end] == '-';
+      if (negative) ++end;
+      const std::size_t digits = end;
+      unsigned number = 0;  // used only when the field is plain
+      bool plain = true;
+      for (; end < text.size() && text[end] != '#'; ++end) {
+        const char c = text[end];
+        if (c < '0' || c > '9') plain = false;
+        number = number * 10u + static_cast<unsigned>(c - '0');
+      }
+      plain = plain && end > digits && end - digits <= 9;
+      const int value = static_cast<int>(number);
+      triple[have++] = {text.substr(begin, end - begin), negative ? -value : value, plain};
+      pos = end < text.size() ? end : std::string_view::npos;
       if (have < 3) continue;
       have = 0;
-      const int kind = FieldToInt(triple[0]);
-      const int start = FieldToInt(triple[1]);
-      const int length = FieldToInt(triple[2]);
-      spans.push_back({kind, start, start + length});
+      int v[3];
+      for (int k = 0; k < 3; ++k) v[k] = triple[k].plain ? triple[k].value : ParamToInt(triple[k].text);
+      spans.push_back({v[0], v[1], v[1] + v[2]});
     }
   }
 

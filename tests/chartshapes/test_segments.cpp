@@ -98,6 +98,10 @@ TEST(WorkSegments, TextOutsideWholeTriplesIsNotRead) {
   // Before the first "#" and an incomplete last triple, even a bad one.
   EXPECT_EQ(ParseWorkSegments("x#1#0#5#2#zz"), (std::vector<TWorkSegment>{{1, 0, 5}}));
   EXPECT_EQ(ParseWorkSegments("#1#0#5#q"), (std::vector<TWorkSegment>{{1, 0, 5}}));
+  EXPECT_EQ(ParseWorkSegments("#1#0#5#q#3"), (std::vector<TWorkSegment>{{1, 0, 5}}));
+  // A bad field of a whole triple is refused wherever it stands in it.
+  EXPECT_THROW(ParseWorkSegments("#1#0#5#2#x#3"), ParamConvertError);
+  EXPECT_THROW(ParseWorkSegments("#x#0#5"), ParamConvertError);
   EXPECT_TRUE(ParseWorkSegments("").empty());
   EXPECT_TRUE(ParseWorkSegments("#1#2").empty());
 }
