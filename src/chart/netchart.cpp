@@ -389,7 +389,8 @@ void TNetChart::PrepareStretches() {
   }
 }
 
-void TNetChart::WriteWorkParam(const Twork& w, const TNodeRec& sn, const TNodeRec& en, std::string& out) const {
+void TNetChart::WriteWorkParam(const Twork& w, const TNodeRec& sn, const TNodeRec& en,
+                               std::string& out) const {
   out.clear();
   const int s = sn.NodeTime, e = en.NodeTime, dw = DayWidth();
   // Float before and after the work itself: waves.

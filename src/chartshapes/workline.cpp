@@ -145,7 +145,8 @@ std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
   while (runs.size() > 2) {
     std::size_t kept = 1;
     for (std::size_t k = 2; k < runs.size(); k += 2) {
-      std::inplace_merge(spans.begin() + runs[k - 2], spans.begin() + runs[k - 1], spans.begin() + runs[k], byStart);
+      std::inplace_merge(spans.begin() + runs[k - 2], spans.begin() + runs[k - 1], spans.begin() + runs[k],
+                         byStart);
       runs[kept++] = runs[k];
     }
     if (runs.size() % 2 == 0) runs[kept++] = runs.back();

@@ -71,10 +71,11 @@ TEST(WorkSegments, AgreeWithThePlainReading) {
 // Every way of writing a field reads as the general field reading does:
 // the same number, or the same refusal.
 TEST(WorkSegments, FieldsReadAsParamNumbers) {
-  const char* fields[] = {"0",           "7",          "-3",         "007",   " 12",  "12 ", "+5",    "-0",
-                          "999999999",   "-999999999", "1000000000", "2147483647", "-2147483648",
-                          "2147483648",  "-2147483649", "99999999999", "",      "-",    "+",   "1.5",   "12a",
-                          "a",           "1 2",         "--1",        "\t4"};
+  const char* fields[] = {"0",           "7",          "-3",          "007",        " 12",
+                          "12 ",         "+5",         "-0",          "999999999",  "-999999999",
+                          "1000000000",  "2147483647", "-2147483648", "2147483648", "-2147483649",
+                          "99999999999", "",           "-",           "+",          "1.5",
+                          "12a",         "a",          "1 2",         "--1",        "\t4"};
   for (const char* field : fields) {
     const std::string text = "#1#0#" + std::string(field);
     int expected = 0;
@@ -85,7 +86,8 @@ TEST(WorkSegments, FieldsReadAsParamNumbers) {
       valid = false;
     }
     if (valid) {
-      EXPECT_EQ(ParseWorkSegments(text), (std::vector<TWorkSegment>{{1, 0, expected}})) << "[" << field << "]";
+      EXPECT_EQ(ParseWorkSegments(text), (std::vector<TWorkSegment>{{1, 0, expected}}))
+          << "[" << field << "]";
       // In the kind and start places too.
       EXPECT_EQ(ParseWorkSegments("#" + std::string(field) + "#" + field + "#4").front().Start, expected);
     } else {
