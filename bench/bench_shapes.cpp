@@ -1,7 +1,8 @@
 // links: varuno_schedule
 // The whole computation (CalcNodeTimes + CalcWorkTimes) on fresh generated
 // plans of every shape (see schedule/generate.h) at 1,000, 10,000 and
-// 50,000 works; "rounds" counts the rounds the computation reports.
+// 50,000 works (a chain at 25,000); "rounds" counts the rounds the
+// computation reports.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,7 +34,12 @@ void Shape(benchmark::State& state) {
 
 void Shapes(benchmark::internal::Benchmark* b) {
   for (int shape = 0; shape < static_cast<int>(PlanShapeNames().size()); ++shape)
-    for (int works : {1000, 10000, 50000}) b->Args({shape, works});
+    for (int works : {1000, 10000, 50000}) {
+      // A chain of 50,000 works ends past day 32,767 and is refused: the
+      // largest one that fits instead.
+      if (shape == static_cast<int>(PlanShape::Chain) && works == 50000) works = 25000;
+      b->Args({shape, works});
+    }
 }
 
 BENCHMARK(Shape)->Apply(Shapes)->Unit(benchmark::kMillisecond)->MinTime(0.2);

@@ -423,6 +423,7 @@ class Engine {
   bool FastStartMoves();
   bool FastPullFinalNode();
   bool FastCloseEndGaps();
+  bool CloseTailGaps(int g, int gap);
   void WalkGap(Twork& w, int c);
   void FallBackToFull(bool& reordered, int passesDone = 1);
   // The rest-day adjustment of NumberAndAdjust for the nodes whose in-works
@@ -485,6 +486,7 @@ class Engine {
   std::vector<Twork*> wk_;
   std::vector<uint16_t> wStart_, wEnd_, wRun_, wForce_, postCalEnd_, preCalStart_;
   std::vector<char> preEmpty_, hasNext_, wMark_;
+  std::vector<char> wBack_;  // the work leads to an earlier place (see Track)
   std::vector<int> endGap_;  // StepEndGap of every work
   // The places in the work order of the works with an end gap to close, one
   // bit a place: [0] those with successors, [1] all.
@@ -534,7 +536,8 @@ class Engine {
   std::vector<NeighbourTimes> lastRead_;
   // More than 32767 nodes: codes wrap to negative numbers in 16 bits, so the
   // works ending at the later nodes come first in the work order and a
-  // work's neighbours may come before or after it (see FastRecompute).
+  // work's neighbours may come before or after it (see FastRecompute). So
+  // may they when some work leads to an earlier place (see Track).
   bool wrapped_ = false;
   // Works that read a neighbour which changed after them in the last pass:
   // recomputed in the next.
@@ -565,6 +568,16 @@ class Engine {
   std::vector<int> restTouched_, restCone_, holidayNodes_;
   std::vector<int> signFlipped_;  // nodes whose code changed sign in this round
   int rootIdx_ = -1;              // the work whose end gap the last fast move closed
+  std::vector<int> tailWorks_, tailNodes_, tailGap_, tailClosed_;
+
+ public:
+  // Rounds the computation may still run before it gives up; a move that
+  // stands for several rounds (CloseTailGaps) stays within them and says how
+  // many more rounds it made.
+  int roundBudget = 0;
+  int extraRounds = 0;
+
+ private:
   TNodeRec* lastNode_ = nullptr;
   uint16_t lastTime_ = 0;
   // StateHash kept up to date: the term of every place in both lists and
@@ -1144,15 +1157,26 @@ void Engine::Track() {
     early_[i] = nd->Earliest;
     nowTime_[i] = nd->NodeTime;
   }
-  for (const auto& w : works)
-    if (!w->StartNodeRef || !w->EndNodeRef || w->StartNode == w->EndNode ||
-        denseOf_[w->StartNode] >= denseOf_[w->EndNode])
-      return;
+  // A work that leads to an earlier place (a work drawn backwards in time,
+  // or left so by the moves) is read by the passes as the plain computation
+  // reads it: not at all. In the work order it comes before the works it
+  // reads, which the picture follows as it does for wrapped codes. The
+  // rest-day pushes rely on every work leading forward.
+  bool backward = false;
+  for (const auto& w : works) {
+    if (!w->StartNodeRef || !w->EndNodeRef || w->StartNode == w->EndNode) return;
+    if (denseOf_[w->StartNode] > denseOf_[w->EndNode]) backward = true;
+  }
+  if (backward) {
+    if (rest_.active()) return;
+    wrapped_ = true;
+  }
   wk_.resize(m);
   wStart_.resize(m);
   wEnd_.resize(m);
   wRun_.resize(m);
   wForce_.resize(m);
+  wBack_.resize(m);
   postCalEnd_.resize(m);
   preCalStart_.resize(m);
   lastRead_.resize(m);
@@ -1177,6 +1201,7 @@ void Engine::Track() {
     wEnd_[i] = static_cast<uint16_t>(denseOf_[w->EndNode]);
     wRun_[i] = w->RunTime;
     wForce_[i] = w->ForceStart;
+    wBack_[i] = wStart_[i] > wEnd_[i];
     postCalEnd_[i] = w->CalEnd;
     preCalStart_[i] = w->CalStart;
     lastRead_[i] = readTimes_[i];
@@ -1463,10 +1488,12 @@ bool Engine::FastRecompute() {
   }
   for (int id : signFlipped_) moveWorksOf(id);
   signFlipped_.clear();
-  bool forward = true;
+  // The passes read a work only when it leads to a later place: a work
+  // that changed its direction changes them in ways not followed here.
+  bool sameWay = true;
   for (int w : moved_)
-    if (pos_[wStart_[w]] >= pos_[wEnd_[w]]) forward = false;
-  if (!forward) {
+    if ((pos_[wStart_[w]] > pos_[wEnd_[w]]) != bool(wBack_[w])) sameWay = false;
+  if (!sameWay) {
     for (int w : moved_) wMark_[w] = 0;
     for (int id : dirtyNodes_) nMark_[id] = 0;
     FallBackToFull(reordered, passesDone);
@@ -1535,8 +1562,12 @@ bool Engine::FastRecompute() {
         posW_[w] = i;
         GapIn(w);
       }
-      for (int i = lo; i < hi; ++i) (void)works[i].release();
-      for (int i = lo; i < hi; ++i) works[i].reset(wk_[wOrder_[i]]);
+      // Only the places that changed hand their work over (released first
+      // in every such place, so that no work is deleted on the way).
+      for (int i = lo; i < hi; ++i)
+        if (works[i].get() != wk_[wOrder_[i]]) (void)works[i].release();
+      for (int i = lo; i < hi; ++i)
+        if (!works[i]) works[i].reset(wk_[wOrder_[i]]);
       auto oldPlace = [&](int w) { return (posW_[w] >= lo && posW_[w] < hi) ? oldPosW_[w] : posW_[w]; };
       // The next Link builds a node's lists in a new order when two of its
       // works changed their order.
@@ -1991,6 +2022,7 @@ bool Engine::FastCloseEndGaps() {
       if (c > 0) {
         for (TNodeRec* nd : maybeVisited_) nd->Visited = false;
         maybeVisited_.clear();
+        if (pass == 0 && CloseTailGaps(w, c)) return true;
         rootIdx_ = w;
         WalkGap(*wk_[w], c);
         // The walk changed the gap's work and the works leaving the nodes it
@@ -2008,6 +2040,140 @@ bool Engine::FastCloseEndGaps() {
       }
     }
   return false;
+}
+
+// The rounds that close the end gaps along a plain tail of the plan, in one
+// move. The tail is the nodes from the end node of the work `g` (whose gap
+// the round closes) to the last node, when they are the last places, each
+// has one in-work from the place before (the first one: `g`) and one
+// out-work (the last one: none), without start constraints, starting on
+// their nodes and without rest days held at the nodes. Then each round
+// closes the gap of one tail work or pulls the final node, exactly as the
+// gaps alone say:
+// - closing a work's gap moves every tail node after it earlier by the gap
+//   (the walk meets no other work at these nodes) and changes no other gap;
+// - the final pull moves the last node by the rest total float of its one
+//   in-work, which is its gap less the gap of the work before it;
+// - the first gap in the work order is the first tail gap (every work ending
+//   before the tail is before it and has none, or none with successors), and
+//   the last work's gap without successors comes after any such gap before
+//   the tail: the rounds stop there, as they do where nothing moves.
+// Days only go down, so the node order (and with it the codes and the work
+// order) stays as it is when the tail stays after the nodes before it, and
+// the start moves, which read only start works, stay as they are. Planned
+// and forced starts must still fit into the project at its final end. The
+// plan is left as the walks leave it, and the rounds are counted; the next
+// recomputation follows every tail node as moved.
+bool Engine::CloseTailGaps(int g, int gapG) {
+  if (wrapped_ || rest_.active() || !constrained_.empty() || !forceChanged_.empty() || roundBudget < 2)
+    return false;
+  const int n = static_cast<int>(pos_.size());
+  const int e = wEnd_[g];
+  const int p = pos_[e];
+  const int len = n - 1 - p;  // tail works
+  if (len < 1 || inBeg_[e + 1] - inBeg_[e] != 1) return false;
+  tailNodes_.clear();
+  tailWorks_.clear();
+  for (int q = n - 1; q >= p; --q) {
+    const int id = denseOf_[orderedIds_[q]];
+    const TNodeRec* nd = nodeById_[id];
+    if (nd->Holiday != 0 || inBeg_[id + 1] - inBeg_[id] != 1) return false;
+    if (outBeg_[id + 1] - outBeg_[id] != (q == n - 1 ? 0 : 1)) return false;
+    tailNodes_.push_back(id);
+    if (q == p) break;
+    const int w = inIdx_[inBeg_[id]];
+    const Twork& x = *wk_[w];
+    if (pos_[wStart_[w]] != q - 1 || x.PlanStart != 0 || x.ForceStart != 0 || x.CalStart != x.StartNodeTime ||
+        endGap_[w] < 0 || endGap_[w] != int(x.EndNodeTime) - int(x.CalEnd) || x.EndNodeTime != nd->NodeTime)
+      return false;
+    tailWorks_.push_back(w);
+  }
+  std::reverse(tailNodes_.begin(), tailNodes_.end());
+  std::reverse(tailWorks_.begin(), tailWorks_.end());
+  // The tail stays after the nodes before it: strictly later, or on the day
+  // of the start node of `g` placed just before it (which leads to it).
+  const int firstDay = int(nodeById_[e]->NodeTime) - gapG;
+  if (p >= 1) {
+    const int before = denseOf_[orderedIds_[p - 1]];
+    const int beforeDay = nodeById_[before]->NodeTime;
+    if (beforeDay > firstDay) return false;
+    if (beforeDay == firstDay) {
+      if (before != wStart_[g]) return false;
+      if (p >= 2 && int(nodeById_[denseOf_[orderedIds_[p - 2]]]->NodeTime) >= firstDay) return false;
+    }
+  }
+  tailGap_.resize(len);
+  tailClosed_.assign(len, 0);
+  for (int i = 0; i < len; ++i) tailGap_[i] = endGap_[tailWorks_[i]];
+  const int last = tailWorks_[len - 1];
+  auto pullOf = [&](int before, int projEnd) {
+    return std::min(std::max(0, tailGap_[len - 1] - before), projEnd);
+  };
+  // The final pull declined this round, as the gaps say it would.
+  const int lastBefore = len >= 2 ? tailGap_[len - 2] : gapG;
+  if (wk_[last]->RestTotalFloat != pullOf(lastBefore, 32767) ||
+      pullOf(lastBefore, nodeById_[lastDense_]->NodeTime) > 0)
+    return false;
+  const int f1 = FirstGap(1);
+  const bool gapBeforeTail = f1 >= 0 && f1 < posW_[g];
+  int projEnd = int(nodeById_[lastDense_]->NodeTime) - gapG;
+  int rounds = 1, pulled = 0, next = 0;
+  while (rounds < roundBudget) {
+    const int a = pullOf(len >= 2 ? tailGap_[len - 2] : 0, projEnd);
+    if (a > 0) {
+      tailGap_[len - 1] -= a;
+      pulled += a;
+      projEnd -= a;
+      ++rounds;
+      continue;
+    }
+    while (next < len - 1 && tailGap_[next] == 0) ++next;
+    int close = next < len - 1 ? next : -1;
+    if (close < 0 && !gapBeforeTail && tailGap_[len - 1] > 0) close = len - 1;
+    if (close < 0) break;
+    tailClosed_[close] = tailGap_[close];
+    projEnd -= tailGap_[close];
+    tailGap_[close] = 0;
+    ++rounds;
+  }
+  if (rounds < 2) return false;
+  for (int w : withConstraint_) {
+    const Twork& x = *wk_[w];
+    if ((x.ForceStart != 0 && projEnd < int(x.ForceStart) + int(x.RunTime)) ||
+        (x.PlanStart != 0 && projEnd < int(x.PlanStart) + int(x.RunTime)))
+      return false;
+  }
+  // The plan as the walks and pulls leave it.
+  rootIdx_ = g;
+  Twork& gw = *wk_[g];
+  gw.CalEnd = Wrap16(gw.CalEnd - gapG);
+  KeepHashFields(g);
+  int shift = gapG;
+  for (int j = 0; j <= len; ++j) {
+    const int id = tailNodes_[j];
+    TNodeRec* nd = nodeById_[id];
+    if (j == len) shift += pulled;
+    nd->NodeTime = Wrap16(nd->NodeTime - shift);
+    nd->Visited = true;
+    maybeVisited_.push_back(nd);
+    nowTime_[id] = nd->NodeTime;
+    KeepNodeTerm(id);
+    if (j == len) break;
+    const int w = tailWorks_[j];
+    Twork& x = *wk_[w];
+    x.CalStart = Wrap16(x.CalStart - shift);
+    x.StartNodeTime = Wrap16(x.StartNodeTime - shift);
+    x.EndNodeTime = Wrap16(x.EndNodeTime - shift);
+    x.CalEnd = Wrap16(x.CalStart + x.RunTime - tailClosed_[j]);
+    shift += tailClosed_[j];
+  }
+  if (pulled > 0) {
+    plan_.Header.ProjDays = Wrap16(plan_.Header.ProjDays - pulled);
+    wk_[last]->EndNodeTime = nodeById_[lastDense_]->NodeTime;
+  }
+  for (int w : tailWorks_) KeepHashFields(w);
+  extraRounds = rounds - 1;
+  return true;
 }
 
 void Engine::WalkGap(Twork& w, int c) {
@@ -2099,7 +2265,10 @@ ScheduleResult CalcWorkTimes(TPlan& plan) {
   bool reordered = engine.WorkParams();
   for (;;) {
     if (loop) break;
+    engine.roundBudget = limit - r.rounds;
+    engine.extraRounds = 0;
     const bool moved = engine.Moves();
+    r.rounds += engine.extraRounds;
     // Nothing moved, but the node lists were built in the old work order:
     // one more round so that the lists, and what depends on their order,
     // follow the final order (a repeated computation then changes nothing).

@@ -209,6 +209,159 @@ TEST(Differential, PartRoundsMatchFullRounds) {
   }
 }
 
+// Adds `count` zero-day dummies drawn backwards in time: from a node in the
+// middle of the plan to a new node some days earlier, which leads on to the
+// last node (no loop: nothing leads from the new node back).
+void AddBackwardDummies(TPlan& plan, int count, uint32_t seed) {
+  LinkPlan(plan);
+  const std::size_t n = plan.Nodes.size();
+  if (n < 4) return;
+  TNodeRec* last = plan.Nodes.back().get();
+  uint16_t nodeId = 0, workId = 0;
+  for (const auto& nd : plan.Nodes) nodeId = std::max(nodeId, nd->NodeID);
+  for (const auto& w : plan.Works) workId = std::max(workId, w->WorkID);
+  auto dummy = [&](const TNodeRec* from, const TNodeRec* to) {
+    Twork* w = plan.AddWork();
+    w->WorkID = w->WorkCode = ++workId;
+    w->WorkName = "虚工作";
+    w->WorkType = kDummyWork;
+    w->Rate = -1;
+    w->StartNode = from->NodeID;
+    w->EndNode = to->NodeID;
+    w->StartNodeTime = w->CalStart = w->CalEnd = from->NodeTime;
+    w->EndNodeTime = to->NodeTime;
+    w->VertPos = w->VertPos1 = from->VertPos;
+    w->VertPos2 = to->VertPos;
+  };
+  for (int k = 0; k < count; ++k) {
+    const TNodeRec* from = plan.Nodes[n / 3 + (seed * 7 + k * 131) % (n / 2)].get();
+    if (from == last || from->NodeTime < 2) continue;
+    TNodeRec* to = plan.AddNode();
+    to->NodeID = ++nodeId;
+    to->NodeTime = static_cast<uint16_t>(from->NodeTime - 1 - (seed + k) % from->NodeTime);
+    to->VertPos = static_cast<uint16_t>(1 + k);
+    dummy(from, to);
+    dummy(to, last);
+  }
+  LinkPlan(plan);
+}
+
+// Works drawn backwards in time (a dummy from a later node to an earlier
+// one): the passes skip them, and in the work order they come before the
+// works they read. The picture keeps following the rounds on such plans:
+// the same plans as the plain computation, and round by round the same as
+// the full recomputation.
+TEST(Differential, BackwardWorks) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    TPlan fast, plain;
+    GeneratePlan(fast, 60 + static_cast<int>(seed * 37 % 200), seed,
+                 seed % 2 ? PlanShape::Gaps : PlanShape::Default);
+    if (seed % 3 == 0) Vary(fast, seed);
+    AddBackwardDummies(fast, 1 + static_cast<int>(seed % 3), seed);
+    CopyPlan(fast, plain);
+    // Without the checks before computing, which would move the new nodes
+    // later onto the finish of their dummies.
+    CalcNodeTimes(fast);
+    ScheduleResult a = CalcWorkTimes(fast);
+    ScheduleResult b = oracle::ComputeSchedule(plain);
+    EXPECT_EQ(a.status, b.status) << "seed " << seed;
+    EXPECT_EQ(a.rounds, b.rounds) << "seed " << seed;
+    ApplySpread(fast, fast.SpreadList);
+    oracle::ApplySpread(plain, plain.SpreadList);
+    EXPECT_EQ(PlanDifferences(fast, plain), "") << "seed " << seed;
+    if (::testing::Test::HasFailure()) return;
+  }
+  struct Guard {
+    sched::PartRoundCheck check;
+    Guard() { sched::SetPartRoundCheck(&check); }
+    ~Guard() { sched::SetPartRoundCheck(nullptr); }
+  } guard;
+  for (uint32_t seed : {3u, 4u, 7u, 8u}) {
+    TPlan plan;
+    GeneratePlan(plan, 700, seed, PlanShape::Gaps);
+    AddBackwardDummies(plan, 3, seed);
+    CalcNodeTimes(plan);
+    CalcWorkTimes(plan);
+    EXPECT_EQ(guard.check.differences, 0) << "seed " << seed;
+    bool backward = false;
+    for (const auto& w : plan.Works) backward |= w->StartNodeTime > w->EndNodeTime;
+    EXPECT_TRUE(backward) << "seed " << seed;
+    TPlan again;
+    CopyPlan(plan, again);
+    CalcNodeTimes(again);
+    EXPECT_EQ(CalcWorkTimes(again).rounds, 0) << "seed " << seed;
+    EXPECT_EQ(PlanDifferences(plan, again), "") << "seed " << seed;
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(guard.check.rounds, 100);
+}
+
+// Appends a chain of `works` works after the last node, about one in four
+// ending a few days after its work needs (and the last one with a gap as
+// well, so that the final pull and the gap closing take turns).
+void AppendChainWithGaps(TPlan& plan, int works, uint32_t seed) {
+  LinkPlan(plan);
+  uint16_t nodeId = 0, workId = 0;
+  for (const auto& nd : plan.Nodes) nodeId = std::max(nodeId, nd->NodeID);
+  for (const auto& w : plan.Works) workId = std::max(workId, w->WorkID);
+  TNodeRec* at = plan.Nodes.back().get();
+  for (int k = 0; k < works; ++k) {
+    const uint32_t r = seed * 2654435761u + static_cast<uint32_t>(k) * 40503u;
+    const int rt = static_cast<int>(r % 3);
+    const int gap = (k == works - 1 || (r >> 8) % 4 == 0) ? 1 + static_cast<int>((r >> 12) % 3) : 0;
+    TNodeRec* next = plan.AddNode();
+    next->NodeID = ++nodeId;
+    next->NodeTime = static_cast<uint16_t>(at->NodeTime + rt + gap);
+    next->VertPos = at->VertPos;
+    Twork* w = plan.AddWork();
+    w->WorkID = w->WorkCode = ++workId;
+    w->WorkName = "工作";
+    w->WorkType = rt == 0 ? kDummyWork : kRealWork;
+    w->Rate = -1;
+    w->RunTime = static_cast<uint16_t>(rt);
+    w->StartNode = at->NodeID;
+    w->EndNode = next->NodeID;
+    w->StartNodeTime = w->CalStart = at->NodeTime;
+    w->CalEnd = static_cast<uint16_t>(at->NodeTime + rt);
+    w->EndNodeTime = next->NodeTime;
+    w->VertPos = w->VertPos1 = w->VertPos2 = at->VertPos;
+    at = next;
+  }
+  LinkPlan(plan);
+}
+
+// A plain tail of the plan (one work after another up to the last node)
+// with many gaps: its rounds (gap closings and final pulls taking turns)
+// are made in one move. The same plans and round counts as the plain
+// computation: tails after branching plans (with gaps, sinks and planned or
+// forced starts before the tail), long chains with gaps opened, rest days.
+TEST(Differential, TailGapsInOneMove) {
+  for (uint32_t seed = 1; seed <= 15; ++seed) {
+    TPlan fast, plain;
+    if (seed % 3 == 0) {
+      GeneratePlan(fast, 60 + static_cast<int>(seed * 13 % 60), seed, PlanShape::Chain);
+      OpenGaps(fast, 2 + static_cast<int>(seed % 5), 1 + static_cast<int>(seed % 3), seed);
+    } else {
+      GeneratePlan(fast, 20 + static_cast<int>(seed * 7 % 60), seed,
+                   seed % 3 == 1 ? PlanShape::Gaps : PlanShape::Default);
+      AppendChainWithGaps(fast, 30 + static_cast<int>(seed * 11 % 40), seed);
+    }
+    if (seed % 4 == 0) Vary(fast, seed);
+    CopyPlan(fast, plain);
+    ScheduleResult a = ComputeSchedule(fast);
+    ScheduleResult b = oracle::ComputeSchedule(plain);
+    EXPECT_EQ(a.status, b.status) << "seed " << seed;
+    EXPECT_EQ(a.rounds, b.rounds) << "seed " << seed;
+    ApplySpread(fast, fast.SpreadList);
+    oracle::ApplySpread(plain, plain.SpreadList);
+    EXPECT_EQ(PlanDifferences(fast, plain), "") << "seed " << seed;
+    TPlan again;
+    CopyPlan(fast, again);
+    EXPECT_EQ(ComputeSchedule(again).rounds, 0) << "seed " << seed;
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 // More than 32767 nodes: codes wrap to negative numbers in 16 bits, so the
 // works ending at the later nodes come first in the work order and read
 // neighbours that are recomputed after them. Every round recomputed in part
