@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cmath>
@@ -30,6 +31,25 @@ namespace {
 template <class T>
 T* Create(TMyCAD& canvas, const char* className) {
   return dynamic_cast<T*>(CreateShapeByName(&canvas, className));
+}
+
+// "#" and a whole number written at `at`; returns the end.
+char* PutField(char* at, int value) {
+  *at++ = '#';
+  return std::to_chars(at, at + 11, value).ptr;
+}
+
+// "#" and a whole number, without a temporary string.
+void AppendField(std::string& out, int value) {
+  char buf[16];
+  out.append(buf, PutField(buf, value) - buf);
+}
+
+// A segment "#kind#start#length", appended in one piece.
+void AppendSegment(std::string& out, int kind, int start, int length) {
+  char buf[40];
+  char* end = PutField(PutField(PutField(buf, kind), start), length);
+  out.append(buf, end - buf);
 }
 
 }  // namespace
@@ -60,6 +80,7 @@ void TNetChart::BuildNetChart(bool recompute) {
     // Node spreading offsets from the current list.
     ApplySpread(plan_, plan_.SpreadList);
     RefreshSpread();
+    PrepareStretches();
     Get4Boundary();
     SetCanvasSize();
     canvas_.SetColorOfBackGround(plan_.Settings.ShowStyles[kStyleBackground].Color);
@@ -195,9 +216,9 @@ void TNetChart::LayoutWork(std::size_t index, bool recompute, bool& stop) {
   line->runtime = w.RunTime;
   line->workid = w.WorkID;
   line->left = left + sn->SpreadOffset;
-  line->Param = CalVirtualParam(w, CalParamFor(w, *sn, *en) + StretchParamFor(w, *sn, *en));
-  line->paramleft = CalBridgeIndexed(w, 1);
-  line->paramright = CalBridgeIndexed(w, 2);
+  WriteWorkParam(w, *sn, *en, line->Param);
+  CalBridgeIndexed(w, 1, line->paramleft);
+  CalBridgeIndexed(w, 2, line->paramright);
   line->WorkType = w.WorkType;
 
   auto style = [&](int role) { return set.ShowStyles[role]; };
@@ -333,38 +354,69 @@ void TNetChart::BuildCrossingIndex() {
   for (auto& node : crossTree_) std::sort(node.begin(), node.end());
 }
 
-std::string TNetChart::CalBridgeIndexed(const Twork& w, int side) const {
+void TNetChart::CalBridgeIndexed(const Twork& w, int side, std::string& out) const {
+  out.clear();
   const int row = w.VertPos;
   const int endRow = side == 1 ? w.VertPos1 : w.VertPos2;
-  if (row == endRow) return {};
+  if (row == endRow) return;
   const int time = side == 1 ? w.StartNodeTime : w.EndNodeTime;
-  if (time < crossFirstDay_ || time >= crossFirstDay_ + crossDays_) return {};
+  if (time < crossFirstDay_ || time >= crossFirstDay_ + crossDays_) return;
   const int low = std::min(row, endRow), high = std::max(row, endRow);
   // Only lines on the rows strictly between the connector's ends whose span
   // holds the day inside can cross it; the crossings are listed in the order
   // of the work list.
-  std::vector<std::pair<std::size_t, int>> found;
+  std::vector<std::pair<std::size_t, int>>& found = bridgeScratch_;
+  found.clear();
   for (int p = time - crossFirstDay_ + crossDays_; p >= 1; p >>= 1) {
     const auto& node = crossTree_[p];
     for (auto it = std::upper_bound(node.begin(), node.end(), std::pair<int, std::size_t>(low, SIZE_MAX));
          it != node.end() && it->first < high; ++it)
       if (plan_.Works[it->second].get() != &w) found.emplace_back(it->second, it->first);
   }
-  if (found.empty()) return {};
+  if (found.empty()) return;
   std::sort(found.begin(), found.end());
-  std::string out;
-  for (const auto& [index, orow] : found) out += "#" + std::to_string(orow * LineSpacing() + ChartTop);
-  return out;
+  for (const auto& [index, orow] : found) AppendField(out, orow * LineSpacing() + ChartTop);
 }
 
-std::string TNetChart::CalParamFor(const Twork& w, const TNodeRec& sn, const TNodeRec& en) const {
+void TNetChart::PrepareStretches() {
+  dayStretch_.resize(spreadDays_.size());
+  for (std::size_t k = 0; k < spreadDays_.size(); ++k) {
+    const int h = spreadDays_[k];
+    DayStretch& d = dayStretch_[k];
+    d.namedBefore = MaxNamedBefore(h);
+    d.inner = MaxOffsetOnDay(h) - d.namedBefore;
+    d.namedOn = MaxNamedOn(h);
+  }
+}
+
+void TNetChart::WriteWorkParam(const Twork& w, const TNodeRec& sn, const TNodeRec& en,
+                               std::string& out) const {
+  out.clear();
   const int s = sn.NodeTime, e = en.NodeTime, dw = DayWidth();
+  // Float before and after the work itself: waves.
   const int cs = w.CalStart, rt = w.RunTime;
-  std::string out;
-  if (s < cs) out += "#1#0#" + std::to_string((cs - s) * dw);
-  if (cs + rt < e)
-    out += "#1#" + std::to_string((cs + rt - s) * dw) + "#" + std::to_string((e - cs - rt) * dw);
-  return out;
+  if (s < cs) AppendSegment(out, 1, 0, (cs - s) * dw);
+  if (cs + rt < e) AppendSegment(out, 1, (cs + rt - s) * dw, (e - cs - rt) * dw);
+  // Node spreading on the days from the start node's day to the end node's
+  // day lengthens the line there: inserted parts. Days outside add nothing.
+  if (s > e) return;
+  const auto first = std::lower_bound(spreadDays_.begin(), spreadDays_.end(), s);
+  const auto last = std::upper_bound(first, spreadDays_.end(), e);
+  // A line over many spread days gets a long text: room for all of it.
+  out.reserve(out.size() + 16 * static_cast<std::size_t>(last - first));
+  for (auto it = first; it != last; ++it) {
+    const int h = *it;
+    const DayStretch& d = dayStretch_[it - spreadDays_.begin()];
+    if (s < h && h < e) {
+      if (d.inner != 0) AppendSegment(out, 2, (h - w.StartNodeTime) * dw, d.inner);
+    } else if (h == e && s < h) {
+      AppendSegment(out, 2, (h - w.StartNodeTime) * dw, en.SpreadOffset - d.namedBefore);
+    } else if (s == h && h < e) {
+      if (sn.SpreadOffset < d.namedOn) AppendSegment(out, 2, 0, d.namedOn - sn.SpreadOffset);
+    } else if (s == h && h == e) {
+      AppendSegment(out, 2, 0, en.SpreadOffset - sn.SpreadOffset);
+    }
+  }
 }
 
 void TNetChart::SetCanvasSize() {

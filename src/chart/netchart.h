@@ -129,12 +129,24 @@ class TNetChart {
   int MaxNamedBefore(int day) const;
   int MaxNamedOn(int day) const;
   void LayoutWork(std::size_t index, bool recompute, bool& stop);
-  std::string CalParamFor(const Twork& work, const TNodeRec& start, const TNodeRec& end) const;
   // CalBridge through the crossing index built once per build.
-  std::string CalBridgeIndexed(const Twork& work, int side) const;
+  void CalBridgeIndexed(const Twork& work, int side, std::string& out) const;
+  mutable std::vector<std::pair<std::size_t, int>> bridgeScratch_;
   void BuildCrossingIndex();
   // CalStretchParam over only the spread days between the work's nodes.
   std::string StretchParamFor(const Twork& work, const TNodeRec& start, const TNodeRec& end) const;
+  // A work line's whole segment text (the float parts, then the stretches
+  // of node spreading), written into `out`, which keeps its capacity. Reads
+  // the per-day stretches of PrepareStretches instead of looking them up.
+  void WriteWorkParam(const Twork& work, const TNodeRec& start, const TNodeRec& end, std::string& out) const;
+  // The stretch figures of every spread day, once per build.
+  void PrepareStretches();
+  struct DayStretch {
+    int inner = 0;        // what a work passing over the day is stretched by
+    int namedBefore = 0;  // the largest offset named on the days up to it
+    int namedOn = 0;      // the largest offset named on the day itself
+  };
+  std::vector<DayStretch> dayStretch_;  // parallel to spreadDays_
   // Which works a connector standing on a day can cross: a segment tree
   // over the days, each work entered in the nodes covering the days strictly
   // inside its span, each node's works sorted by (row, list index). A

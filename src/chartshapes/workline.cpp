@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include <QFontMetricsF>
 
@@ -47,13 +48,48 @@ QPolygonF ShownPart(const TDrawSurface& canvas, const QPolygonF& wave) {
 }  // namespace
 
 std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
-  const std::vector<std::string> fields = ::varuno::ParamFields(param);
+  // The fields are read in place, three at a time: a line over a long
+  // stretch of spread nodes has thousands of them.
   std::vector<Span> spans;
-  for (std::size_t i = 0; i + 2 < fields.size(); i += 3) {
-    const int kind = ParamToInt(fields[i]);
-    const int start = ParamToInt(fields[i + 1]);
-    const int length = ParamToInt(fields[i + 2]);
-    spans.push_back({kind, start, start + length});
+  {
+    const std::string_view text(param);
+    const std::size_t fields = std::count(text.begin(), text.end(), '#');
+    // Room for the segments and for the rests of the waves they cut.
+    spans.reserve(2 * (fields / 3) + 2);
+    // The fields of the triple being read: plain numbers (digits with a
+    // minus sign, nine at most) are read as the text passes, any other field
+    // by ParamToInt once its triple is complete. An incomplete last triple
+    // is not read at all.
+    struct Field {
+      std::string_view text;
+      int value;
+      bool plain;
+    } triple[3];
+    int have = 0;
+    std::size_t pos = text.find('#');
+    while (pos != std::string_view::npos) {
+      const std::size_t begin = pos + 1;
+      std::size_t end = begin;
+      const bool negative = end < text.size() && text[end] == '-';
+      if (negative) ++end;
+      const std::size_t digits = end;
+      unsigned number = 0;  // used only when the field is plain
+      bool plain = true;
+      for (; end < text.size() && text[end] != '#'; ++end) {
+        const char c = text[end];
+        if (c < '0' || c > '9') plain = false;
+        number = number * 10u + static_cast<unsigned>(c - '0');
+      }
+      plain = plain && end > digits && end - digits <= 9;
+      const int value = static_cast<int>(number);
+      triple[have++] = {text.substr(begin, end - begin), negative ? -value : value, plain};
+      pos = end < text.size() ? end : std::string_view::npos;
+      if (have < 3) continue;
+      have = 0;
+      int v[3];
+      for (int k = 0; k < 3; ++k) v[k] = triple[k].plain ? triple[k].value : ParamToInt(triple[k].text);
+      spans.push_back({v[0], v[1], v[1] + v[2]});
+    }
   }
 
   // A wave that an inserted part starts inside is cut there; its rest
@@ -98,8 +134,24 @@ std::vector<TWorkSegment> ParseWorkSegments(const std::string& param) {
 
   // In order of start; segments with the same start keep their order, so
   // the rest of a split wave stays behind the part that split it.
-  std::stable_sort(spans.begin(), spans.end(),
-                   [](const Span& a, const Span& b) { return a.start < b.start; });
+  // The list is a few runs already in order (the float waves, the inserted
+  // parts by their start, the rests of cut waves): merging neighbouring
+  // runs keeps equal starts in list order as a stable sort does.
+  const auto byStart = [](const Span& a, const Span& b) { return a.start < b.start; };
+  std::vector<std::size_t> runs{0};
+  for (std::size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].start < spans[i - 1].start) runs.push_back(i);
+  runs.push_back(spans.size());
+  while (runs.size() > 2) {
+    std::size_t kept = 1;
+    for (std::size_t k = 2; k < runs.size(); k += 2) {
+      std::inplace_merge(spans.begin() + runs[k - 2], spans.begin() + runs[k - 1], spans.begin() + runs[k],
+                         byStart);
+      runs[kept++] = runs[k];
+    }
+    if (runs.size() % 2 == 0) runs[kept++] = runs.back();
+    runs.resize(kept);
+  }
 
   // Everything after an inserted part moves right by its length.
   int shift = 0;

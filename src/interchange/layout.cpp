@@ -9,30 +9,46 @@ namespace varuno {
 
 namespace {
 
-// What is taken on one row: disjoint pixel ranges, start -> end, inclusive.
+// What is taken on one row: disjoint pixel ranges (start, end), inclusive,
+// in order. A row holds few ranges, so a sorted array is searched faster
+// than a tree.
 class RowSpace {
  public:
   bool Free(int a, int b) const {
-    auto it = taken_.upper_bound(b);
+    auto it = After(b);
     if (it == taken_.begin()) return true;
-    --it;
-    return it->second < a;
+    return std::prev(it)->second < a;
   }
   void Take(int a, int b) {
-    // Ranges that touch or overlap are merged so that the map stays disjoint.
-    auto it = taken_.upper_bound(b);
-    while (it != taken_.begin()) {
-      auto prev = std::prev(it);
-      if (prev->second < a) break;
-      a = std::min(a, prev->first);
-      b = std::max(b, prev->second);
-      it = taken_.erase(prev);
+    // Ranges that touch or overlap are merged so that the ranges stay
+    // disjoint.
+    auto last = After(b);
+    auto first = last;
+    while (first != taken_.begin() && std::prev(first)->second >= a) {
+      --first;
+      a = std::min(a, first->first);
+      b = std::max(b, first->second);
     }
-    taken_[a] = b;
+    if (first != last) {
+      *first = {a, b};
+      taken_.erase(first + 1, last);
+    } else {
+      taken_.insert(first, {a, b});
+    }
   }
 
  private:
-  std::map<int, int> taken_;
+  // The first range that starts after x.
+  std::vector<std::pair<int, int>>::const_iterator After(int x) const {
+    return std::upper_bound(taken_.begin(), taken_.end(), x,
+                            [](int v, const std::pair<int, int>& r) { return v < r.first; });
+  }
+  std::vector<std::pair<int, int>>::iterator After(int x) {
+    return std::upper_bound(taken_.begin(), taken_.end(), x,
+                            [](int v, const std::pair<int, int>& r) { return v < r.first; });
+  }
+
+  std::vector<std::pair<int, int>> taken_;
 };
 
 class Layout {
@@ -251,8 +267,9 @@ class Layout {
       if (choices.empty() || choices.front().cost > 0) {
         const int lo = std::min(x1 - r_, nlo), hi = std::max(x2 + r_, nhi);
         std::vector<int> tried;
+        RowCursor cursor;
         for (int k = 0; k < 6; ++k) {
-          const int r = FindRowExcluding(ru, rw, lo, hi, tried);
+          const int r = FindRowExcluding(ru, rw, lo, hi, tried, cursor);
           tried.push_back(r);
           const long cost = VerticalCost(a.from, ru, r) + VerticalCost(a.to, r, rw) + 1;
           choices.push_back({r, lo - gap_, hi + gap_, cost});
@@ -279,21 +296,44 @@ class Layout {
     return cost + (hi - lo);
   }
 
-  int FindRowExcluding(int a, int b, int lo, int hi, const std::vector<int>& tried) {
-    // FindRow with rows already tried counted as taken.
+  // Where FindRowExcluding stopped: the search goes on from there. Between
+  // the calls nothing is taken, so every row before the stop stays refused
+  // (the rows it returned are among those tried) and resuming gives the
+  // rows a search from the start would give.
+  struct RowCursor {
+    bool started = false;
+    bool outward = false;  // past the rows between `a` and `b`
+    int r = 0;             // the row of the first stretch
+    int d = 1;             // the distance of the second
+    int step = 0;          // at d: 0 below, 1 above, 2 the way out
+  };
+
+  // FindRow with rows already tried counted as taken, from `at` on.
+  int FindRowExcluding(int a, int b, int lo, int hi, const std::vector<int>& tried, RowCursor& at) {
     const int top = std::min(a, b), bottom = std::max(a, b);
     auto ok = [&](int r) {
       return r >= 1 && std::find(tried.begin(), tried.end(), r) == tried.end() && Free(r, lo, hi);
     };
     const int step = a <= b ? 1 : -1;
-    for (int r = a;; r += step) {
-      if (ok(r)) return r;
-      if (r == b) break;
+    if (!at.outward) {
+      if (!at.started) at.r = a;
+      at.started = true;
+      for (;; at.r += step) {
+        if (ok(at.r)) return at.r;
+        if (at.r == b) break;
+      }
+      at.outward = true;
     }
-    for (int d = 1;; ++d) {
-      if (ok(bottom + d)) return bottom + d;
-      if (ok(top - d)) return top - d;
-      if (bottom + d > MaxRow() + 1 + static_cast<int>(tried.size())) return bottom + d;
+    for (;; ++at.d, at.step = 0) {
+      if (at.step == 0) {
+        if (ok(bottom + at.d)) return bottom + at.d;
+        at.step = 1;
+      }
+      if (at.step == 1) {
+        if (ok(top - at.d)) return top - at.d;
+        at.step = 2;
+      }
+      if (bottom + at.d > MaxRow() + 1 + static_cast<int>(tried.size())) return bottom + at.d;
     }
   }
 
@@ -339,15 +379,21 @@ class Layout {
       if (a.row >= 0 && a.row < static_cast<int>(spans.size()))
         spans[a.row].push_back({day_[a.from], day_[a.to]});
     }
-    for (auto& s : spans) std::sort(s.begin(), s.end());
+    // Per row, the spans by their start and the latest end among the
+    // spans up to each one.
+    std::vector<std::vector<int>> reach(spans.size());
+    for (std::size_t r = 0; r < spans.size(); ++r) {
+      auto& s = spans[r];
+      std::sort(s.begin(), s.end());
+      int latest = INT_MIN;
+      for (const auto& span : s) reach[r].push_back(latest = std::max(latest, span.second));
+    }
     auto crossesRow = [&](int row, int d) {
       if (row < 0 || row >= static_cast<int>(spans.size())) return false;
       const auto& s = spans[row];
-      auto it = std::lower_bound(s.begin(), s.end(), std::make_pair(d, INT_MIN));
       // A span that starts before d and ends after it.
-      for (auto k = s.begin(); k != it; ++k)
-        if (k->second > d) return true;
-      return false;
+      const auto before = std::lower_bound(s.begin(), s.end(), std::make_pair(d, INT_MIN)) - s.begin();
+      return before > 0 && reach[row][before - 1] > d;
     };
     int count = 0;
     auto vertical = [&](int node, int r1, int r2) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/paramstring.h"
 #include "chartshapes/workline.h"
 
 namespace varuno {
@@ -52,7 +53,8 @@ TEST(WorkSegments, AgreeWithThePlainReading) {
     std::vector<std::array<int, 3>> fields;
     const bool ordered = round % 2 == 0;
     int at = 0;
-    const int n = pick(0, 12);
+    // Now and then a long line: many inserted parts over long waves.
+    const int n = round % 10 == 9 ? pick(50, 300) : pick(0, 12);
     for (int k = 0; k < n; ++k) {
       const int kind = pick(1, 3);
       int start = pick(0, 60);
@@ -64,6 +66,46 @@ TEST(WorkSegments, AgreeWithThePlainReading) {
       text += "#" + std::to_string(f[0]) + "#" + std::to_string(f[1]) + "#" + std::to_string(f[2]);
     EXPECT_EQ(ParseWorkSegments(text), PlainSegments(fields)) << text;
   }
+}
+
+// Every way of writing a field reads as the general field reading does:
+// the same number, or the same refusal.
+TEST(WorkSegments, FieldsReadAsParamNumbers) {
+  const char* fields[] = {"0",           "7",          "-3",          "007",        " 12",
+                          "12 ",         "+5",         "-0",          "999999999",  "-999999999",
+                          "1000000000",  "2147483647", "-2147483648", "2147483648", "-2147483649",
+                          "99999999999", "",           "-",           "+",          "1.5",
+                          "12a",         "a",          "1 2",         "--1",        "\t4"};
+  for (const char* field : fields) {
+    const std::string text = "#1#0#" + std::string(field);
+    int expected = 0;
+    bool valid = true;
+    try {
+      expected = ParamToInt(field);
+    } catch (const ParamConvertError&) {
+      valid = false;
+    }
+    if (valid) {
+      EXPECT_EQ(ParseWorkSegments(text), (std::vector<TWorkSegment>{{1, 0, expected}}))
+          << "[" << field << "]";
+      // In the kind and start places too.
+      EXPECT_EQ(ParseWorkSegments("#" + std::string(field) + "#" + field + "#4").front().Start, expected);
+    } else {
+      EXPECT_THROW(ParseWorkSegments(text), ParamConvertError) << "[" << field << "]";
+    }
+  }
+}
+
+TEST(WorkSegments, TextOutsideWholeTriplesIsNotRead) {
+  // Before the first "#" and an incomplete last triple, even a bad one.
+  EXPECT_EQ(ParseWorkSegments("x#1#0#5#2#zz"), (std::vector<TWorkSegment>{{1, 0, 5}}));
+  EXPECT_EQ(ParseWorkSegments("#1#0#5#q"), (std::vector<TWorkSegment>{{1, 0, 5}}));
+  EXPECT_EQ(ParseWorkSegments("#1#0#5#q#3"), (std::vector<TWorkSegment>{{1, 0, 5}}));
+  // A bad field of a whole triple is refused wherever it stands in it.
+  EXPECT_THROW(ParseWorkSegments("#1#0#5#2#x#3"), ParamConvertError);
+  EXPECT_THROW(ParseWorkSegments("#x#0#5"), ParamConvertError);
+  EXPECT_TRUE(ParseWorkSegments("").empty());
+  EXPECT_TRUE(ParseWorkSegments("#1#2").empty());
 }
 
 }  // namespace
