@@ -1568,7 +1568,20 @@ bool Engine::FastRecompute() {
     insAt_.resize(mc);
     for (std::size_t j = 0; j < mc; ++j) {
       const uint32_t k = keyOf(moved_[j]);
-      int a = lo, e = hi, best = hi;
+      // The keys only grow along moved_: the search starts where the last
+      // one went in and steps out twice as far each time, so that works
+      // going in close together cost little.
+      int a = j ? insAt_[j - 1] : lo, e = hi, best = hi;
+      for (int step = 1; a + step < hi; step *= 2) {
+        const int probe = a + step;
+        const int q = staying(probe, hi);
+        if (q == hi || keyOf(wOrder_[q]) > k) {
+          e = probe;
+          best = q;
+          break;
+        }
+        a = q + 1;
+      }
       while (a < e) {
         const int mid = a + (e - a) / 2;
         const int q = staying(mid, e);
