@@ -1,13 +1,15 @@
 // links: varuno_barchart Qt6::Widgets
 // The bar chart of a 2,000-work plan (30 rows a page, links on): building a
 // page (frame layout, bars, links, table texts) and painting it, and the
-// same for every page one after the other.
+// same for every page one after the other, shape by shape and by the page
+// painter.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 
 #include "barchart/barchart.h"
+#include "barchart/barpages.h"
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
 #include "chart/chartframe.h"
@@ -69,6 +71,8 @@ void BM_BarCreateChartAndPaint(benchmark::State& state) {
   }
 }
 
+// Paging through the view: each page laid out (frame and rows) and the
+// window painted shape by shape.
 void BM_BarAllPagesBuildAndPaint(benchmark::State& state) {
   BarFixture f;
   QImage image(1920, 1080, QImage::Format_RGB32);
@@ -78,6 +82,26 @@ void BM_BarAllPagesBuildAndPaint(benchmark::State& state) {
     PaintWindow(f.canvas, image);
     while (f.bars.PageDown()) PaintWindow(f.canvas, image);
   }
+  state.counters["pages"] = f.bars.PageCount();
+}
+
+// Every page painted as a picture of the window, one after the other, by the
+// page painter: the unchanging frame drawn once, each page's rows over it.
+// The argument is the picture's format (RGB32, ARGB32 premultiplied).
+void BM_BarAllPagesPainted(benchmark::State& state) {
+  BarFixture f;
+  TBarPagePainter painter(f.bars, f.canvas, f.frame);
+  long long sum = 0;
+  for (auto _ : state) {
+    painter.PaintPages(
+        QRect(0, 0, 1920, 1080),
+        [&](int, const QImage& image) {
+          sum += image.pixel(500, 500);
+          return true;
+        },
+        1, 0, QImage::Format(state.range(0)));
+  }
+  benchmark::DoNotOptimize(sum);
   state.counters["pages"] = f.bars.PageCount();
 }
 
@@ -103,6 +127,10 @@ void BM_BarPagePaint(benchmark::State& state) {
 BENCHMARK(BM_BarPageBuildAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarCreateChartAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarAllPagesBuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarAllPagesPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(QImage::Format_RGB32)
+    ->Arg(QImage::Format_ARGB32_Premultiplied);
 BENCHMARK(BM_BarAllPagesBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarPagePaint)->Unit(benchmark::kMillisecond);
 

@@ -90,25 +90,31 @@ void BM_ZoomStep(benchmark::State& state) {
   state.counters["worked"] = double(c.canvas.RecalculateCount() - worked) / double(state.iterations());
 }
 
-// The day width one pixel wider or narrower: the plan computed and the chart
-// rebuilt as the window does, then the paint.
-void BM_StretchStep(benchmark::State& state) {
+// The day width one pixel wider or narrower, as the window does it: the
+// shapes moved to the new width, then the paint. From 10 to 11 pixels the
+// node spreading stays; from 4 to 5 (the "across" step) it is built again.
+void StretchSteps(benchmark::State& state, int base) {
   Chart c(int(state.range(0)), int(state.range(1)));
-  const int base = c.plan.Settings.DayWidth;
+  c.plan.Settings.DayWidth = static_cast<uint8_t>(base);
+  c.canvas.DayWidth = base;
+  ComputeSchedule(c.plan);
+  c.chart.BuildNetChart(false);
+  c.PaintWindow();
   bool longer = true;
   const long long drawn = c.canvas.DrawCount(), worked = c.canvas.RecalculateCount();
   for (auto _ : state) {
+    const int previous = c.plan.Settings.DayWidth;
     c.plan.Settings.DayWidth = static_cast<uint8_t>(longer ? base + 1 : base);
     c.canvas.DayWidth = c.plan.Settings.DayWidth;
-    ComputeSchedule(c.plan);
-    c.chart.BuildNetChart(false);
-    c.canvas.Invalidate();
+    c.chart.ChangeDayWidth(previous);
     c.PaintWindow();
     longer = !longer;
   }
   state.counters["drawn"] = double(c.canvas.DrawCount() - drawn) / double(state.iterations());
   state.counters["worked"] = double(c.canvas.RecalculateCount() - worked) / double(state.iterations());
 }
+void BM_StretchStep(benchmark::State& state) { StretchSteps(state, 10); }
+void BM_StretchAcrossStep(benchmark::State& state) { StretchSteps(state, 4); }
 
 // The whole chart fitted to the window and back to zoom 1.
 void BM_FitStep(benchmark::State& state) {
@@ -151,6 +157,7 @@ void BM_ScrollStep(benchmark::State& state) {
 #define VIEW_ARGS Args({2000, 1})->Args({2000, 2})->Args({10000, 1})->Args({10000, 2})
 BENCHMARK(BM_ZoomStep)->VIEW_ARGS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchStep)->VIEW_ARGS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchAcrossStep)->VIEW_ARGS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitStep)->VIEW_ARGS->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStep)->VIEW_ARGS->Unit(benchmark::kMillisecond);
 

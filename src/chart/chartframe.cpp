@@ -160,9 +160,13 @@ TLegendText ExpandLegendText(const std::string& text, int viewMode, const TPlan&
 TChartFrame::TChartFrame(TPlan& plan, TMyCAD& canvas, TNetChart& chart)
     : plan_(plan), canvas_(canvas), chart_(chart) {
   chart_.OnLayoutDecoration = [this] { SetChart(); };
+  chart_.OnRescaleDecoration = [this] { Layout(false); };
 }
 
-TChartFrame::~TChartFrame() { chart_.OnLayoutDecoration = nullptr; }
+TChartFrame::~TChartFrame() {
+  chart_.OnLayoutDecoration = nullptr;
+  chart_.OnRescaleDecoration = nullptr;
+}
 
 std::vector<TMyShape*> TChartFrame::Shapes() const {
   std::vector<TMyShape*> out;
@@ -331,11 +335,16 @@ void TChartFrame::ApplyVisibility() {
   }
 }
 
-void TChartFrame::SetChart() {
+void TChartFrame::SetChart() { Layout(true); }
+
+void TChartFrame::Layout(bool full) {
   try {
     ComputeDecor();
-    // The spread the rulers follow is the one the node positions use.
-    if (plan_.Settings.ViewMode != kViewBar) {
+    // The spread the rulers follow is the one the node positions use. After
+    // a change of the day width alone the chart has applied it already, and
+    // the drawing order is the one the last whole layout left.
+    keepOrder_ = !full;
+    if (full && plan_.Settings.ViewMode != kViewBar) {
       ApplySpread(plan_, plan_.SpreadList);
       chart_.RefreshSpread();
     }
@@ -359,7 +368,7 @@ void TChartFrame::SetChart() {
       LayoutNetworkFrame();
     else
       LayoutBarFrame();
-    if (CalendarLine) canvas_.MoveShapesToBack({CalendarLine});
+    if (CalendarLine && !keepOrder_) canvas_.MoveShapesToBack({CalendarLine});
     canvas_.ClearSelection();
     for (int id : keep)
       if (canvas_.FindShapeById(id)) canvas_.SelectShapeById(id);
@@ -511,7 +520,7 @@ void TChartFrame::LayoutNetworkFrame() {
     const int lines = int(std::ceil(fm.horizontalAdvance(QString::fromStdString(s.SectionName)) / usable));
     t->topspace = std::abs(s.SectionHeight - s.TextDistance - lines * std::abs(fm.height()));
     t->Recalculate();
-    canvas_.MoveShapesToFront({t});
+    if (!keepOrder_) canvas_.MoveShapesToFront({t});
   }
   // 6. Top rulers.
   if (TopProjectRuler) {

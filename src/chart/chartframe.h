@@ -66,6 +66,10 @@ class TChartFrame {
   // Lays out and shows or hides the decoration after a change of the plan
   // or the settings.
   void SetChart();
+  // SetChart, or (full false) the layout after a change of the day width
+  // alone: the node spreading is taken as applied and the drawing order
+  // stays.
+  void Layout(bool full);
   // Applies a change of the resource chart display.
   void showRes();
   // The progress points "#x#y..." of the works that report completion, in
@@ -119,6 +123,7 @@ class TChartFrame {
   TPlan& plan_;
   TMyCAD& canvas_;
   TNetChart& chart_;
+  bool keepOrder_ = false;  // the layout keeps the drawing order
 };
 
 }  // namespace varuno

@@ -63,6 +63,9 @@ class TNetChart {
   // resource bands); run by every build after the computation, so that the
   // decoration is rebuilt with the chart whoever asks for the build.
   std::function<void()> OnLayoutDecoration;
+  // The same after a change of the day width alone, when the node spreading
+  // is applied already; unset, ChangeDayWidth runs OnLayoutDecoration.
+  std::function<void()> OnRescaleDecoration;
 
   // Shape arrays parallel to Works and Nodes; a slot may be empty.
   std::vector<TKyWorkLine*> WorkShapes;
@@ -81,6 +84,13 @@ class TNetChart {
   void BuildNetChart(bool recompute);
   // Removes every work-line, bar and node shape from the canvas.
   void RemovePlanShapes();
+  // After the day width changed from previousWidth to the current one (and
+  // nothing else), in views 1 and 2: the node spreading list is built again
+  // only when the width can change it, and only the x positions, segment
+  // texts and decoration are laid out anew; rows, bridges, drawing order
+  // and selection stay. A chart that does not match the plan, or the bar
+  // chart, gets the computation and the whole build instead.
+  void ChangeDayWidth(int previousWidth);
 
   // --- queries -------------------------------------------------------------
   int DayToX(int day);
@@ -147,7 +157,18 @@ class TNetChart {
   // which pair stands on the chart's last node day (-1: none).
   std::vector<int> pairOffsets_{0};
   std::vector<int> namedBefore_;
+  // Per item day spreadDays_[i]: the pixels it spreads the nodes on it
+  // (largest offset on the day less the largest named before it), and the
+  // largest offset named on it.
+  std::vector<int> spreadPixels_;
+  std::vector<int> namedOnDay_;
   std::ptrdiff_t pairOnLastDay_ = -1;
+  // The spreading list the nodes' offsets were last read from (by the
+  // ApplySpread that precedes every RefreshSpread).
+  std::string appliedSpread_;
+  bool spreadRead_ = false;
+  // The day width of the last build: the one the spreading list follows.
+  int spreadWidth_ = 0;
 };
 
 }  // namespace varuno

@@ -2,6 +2,7 @@
 // the plan area and the canvas size, and the segment and bridge texts of the
 // work lines.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -12,12 +13,17 @@
 
 namespace varuno {
 void TNetChart::RefreshSpread() {
+  appliedSpread_ = plan_.SpreadList;
+  spreadRead_ = true;
+  spreadWidth_ = DayWidth();
   pairs_.clear();
   maxOffsetOnDay_.clear();
   maxNamedOn_.clear();
   spreadDays_.clear();
   pairOffsets_.assign(1, 0);
   namedBefore_.clear();
+  spreadPixels_.clear();
+  namedOnDay_.clear();
   pairOnLastDay_ = -1;
   if (plan_.SpreadList.empty() || ViewMode() == kViewBar) return;
   std::vector<SpreadEntry> entries;
@@ -41,8 +47,12 @@ void TNetChart::RefreshSpread() {
     best = std::max(best, offset);
     namedBefore_.push_back(best);
   }
-  for (int day : spreadDays_) {
-    const int units = (MaxOffsetOnDay(day) - MaxNamedBefore(day)) / 10;
+  for (std::size_t i = 0; i < spreadDays_.size(); ++i) {
+    const int day = spreadDays_[i];
+    const int pixels = MaxOffsetOnDay(day) - (i == 0 ? 0 : namedBefore_[i - 1]);
+    spreadPixels_.push_back(pixels);
+    namedOnDay_.push_back(MaxNamedOn(day));
+    const int units = pixels / 10;
     if (units != 0) pairs_.emplace_back(day, units);
   }
   pairOffsets_.assign(1, 0);
@@ -212,26 +222,42 @@ std::string TNetChart::CalStretchParam(const Twork& work) const {
   return out;
 }
 
+namespace {
+// Appends "#kind#offset#length" without making a text for each number.
+void AppendSegment(std::string& out, int kind, int offset, int length) {
+  char buffer[40];
+  char* p = buffer;
+  const auto number = [&](int v) {
+    *p++ = '#';
+    p = std::to_chars(p, buffer + sizeof buffer, v).ptr;
+  };
+  number(kind);
+  number(offset);
+  number(length);
+  out.append(buffer, p);
+}
+}  // namespace
+
 std::string TNetChart::StretchParamFor(const Twork& work, const TNodeRec& sn, const TNodeRec& en) const {
   // Every stretch stands on a spread day from the start node's day to the
   // end node's day; the days outside add nothing.
   const int s = sn.NodeTime, e = en.NodeTime, dw = DayWidth();
   if (s > e) return {};
   std::string out;
-  for (auto it = std::lower_bound(spreadDays_.begin(), spreadDays_.end(), s);
-       it != spreadDays_.end() && *it <= e; ++it) {
-    const int h = *it;
+  const std::size_t count = spreadDays_.size();
+  for (std::size_t i = std::lower_bound(spreadDays_.begin(), spreadDays_.end(), s) - spreadDays_.begin();
+       i < count && spreadDays_[i] <= e; ++i) {
+    const int h = spreadDays_[i];
+    const int before = i == 0 ? 0 : namedBefore_[i - 1];
     if (s < h && h < e) {
-      const int u = MaxOffsetOnDay(h) - MaxNamedBefore(h);
-      if (u != 0) out += "#2#" + std::to_string((h - work.StartNodeTime) * dw) + "#" + std::to_string(u);
+      if (spreadPixels_[i] != 0) AppendSegment(out, 2, (h - work.StartNodeTime) * dw, spreadPixels_[i]);
     } else if (h == e && s < h) {
-      out += "#2#" + std::to_string((h - work.StartNodeTime) * dw) + "#" +
-             std::to_string(en.SpreadOffset - MaxNamedBefore(h));
+      AppendSegment(out, 2, (h - work.StartNodeTime) * dw, en.SpreadOffset - before);
     } else if (s == h && h < e) {
-      const int m = MaxNamedOn(h);
-      if (sn.SpreadOffset < m) out += "#2#0#" + std::to_string(m - sn.SpreadOffset);
+      const int m = namedOnDay_[i];
+      if (sn.SpreadOffset < m) AppendSegment(out, 2, 0, m - sn.SpreadOffset);
     } else if (s == h && h == e) {
-      out += "#2#0#" + std::to_string(en.SpreadOffset - sn.SpreadOffset);
+      AppendSegment(out, 2, 0, en.SpreadOffset - sn.SpreadOffset);
     }
   }
   return out;

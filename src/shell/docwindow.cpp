@@ -647,9 +647,10 @@ void Tfm_pert::DayWidthLonger() {
     ShowWarning("不能撑长得太大");
     return;
   }
+  const int previous = plan_->Settings.DayWidth;
   ++plan_->Settings.DayWidth;
   canvas_->DayWidth = plan_->Settings.DayWidth;
-  Rebuild(true);
+  DayWidthChanged(previous);
 }
 
 void Tfm_pert::DayWidthShorter() {
@@ -657,14 +658,25 @@ void Tfm_pert::DayWidthShorter() {
     ShowWarning("不能压缩得太小");
     return;
   }
+  const int previous = plan_->Settings.DayWidth;
   --plan_->Settings.DayWidth;
   canvas_->DayWidth = plan_->Settings.DayWidth;
-  Rebuild(true);
+  DayWidthChanged(previous);
 }
 
 void Tfm_pert::Rebuild(bool recompute) {
   if (recompute) ComputeSchedule(*plan_);
   editor_->Rebuild();
+}
+
+void Tfm_pert::DayWidthChanged(int previousWidth) {
+  if (ViewMode() == kViewBar) {
+    Rebuild(true);
+    return;
+  }
+  chart_->ViewportSize = scrollBox_->viewport()->size();
+  chart_->ChangeDayWidth(previousWidth);
+  canvas_->RefreshHover();
 }
 
 void Tfm_pert::RebuildChart() {

@@ -191,6 +191,9 @@ class Tfm_pert : public QWidget {
   // The chart of the current view from the computed plan: the one place the
   // plan shapes (and what is laid round them) are built.
   void RebuildChart();
+  // After "撑长" or "压缩": the network views move their shapes to the new
+  // day width; the bar chart is built again.
+  void DayWidthChanged(int previousWidth);
   // Recomputes when asked, rebuilds the decorated chart, marks the plan modified.
   void AfterSettings(bool recompute);
 
