@@ -13,6 +13,7 @@
 #include "schedule/schedule.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <queue>
 #include <unordered_map>
@@ -513,6 +514,11 @@ class Engine {
   }
   NodeCache cache_;
   std::vector<int> wOrder_, posW_, oldPosW_, newOrder_;
+  // FastRecompute's merge of the work order: the old places of the moved
+  // works, sorted, the first free place after each run of them, where each
+  // goes in, and the works whose old place oldPosW_ holds.
+  std::vector<int> movedAt_, freeAfter_, insAt_, placeKept_;
+  std::vector<char> placeMark_;
   std::vector<int> inBeg_, inIdx_, outBeg_, outIdx_;  // works by end / start node
   std::vector<TNodeRec*> nodeById_;
   std::vector<int> denseOf_;  // node ID -> its number in the picture (its place when Track ran)
@@ -1540,35 +1546,113 @@ bool Engine::FastRecompute() {
       }
       hi = a;
     }
-    newOrder_.clear();
-    std::size_t j = 0;
-    for (int i = lo; i < hi; ++i) {
-      const int w = wOrder_[i];
-      if (wMark_[w]) continue;
-      const uint32_t k = keyOf(w);
-      while (j < moved_.size() && keyOf(moved_[j]) < k) newOrder_.push_back(moved_[j++]);
-      newOrder_.push_back(w);
+    // The works that stay keep their order, and a moved work goes in just
+    // before the first staying work with a larger key. So only the stretches
+    // between where moved works leave and where they go in can change: each
+    // is merged on its own and the rest of [lo, hi) is left as it is.
+    const std::size_t mc = moved_.size();
+    movedAt_.clear();
+    for (int w : moved_) movedAt_.push_back(posW_[w]);
+    std::sort(movedAt_.begin(), movedAt_.end());
+    freeAfter_.resize(mc);
+    for (std::size_t i = mc; i-- > 0;)
+      freeAfter_[i] =
+          (i + 1 < mc && movedAt_[i + 1] == movedAt_[i] + 1) ? freeAfter_[i + 1] : movedAt_[i] + 1;
+    // The first place in [x, e) that holds a staying work, or e.
+    auto staying = [&](int x, int e) {
+      if (!wMark_[wOrder_[x]]) return x;
+      const auto i = std::lower_bound(movedAt_.begin(), movedAt_.end(), x) - movedAt_.begin();
+      return std::min(freeAfter_[i], e);
+    };
+    // Where each moved work goes in: before that place (hi: at the end).
+    insAt_.resize(mc);
+    for (std::size_t j = 0; j < mc; ++j) {
+      const uint32_t k = keyOf(moved_[j]);
+      // The keys only grow along moved_: the search starts where the last
+      // one went in and steps out twice as far each time, so that works
+      // going in close together cost little.
+      int a = j ? insAt_[j - 1] : lo, e = hi, best = hi;
+      for (int step = 1; a + step < hi; step *= 2) {
+        const int probe = a + step;
+        const int q = staying(probe, hi);
+        if (q == hi || keyOf(wOrder_[q]) > k) {
+          e = probe;
+          best = q;
+          break;
+        }
+        a = q + 1;
+      }
+      while (a < e) {
+        const int mid = a + (e - a) / 2;
+        const int q = staying(mid, e);
+        if (q == e) {
+          e = mid;
+        } else if (keyOf(wOrder_[q]) > k) {
+          best = q;
+          e = mid;
+        } else {
+          a = q + 1;
+        }
+      }
+      insAt_[j] = best;
     }
-    while (j < moved_.size()) newOrder_.push_back(moved_[j++]);
-    for (int w : moved_) wMark_[w] = 0;
-    if (!std::equal(newOrder_.begin(), newOrder_.end(), wOrder_.begin() + lo)) {
+    placeMark_.resize(m, 0);
+    placeKept_.clear();
+    std::size_t di = 0, ii = 0;
+    while (ii < mc || di < mc) {
+      // A stretch runs from the first place where a moved work leaves or
+      // goes in to the place where as many have gone in as have left.
+      const int a = std::min(di < mc ? movedAt_[di] : INT_MAX, ii < mc ? insAt_[ii] : INT_MAX);
+      const std::size_t j0 = ii;
+      int bal = 0, x = a;
+      for (;;) {
+        while (ii < mc && insAt_[ii] == x) {
+          ++bal;
+          ++ii;
+        }
+        if (di < mc && movedAt_[di] == x) {
+          --bal;
+          ++di;
+        }
+        if (bal == 0) break;
+        x = std::min(di < mc ? movedAt_[di] : INT_MAX, ii < mc ? insAt_[ii] : INT_MAX);
+      }
+      const int b = std::min(x + 1, hi);
+      newOrder_.clear();
+      std::size_t j = j0;
+      for (int i = a; i < b; ++i) {
+        const int w = wOrder_[i];
+        if (wMark_[w]) continue;
+        const uint32_t k = keyOf(w);
+        while (j < ii && keyOf(moved_[j]) < k) newOrder_.push_back(moved_[j++]);
+        newOrder_.push_back(w);
+      }
+      while (j < ii) newOrder_.push_back(moved_[j++]);
+      if (std::equal(newOrder_.begin(), newOrder_.end(), wOrder_.begin() + a)) continue;
       reordered = true;
       oldPosW_.resize(m);
-      for (int i = lo; i < hi; ++i) {
-        const int w = newOrder_[i - lo];
-        oldPosW_[w] = posW_[w];
+      for (int i = a; i < b; ++i) {
+        const int w = newOrder_[i - a];
         if (wOrder_[i] == w) continue;
+        if (!placeMark_[w]) {
+          placeMark_[w] = 1;
+          placeKept_.push_back(w);
+          oldPosW_[w] = posW_[w];
+        }
         wOrder_[i] = w;
         posW_[w] = i;
         GapIn(w);
       }
       // Only the places that changed hand their work over (released first
       // in every such place, so that no work is deleted on the way).
-      for (int i = lo; i < hi; ++i)
+      for (int i = a; i < b; ++i)
         if (works[i].get() != wk_[wOrder_[i]]) (void)works[i].release();
-      for (int i = lo; i < hi; ++i)
+      for (int i = a; i < b; ++i)
         if (!works[i]) works[i].reset(wk_[wOrder_[i]]);
-      auto oldPlace = [&](int w) { return (posW_[w] >= lo && posW_[w] < hi) ? oldPosW_[w] : posW_[w]; };
+    }
+    for (int w : moved_) wMark_[w] = 0;
+    if (reordered) {
+      auto oldPlace = [&](int w) { return placeMark_[w] ? oldPosW_[w] : posW_[w]; };
       // The next Link builds a node's lists in a new order when two of its
       // works changed their order.
       auto reorders = [&](const std::vector<int>& beg, const std::vector<int>& idx, int id) {
@@ -1589,6 +1673,7 @@ bool Engine::FastRecompute() {
         nMark_[wEnd_[w]] &= ~2;
       }
     }
+    for (int w : placeKept_) placeMark_[w] = 0;
   }
   listsInWorksOrder_ = !reordered;
 
