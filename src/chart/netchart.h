@@ -133,8 +133,6 @@ class TNetChart {
   void CalBridgeIndexed(const Twork& work, int side, std::string& out) const;
   mutable std::vector<std::pair<std::size_t, int>> bridgeScratch_;
   void BuildCrossingIndex();
-  // CalStretchParam over only the spread days between the work's nodes.
-  std::string StretchParamFor(const Twork& work, const TNodeRec& start, const TNodeRec& end) const;
   // A work line's whole segment text (the float parts, then the stretches
   // of node spreading), written into `out`, which keeps its capacity. Reads
   // the per-day stretches of PrepareStretches instead of looking them up.
@@ -169,11 +167,6 @@ class TNetChart {
   // which pair stands on the chart's last node day (-1: none).
   std::vector<int> pairOffsets_{0};
   std::vector<int> namedBefore_;
-  // Per item day spreadDays_[i]: the pixels it spreads the nodes on it
-  // (largest offset on the day less the largest named before it), and the
-  // largest offset named on it.
-  std::vector<int> spreadPixels_;
-  std::vector<int> namedOnDay_;
   std::ptrdiff_t pairOnLastDay_ = -1;
   // The spreading list the nodes' offsets were last read from (by the
   // ApplySpread that precedes every RefreshSpread).

@@ -30,19 +30,6 @@ std::pair<bool, int> SpreadAnswers(int dayWidth) {
   return {narrow, closeDays};
 }
 
-// The float (wave) segments of a work line: before its start on the
-// calendar and after its end, offsets and lengths in pixels from its start
-// node.
-std::string FloatSegments(const Twork& w, int startDay, int endDay, int dayWidth) {
-  const int cs = w.CalStart, rt = w.RunTime;
-  std::string out;
-  if (startDay < cs) out += "#1#0#" + std::to_string((cs - startDay) * dayWidth);
-  if (cs + rt < endDay)
-    out += "#1#" + std::to_string((cs + rt - startDay) * dayWidth) + "#" +
-           std::to_string((endDay - cs - rt) * dayWidth);
-  return out;
-}
-
 }  // namespace
 
 void TNetChart::ChangeDayWidth(int previousWidth) {
@@ -76,6 +63,7 @@ void TNetChart::ChangeDayWidth(int previousWidth) {
     if (plan_.SpreadList != appliedSpread_) {
       ApplySpread(plan_, plan_.SpreadList);
       RefreshSpread();
+      PrepareStretches();
     }
 
     if (OnRescaleDecoration)
@@ -98,8 +86,7 @@ void TNetChart::ChangeDayWidth(int previousWidth) {
       if (w.WorkType == kMilestone && w.PreWorkIds.empty() && sn.OutWorks.size() <= 1)
         left = en.NodeTime * dw + ChartLeft - 4;
       line.left = left + sn.SpreadOffset;
-      line.Param =
-          CalVirtualParam(w, FloatSegments(w, sn.NodeTime, en.NodeTime, dw) + StretchParamFor(w, sn, en));
+      WriteWorkParam(w, sn, en, line.Param);
       // The canvas, sized anew above, grows again for every work below the
       // plan area, as in a whole build.
       if (line.vertpos1 >= ChartBottom && plan_.Settings.ResMode != kResOnly) {

@@ -2,7 +2,6 @@
 // the plan area and the canvas size, and the segment and bridge texts of the
 // work lines.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -22,8 +21,6 @@ void TNetChart::RefreshSpread() {
   spreadDays_.clear();
   pairOffsets_.assign(1, 0);
   namedBefore_.clear();
-  spreadPixels_.clear();
-  namedOnDay_.clear();
   pairOnLastDay_ = -1;
   if (plan_.SpreadList.empty() || ViewMode() == kViewBar) return;
   std::vector<SpreadEntry> entries;
@@ -50,8 +47,6 @@ void TNetChart::RefreshSpread() {
   for (std::size_t i = 0; i < spreadDays_.size(); ++i) {
     const int day = spreadDays_[i];
     const int pixels = MaxOffsetOnDay(day) - (i == 0 ? 0 : namedBefore_[i - 1]);
-    spreadPixels_.push_back(pixels);
-    namedOnDay_.push_back(MaxNamedOn(day));
     const int units = pixels / 10;
     if (units != 0) pairs_.emplace_back(day, units);
   }
@@ -217,47 +212,6 @@ std::string TNetChart::CalStretchParam(const Twork& work) const {
       if (sn->SpreadOffset < m) out += "#2#0#" + std::to_string(m - sn->SpreadOffset);
     } else if (s == h && h == e) {
       out += "#2#0#" + std::to_string(en->SpreadOffset - sn->SpreadOffset);
-    }
-  }
-  return out;
-}
-
-namespace {
-// Appends "#kind#offset#length" without making a text for each number.
-void AppendSegment(std::string& out, int kind, int offset, int length) {
-  char buffer[40];
-  char* p = buffer;
-  const auto number = [&](int v) {
-    *p++ = '#';
-    p = std::to_chars(p, buffer + sizeof buffer, v).ptr;
-  };
-  number(kind);
-  number(offset);
-  number(length);
-  out.append(buffer, p);
-}
-}  // namespace
-
-std::string TNetChart::StretchParamFor(const Twork& work, const TNodeRec& sn, const TNodeRec& en) const {
-  // Every stretch stands on a spread day from the start node's day to the
-  // end node's day; the days outside add nothing.
-  const int s = sn.NodeTime, e = en.NodeTime, dw = DayWidth();
-  if (s > e) return {};
-  std::string out;
-  const std::size_t count = spreadDays_.size();
-  for (std::size_t i = std::lower_bound(spreadDays_.begin(), spreadDays_.end(), s) - spreadDays_.begin();
-       i < count && spreadDays_[i] <= e; ++i) {
-    const int h = spreadDays_[i];
-    const int before = i == 0 ? 0 : namedBefore_[i - 1];
-    if (s < h && h < e) {
-      if (spreadPixels_[i] != 0) AppendSegment(out, 2, (h - work.StartNodeTime) * dw, spreadPixels_[i]);
-    } else if (h == e && s < h) {
-      AppendSegment(out, 2, (h - work.StartNodeTime) * dw, en.SpreadOffset - before);
-    } else if (s == h && h < e) {
-      const int m = namedOnDay_[i];
-      if (sn.SpreadOffset < m) AppendSegment(out, 2, 0, m - sn.SpreadOffset);
-    } else if (s == h && h == e) {
-      AppendSegment(out, 2, 0, en.SpreadOffset - sn.SpreadOffset);
     }
   }
   return out;
