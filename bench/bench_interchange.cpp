@@ -69,8 +69,10 @@ void BM_ImportCsv(benchmark::State& state) {
 BENCHMARK(BM_ImportCsv)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Import and the chart shapes of view 1 or 2 (the second argument): what the
-// user waits for after choosing the table.
-void BM_ImportAndDraw(benchmark::State& state) {
+// user waits for after choosing the table; with `place`, followed by what
+// the first paint does before drawing: every shape's points worked out (the
+// work lines read their segment texts).
+void ImportAndDraw(benchmark::State& state, bool place) {
   const std::string csv = WriteCsvTable(Table(static_cast<int>(state.range(0)), 40, 3, 10, 5, 7));
   for (auto _ : state) {
     TScheduleTable table;
@@ -82,34 +84,18 @@ void BM_ImportAndDraw(benchmark::State& state) {
     TMyCAD canvas;
     TNetChart chart(plan, canvas);
     chart.BuildNetChart(false);
+    if (place) canvas.UpdateGeometry();
     benchmark::DoNotOptimize(canvas.ShapeCount());
   }
 }
+void BM_ImportAndDraw(benchmark::State& state) { ImportAndDraw(state, false); }
+void BM_ImportDrawAndPlace(benchmark::State& state) { ImportAndDraw(state, true); }
 BENCHMARK(BM_ImportAndDraw)
     ->Args({2000, 1})
     ->Args({2000, 2})
     ->Args({10000, 1})
     ->Args({10000, 2})
     ->Unit(benchmark::kMillisecond);
-
-// The same followed by what the first paint does before drawing: every
-// shape's points worked out (the work lines read their segment texts).
-void BM_ImportDrawAndPlace(benchmark::State& state) {
-  const std::string csv = WriteCsvTable(Table(static_cast<int>(state.range(0)), 40, 3, 10, 5, 7));
-  for (auto _ : state) {
-    TScheduleTable table;
-    std::string error;
-    ReadCsvTable(csv, "", table, error);
-    TPlan plan;
-    plan.Settings.ViewMode = static_cast<uint8_t>(state.range(1));
-    BuildNetwork(table, plan, nullptr, error);
-    TMyCAD canvas;
-    TNetChart chart(plan, canvas);
-    chart.BuildNetChart(false);
-    canvas.UpdateGeometry();
-    benchmark::DoNotOptimize(canvas.ShapeCount());
-  }
-}
 BENCHMARK(BM_ImportDrawAndPlace)->Args({10000, 1})->Args({10000, 2})->Unit(benchmark::kMillisecond);
 
 // Dummy counts by table shape (2,000 works each).

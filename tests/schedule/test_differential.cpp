@@ -36,6 +36,17 @@ void Vary(TPlan& plan, uint32_t seed) {
   }
 }
 
+// The fast and the plain computation agree: status, rounds, and every field
+// once the spreading list is applied.
+void ExpectAgree(TPlan& fast, TPlan& plain, const ScheduleResult& a, const ScheduleResult& b,
+                 const std::string& what) {
+  EXPECT_EQ(a.status, b.status) << what;
+  EXPECT_EQ(a.rounds, b.rounds) << what;
+  ApplySpread(fast, fast.SpreadList);
+  oracle::ApplySpread(plain, plain.SpreadList);
+  EXPECT_EQ(PlanDifferences(fast, plain), "") << what;
+}
+
 void ExpectSame(int works, uint32_t seed, PlanShape shape = PlanShape::Default) {
   TPlan fast, plain;
   GeneratePlan(fast, works, seed, shape);
@@ -45,12 +56,7 @@ void ExpectSame(int works, uint32_t seed, PlanShape shape = PlanShape::Default) 
   ScheduleResult b = oracle::ComputeSchedule(plain);
   const std::string what = PlanShapeNames()[static_cast<int>(shape)] + " works " + std::to_string(works) +
                            " seed " + std::to_string(seed);
-  EXPECT_EQ(a.status, b.status) << what;
-  EXPECT_EQ(a.rounds, b.rounds) << what;
-  ApplySpread(fast, fast.SpreadList);
-  oracle::ApplySpread(plain, plain.SpreadList);
-  std::string diff = PlanDifferences(fast, plain);
-  EXPECT_EQ(diff, "") << what;
+  ExpectAgree(fast, plain, a, b, what);
 }
 
 // Every generated shape (long chains with gaps, wide stages, rest days,
@@ -155,11 +161,7 @@ TEST(Differential, ManyGaps) {
       CopyPlan(fast, plain);
       ScheduleResult a = ComputeSchedule(fast);
       ScheduleResult b = oracle::ComputeSchedule(plain);
-      EXPECT_EQ(a.status, b.status) << gc.name << " seed " << seed;
-      EXPECT_EQ(a.rounds, b.rounds) << gc.name << " seed " << seed;
-      ApplySpread(fast, fast.SpreadList);
-      oracle::ApplySpread(plain, plain.SpreadList);
-      EXPECT_EQ(PlanDifferences(fast, plain), "") << gc.name << " seed " << seed;
+      ExpectAgree(fast, plain, a, b, std::string(gc.name) + " seed " + std::to_string(seed));
       if (::testing::Test::HasFailure()) return;
     }
 }
@@ -264,11 +266,7 @@ TEST(Differential, BackwardWorks) {
     CalcNodeTimes(fast);
     ScheduleResult a = CalcWorkTimes(fast);
     ScheduleResult b = oracle::ComputeSchedule(plain);
-    EXPECT_EQ(a.status, b.status) << "seed " << seed;
-    EXPECT_EQ(a.rounds, b.rounds) << "seed " << seed;
-    ApplySpread(fast, fast.SpreadList);
-    oracle::ApplySpread(plain, plain.SpreadList);
-    EXPECT_EQ(PlanDifferences(fast, plain), "") << "seed " << seed;
+    ExpectAgree(fast, plain, a, b, "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) return;
   }
   struct Guard {
@@ -350,11 +348,7 @@ TEST(Differential, TailGapsInOneMove) {
     CopyPlan(fast, plain);
     ScheduleResult a = ComputeSchedule(fast);
     ScheduleResult b = oracle::ComputeSchedule(plain);
-    EXPECT_EQ(a.status, b.status) << "seed " << seed;
-    EXPECT_EQ(a.rounds, b.rounds) << "seed " << seed;
-    ApplySpread(fast, fast.SpreadList);
-    oracle::ApplySpread(plain, plain.SpreadList);
-    EXPECT_EQ(PlanDifferences(fast, plain), "") << "seed " << seed;
+    ExpectAgree(fast, plain, a, b, "seed " + std::to_string(seed));
     TPlan again;
     CopyPlan(fast, again);
     EXPECT_EQ(ComputeSchedule(again).rounds, 0) << "seed " << seed;
