@@ -64,12 +64,40 @@ TEST(RenderCommand, RefusesBadArguments) {
        {"render " + plan + " --view 4 -o " + dir.filePath("x.png"),
         "render " + plan + " --view 3 --page 0 -o " + dir.filePath("x.png"),
         "render " + plan + " --view 3 --page 99 -o " + dir.filePath("x.png"),
+        "render " + plan + " --view 1 --page all -o " + dir.filePath("x.png"),
+        "render " + plan + " --view 3 --page all -o " + dir.filePath("x.svg"),
         "render " + plan + " -o " + dir.filePath("x.gif"),
         "render " + plan + " --zoom 0 -o " + dir.filePath("x.png"),
         "render " + dir.filePath("missing.spt") + " -o " + dir.filePath("x.png"), QString("render")}) {
     EXPECT_NE(RunCli(args, dir), 0) << args.toStdString();
   }
   EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("x-1.png")));
+}
+
+// Every page of the bar chart in one run: one picture per page, each the
+// same as the picture of that page alone.
+TEST(RenderCommand, WritesEveryPageOfTheBarChart) {
+  QTemporaryDir dir;
+  const QString plan = QString(VARUNO_SOURCE_DIR) + "/examples/residential.spt";
+  ASSERT_EQ(RunCli("render " + plan + " --view 3 --page all -o " + dir.filePath("bars.png"), dir), 0);
+  int pages = 0;
+  while (QFile::exists(dir.filePath(QString("bars-%1.png").arg(pages + 1)))) ++pages;
+  ASSERT_GE(pages, 2);
+  for (int page = 1; page <= pages; ++page) {
+    SCOPED_TRACE(page);
+    const QString alone = dir.filePath(QString("alone%1.png").arg(page));
+    ASSERT_EQ(RunCli("render " + plan + " --view 3 --page " + QString::number(page) + " -o " + alone, dir), 0);
+    const QImage expected = QImage(alone).convertToFormat(QImage::Format_RGB32);
+    const QImage got = QImage(dir.filePath(QString("bars-%1.png").arg(page))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+  }
+  // One page past the last is refused, as the page count says.
+  EXPECT_NE(RunCli("render " + plan + " --view 3 --page " + QString::number(pages + 1) + " -o " +
+                       dir.filePath("past.png"),
+                   dir),
+            0);
 }
 
 TEST(RenderCommand, DrawsTheDecoratedChartUnlessAskedForThePlanAlone) {
