@@ -568,6 +568,17 @@ class Engine {
   std::vector<int> startWorks_, constrained_, lastDirty_, linkNodes_, nextLinkNodes_;
   std::vector<int> dirtyNodes_, timeNodes_, moved_, dirty_, scratch_;
   std::vector<TNodeRec*> maybeVisited_;  // nodes whose Visited mark may be set
+  // The nodes (dense numbers) that the last move or a rest-day push put on
+  // another day, repeats allowed. A node the walk visits without moving it
+  // keeps its works as they were (a work leaving it moves with it, by the
+  // same days), so only these and their neighbours need looking at.
+  std::vector<int> shifted_;
+  // The works whose start or start constraints the last pass changed: the
+  // rest-day need of their end nodes is looked at again.
+  std::vector<int> startChanged_;
+  // The number of every work in the picture by its address (for the walk's
+  // last tie-break, its place in Works).
+  std::unordered_map<const Twork*, int> idxOf_;
   // FastRestDays: nodes queued or done (1) and in the current cone (2), the
   // nodes whose Holiday changed or that it pushed.
   std::vector<char> restMark_;
@@ -1224,6 +1235,9 @@ void Engine::Track() {
     if (w->PreWorks.empty()) startWorks_.push_back(i);
     if (w->ForceStart != 0 || w->PlanStart != 0) withConstraint_.push_back(i);
   }
+  idxOf_.clear();
+  idxOf_.reserve(2 * m);
+  for (int i = 0; i < m; ++i) idxOf_.emplace(wk_[i], i);
   inBeg_.assign(n + 1, 0);
   outBeg_.assign(n + 1, 0);
   for (int i = 0; i < m; ++i) {
@@ -1726,8 +1740,7 @@ bool Engine::FastRecompute() {
         const int eid = wEnd_[x];
         for (int k = outBeg_[eid]; k < outBeg_[eid + 1]; ++k) addWork(outIdx_[k]);
       };
-      for (const TNodeRec* nd : maybeVisited_) {
-        const int id = denseOf_[nd->NodeID];
+      for (int id : shifted_) {
         for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) withSuccessors(outIdx_[k]);
         for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) addWork(inIdx_[k]);
       }
@@ -1738,6 +1751,7 @@ bool Engine::FastRecompute() {
   constrained_.clear();
   const uint16_t projDays = plan_.Header.ProjDays;
   lastDirty_.clear();
+  startChanged_.clear();
   cache_.Begin(n);
   while (!queue.empty()) {
     const int w = wOrder_[queue.top()];
@@ -1745,6 +1759,7 @@ bool Engine::FastRecompute() {
     Twork* wp = wk_[w];
     preCalStart_[w] = wp->CalStart;
     const uint16_t calEndBefore = wp->CalEnd;
+    const uint16_t planBefore = wp->PlanStart, forceBefore = wp->ForceStart;
     const NeighbourTimes t = cache_.TimesAt(*wp, wStart_[w] + 1, wEnd_[w] + 1);
     nodeById_[wEnd_[w]]->Latest = static_cast<int16_t>(LatestOf(wEnd_[w]));
     StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
@@ -1761,6 +1776,8 @@ bool Engine::FastRecompute() {
           if (posW_[inIdx_[k]] > posW_[w]) addWork(inIdx_[k]);
       }
     }
+    if (wp->CalStart != preCalStart_[w] || wp->PlanStart != planBefore || wp->ForceStart != forceBefore)
+      startChanged_.push_back(w);
     if (wForce_[w] != wp->ForceStart) {
       wForce_[w] = wp->ForceStart;
       forceChanged_.push_back(w);
@@ -1838,12 +1855,13 @@ bool Engine::FastRestDays() {
   if (allDirty_) {
     for (int id = 0; id < n; ++id) add(id);
   } else {
-    for (const TNodeRec* nd : maybeVisited_) {
-      const int id = denseOf_[nd->NodeID];
+    for (int id : shifted_) {
       add(id);
       for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) add(wEnd_[outIdx_[k]]);
     }
-    for (int w : lastDirty_) add(wEnd_[w]);
+    // A node's need reads only its in-works' expected starts (their start,
+    // constraints and start node's day) and run times.
+    for (int w : startChanged_) add(wEnd_[w]);
     if (rootIdx_ >= 0) add(wEnd_[rootIdx_]);
   }
   bool ok = true;
@@ -1888,6 +1906,7 @@ bool Engine::FastRestDays() {
           TNodeRec* nd = nodeById_[x];
           nd->NodeTime = Wrap16(nd->NodeTime + days);
           maybeVisited_.push_back(nd);
+          shifted_.push_back(x);
           // Its works are recomputed even when the walk had moved it back
           // by as many days (their CalEnd no longer follows CalStart).
           holidayNodes_.push_back(x);
@@ -2074,9 +2093,11 @@ bool Engine::Moves() {
 bool Engine::FastPullFinalNode() {
   for (TNodeRec* nd : maybeVisited_) nd->Visited = false;
   maybeVisited_.clear();
+  shifted_.clear();
   if (!PullFinalNode()) return false;
   const int id = denseOf_[lastNode_->NodeID];
   maybeVisited_.push_back(lastNode_);
+  shifted_.push_back(id);
   nowTime_[id] = lastNode_->NodeTime;
   KeepNodeTerm(id);
   for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) KeepHashFields(inIdx_[k]);
@@ -2107,6 +2128,7 @@ bool Engine::FastCloseEndGaps() {
       if (c > 0) {
         for (TNodeRec* nd : maybeVisited_) nd->Visited = false;
         maybeVisited_.clear();
+        shifted_.clear();
         if (pass == 0 && CloseTailGaps(w, c)) return true;
         rootIdx_ = w;
         WalkGap(*wk_[w], c);
@@ -2115,10 +2137,10 @@ bool Engine::FastCloseEndGaps() {
         KeepHashFields(w);
         for (const TNodeRec* nd : maybeVisited_) {
           const int id = denseOf_[nd->NodeID];
-          if (nowTime_[id] != nd->NodeTime) {
-            nowTime_[id] = nd->NodeTime;
-            KeepNodeTerm(id);
-          }
+          if (nowTime_[id] == nd->NodeTime) continue;
+          shifted_.push_back(id);
+          nowTime_[id] = nd->NodeTime;
+          KeepNodeTerm(id);
           for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) KeepHashFields(outIdx_[k]);
         }
         return true;
@@ -2241,6 +2263,7 @@ bool Engine::CloseTailGaps(int g, int gapG) {
     nd->NodeTime = Wrap16(nd->NodeTime - shift);
     nd->Visited = true;
     maybeVisited_.push_back(nd);
+    shifted_.push_back(id);
     nowTime_[id] = nd->NodeTime;
     KeepNodeTerm(id);
     if (j == len) break;
@@ -2267,6 +2290,12 @@ void Engine::WalkGap(Twork& w, int c) {
   chain.listsInWorksOrder = listsInWorksOrder_;
   chain.stopWhenSettled = true;
   chain.beforeOrder = [this](const TNodeRec& node) { RefreshTotalFloats(node); };
+  // While the picture is kept, Works holds the works in its order.
+  if (tracked_ && !needFull_)
+    chain.placeOf = [this](const Twork* x) {
+      const auto it = idxOf_.find(x);
+      return it == idxOf_.end() ? 0 : posW_[it->second];
+    };
   ShiftChainWalk(plan_, w, -c, chain);
 }
 

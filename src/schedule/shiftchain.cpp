@@ -28,6 +28,7 @@ void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain)
   // walks never need it and the computation runs many short walks.
   std::unordered_map<const Twork*, int> place;
   auto placeOf = [&](const Twork* w) {
+    if (chain.placeOf) return chain.placeOf(w);
     if (place.empty()) {
       place.reserve(plan.Works.size() * 2);
       for (std::size_t i = 0; i < plan.Works.size(); ++i)

@@ -31,6 +31,9 @@ struct ShiftChain {
   // Called with a node before the works leaving it are ordered by TF (the
   // computation keeps some TFs up to date only when they are read).
   std::function<void(const TNodeRec&)> beforeOrder;
+  // When set, gives a work's place in Works (the last tie-break); else the
+  // walk looks the places up itself, once per walk that needs one.
+  std::function<int(const Twork*)> placeOf;
 };
 
 // Shifts `work` by `days` and walks on through its end node. The caller has
