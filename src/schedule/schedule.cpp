@@ -576,6 +576,10 @@ class Engine {
   // The works whose start or start constraints the last pass changed: the
   // rest-day need of their end nodes is looked at again.
   std::vector<int> startChanged_;
+  // FastRecompute: the place of each node before this round's Order (set
+  // for the places it may have changed), and the nodes on a new day.
+  std::vector<int> prevPos_;
+  std::vector<char> dayMark_;
   // The number of every work in the picture by its address (for the walk's
   // last tie-break, its place in Works).
   std::unordered_map<const Twork*, int> idxOf_;
@@ -1427,8 +1431,13 @@ bool Engine::FastRecompute() {
   for (int id : holidayNodes_) markNode(id);
   holidayNodes_.clear();
   // Places, codes and days (only the places Order may have changed).
+  if (static_cast<int>(prevPos_.size()) != n) {
+    prevPos_.assign(n, 0);
+    dayMark_.assign(n, 0);
+  }
   for (int i = orderLo_; i < orderHi_; ++i) {
     const int id = denseOf_[orderedIds_[i]];
+    prevPos_[id] = pos_[id];
     pos_[id] = i;
     // The codes are written into the nodes and works once, when the
     // rounds are over (WriteCodes); the rounds read code_.
@@ -1501,11 +1510,30 @@ bool Engine::FastRecompute() {
         moved_.push_back(outIdx_[k]);
       }
   };
+  // On a reordered day, the nodes that were on it before and still come in
+  // the order they had among themselves keep their works in place: every
+  // work at them and at nodes of other days keeps its order relative to the
+  // others (two works with the same key share both nodes). Only the works of
+  // the nodes that changed day move then; otherwise every node of the day
+  // has its works merged in again.
+  for (int id : timeNodes_) dayMark_[id] = 1;
   for (uint16_t day : dirtyDays_) {
     auto range = std::equal_range(orderedTimes_.begin(), orderedTimes_.end(), day);
-    for (auto it = range.first; it != range.second; ++it)
-      moveWorksOf(denseOf_[orderedIds_[it - orderedTimes_.begin()]]);
+    const int a = static_cast<int>(range.first - orderedTimes_.begin());
+    const int b = static_cast<int>(range.second - orderedTimes_.begin());
+    bool inOrder = true;
+    for (int i = a, last = -1; i < b && inOrder; ++i) {
+      const int id = denseOf_[orderedIds_[i]];
+      if (dayMark_[id]) continue;
+      inOrder = prevPos_[id] > last;
+      last = prevPos_[id];
+    }
+    for (int i = a; i < b; ++i) {
+      const int id = denseOf_[orderedIds_[i]];
+      if (!inOrder || dayMark_[id]) moveWorksOf(id);
+    }
   }
+  for (int id : timeNodes_) dayMark_[id] = 0;
   for (int id : signFlipped_) moveWorksOf(id);
   signFlipped_.clear();
   // The passes read a work only when it leads to a later place: a work

@@ -188,6 +188,9 @@ TEST(Differential, PartRoundsMatchFullRounds) {
       {"rest days", 150, 16, 0, 0, false, PlanShape::RestDays},
       {"rest days with gaps opened", 90, 16, 4, 2, false, PlanShape::RestDays},
       {"rest days, varied", 120, 12, 5, 1, true, PlanShape::RestDays},
+      // Nodes joining days that hold clusters of same-day dummies: the
+      // order within such a day changes for nodes that stayed on it.
+      {"same-day dummy clusters with gaps opened", 160, 12, 6, 1, false, PlanShape::Dummies},
   };
   struct Guard {
     sched::PartRoundCheck check;
