@@ -579,6 +579,10 @@ class Engine {
   // FastRecompute: the place of each node before this round's Order (set
   // for the places it may have changed), and the nodes on a new day.
   std::vector<int> prevPos_;
+  // FastRecompute: nodes whose predecessors (1) or successors (2) were
+  // all added to the works to recompute in this round.
+  std::vector<char> listed_;
+  std::vector<int> listedNodes_;
   std::vector<char> dayMark_;
   // The number of every work in the picture by its address (for the walk's
   // last tie-break, its place in Works).
@@ -1434,6 +1438,7 @@ bool Engine::FastRecompute() {
   if (static_cast<int>(prevPos_.size()) != n) {
     prevPos_.assign(n, 0);
     dayMark_.assign(n, 0);
+    listed_.assign(n, 0);
   }
   for (int i = orderLo_; i < orderHi_; ++i) {
     const int id = denseOf_[orderedIds_[i]];
@@ -1748,10 +1753,15 @@ bool Engine::FastRecompute() {
     }
     // A successor's CalStart that changed since the last pass: its
     // predecessors read it.
+    // (A node's predecessors are added once, however many of its works
+    // changed: wide stages would otherwise cost the square of their width.)
     auto checkStart = [&](int w) {
       if (wk_[w]->CalStart != preCalStart_[w]) {
         preCalStart_[w] = wk_[w]->CalStart;
         const int sid = wStart_[w];
+        if (listed_[sid] & 1) return;
+        listed_[sid] |= 1;
+        listedNodes_.push_back(sid);
         for (int k = inBeg_[sid]; k < inBeg_[sid + 1]; ++k) addWork(inIdx_[k]);
       }
     };
@@ -1818,16 +1828,25 @@ bool Engine::FastRecompute() {
       const int eid = wEnd_[w];
       // Successors placed before it have read its finish already: they read
       // the new one in the next pass.
-      for (int k = outBeg_[eid]; k < outBeg_[eid + 1]; ++k) {
-        const int x = outIdx_[k];
-        if (wrapped_ && posW_[x] < posW_[w])
-          deferred_.push_back(x);
-        else
-          addWork(x);
+      // (Without such works every successor is added, once per node.)
+      if (!wrapped_ && !(listed_[eid] & 2)) {
+        listed_[eid] |= 2;
+        listedNodes_.push_back(eid);
+        for (int k = outBeg_[eid]; k < outBeg_[eid + 1]; ++k) addWork(outIdx_[k]);
+      } else if (wrapped_) {
+        for (int k = outBeg_[eid]; k < outBeg_[eid + 1]; ++k) {
+          const int x = outIdx_[k];
+          if (posW_[x] < posW_[w])
+            deferred_.push_back(x);
+          else
+            addWork(x);
+        }
       }
     }
   }
   for (int w : dirty_) wMark_[w] = 0;
+  for (int id : listedNodes_) listed_[id] = 0;
+  listedNodes_.clear();
   // The end gaps change with a work's own times and with the CalEnd of the
   // other works ending at its end node (and its day, whose works are all
   // recomputed): they are read again at the end nodes of the works

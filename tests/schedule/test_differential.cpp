@@ -191,6 +191,9 @@ TEST(Differential, PartRoundsMatchFullRounds) {
       // Nodes joining days that hold clusters of same-day dummies: the
       // order within such a day changes for nodes that stayed on it.
       {"same-day dummy clusters with gaps opened", 160, 12, 6, 1, false, PlanShape::Dummies},
+      // Many works leaving and entering the same nodes change their start
+      // or finish in one round.
+      {"wide stages with gaps opened", 4500, 2, 1, 2, false, PlanShape::Wide},
   };
   struct Guard {
     sched::PartRoundCheck check;
