@@ -590,7 +590,7 @@ class Engine {
   // FastRestDays: nodes queued or done (1) and in the current cone (2), the
   // nodes whose Holiday changed or that it pushed.
   std::vector<char> restMark_;
-  std::vector<int> restTouched_, restCone_, holidayNodes_;
+  std::vector<int> restTouched_, restCone_, holidayNodes_, pushedNodes_;
   std::vector<int> signFlipped_;  // nodes whose code changed sign in this round
   int rootIdx_ = -1;              // the work whose end gap the last fast move closed
   std::vector<int> tailWorks_, tailNodes_, tailGap_, tailClosed_;
@@ -1430,8 +1430,7 @@ bool Engine::FastRecompute() {
       dirtyNodes_.push_back(id);
     }
   };
-  // A node whose Holiday changed (its in-works' end gaps change) or that a
-  // rest-day push moved.
+  // A node whose Holiday changed (its in-works' end gaps change).
   for (int id : holidayNodes_) markNode(id);
   holidayNodes_.clear();
   // Places, codes and days (only the places Order may have changed).
@@ -1744,6 +1743,8 @@ bool Engine::FastRecompute() {
       for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) addWork(outIdx_[k]);
     }
     if (rootIdx_ >= 0) addWork(rootIdx_);
+    for (int id : pushedNodes_)
+      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) addWork(outIdx_[k]);
     for (int w : constrained_) addWork(w);
     if (endMoved) {
       // A planned or forced start falls back when it no longer fits into
@@ -1890,6 +1891,7 @@ bool Engine::FastRestDays() {
   const int n = static_cast<int>(nodeById_.size());
   if (static_cast<int>(restMark_.size()) != n) restMark_.assign(n, 0);
   holidayNodes_.clear();
+  pushedNodes_.clear();
   restTouched_.clear();
   std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> queue;
   auto add = [&](int id) {
@@ -1954,9 +1956,10 @@ bool Engine::FastRestDays() {
           nd->NodeTime = Wrap16(nd->NodeTime + days);
           maybeVisited_.push_back(nd);
           shifted_.push_back(x);
-          // Its works are recomputed even when the walk had moved it back
-          // by as many days (their CalEnd no longer follows CalStart).
-          holidayNodes_.push_back(x);
+          // The works leaving it are recomputed even when the walk had moved
+          // it back by as many days (their CalEnd no longer follows
+          // CalStart); a node on a new day has all its works recomputed.
+          pushedNodes_.push_back(x);
           nowTime_[x] = nd->NodeTime;
           KeepNodeTerm(x);
           for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) {
