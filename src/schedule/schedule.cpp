@@ -762,6 +762,9 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     return -1;
   };
 
+  // Rounds in part keep the links in the picture (every work has both
+  // nodes, node IDs are unique, no work starts and ends at one node).
+  const bool fromPicture = incremental && moved && tracked_ && !needFull_;
   if (static_cast<int>(groupSlot_.size()) != n) groupSlot_.assign(n, -1);  // every group leaves it at -1
   std::vector<int>& groupSlot = groupSlot_;
   std::vector<int>& result = result_;
@@ -783,6 +786,21 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     std::vector<int> indeg(g, 0);
     std::vector<std::vector<int>> succ(g);
     for (int k = b; k < e; ++k) {
+      if (fromPicture) {
+        // The same links read from the picture: the works leaving the node,
+        // the days of their end nodes as they are now, their places in the
+        // list (not reordered since the last Order).
+        const int u = denseOf_[ids_[idx[k]]];
+        for (int q = outBeg_[u]; q < outBeg_[u + 1]; ++q) {
+          const int v = wEnd_[outIdx_[q]];
+          if (nowTime_[v] != times_[idx[k]]) continue;
+          const int pv = pos_[v];
+          if (groupSlot[pv] < 0) continue;
+          succ[k - b].push_back(groupSlot[pv]);
+          ++indeg[groupSlot[pv]];
+        }
+        continue;
+      }
       const TNodeRec* u = nodes[idx[k]].get();
       for (const Twork* w : u->OutWorks) {
         const TNodeRec* v = w->EndNodeRef;
