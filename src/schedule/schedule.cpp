@@ -1423,10 +1423,18 @@ bool Engine::FastRecompute() {
   }
   // Only the walk (and the rest-day pushes) moved nodes since the last round.
   Order(allDirty_ ? nullptr : &maybeVisited_);
-  if (!uniqueIds_ || !ordered_ || nodes.back().get() != lastNode_ || lastNode_->NodeTime > 32767 ||
-      lateUnsafe_) {
+  if (!uniqueIds_ || !ordered_ || nodes.back()->NodeTime > 32767 || lateUnsafe_) {
     FallBackToFull(reordered, passesDone);
     return reordered;
+  }
+  // Another node became the last one (the final pull or a walk moved the
+  // last node before another end). Both take the backward pass again (the
+  // last place takes the project end whatever its out-works say), and the
+  // new last node's in-works are recomputed (the final pull reads them).
+  int oldLast = -1;
+  if (nodes.back().get() != lastNode_) {
+    oldLast = denseOf_[lastNode_->NodeID];
+    lastNode_ = nodes.back().get();
   }
   // The last node moved: the project end changes. Latest of every node
   // follows from its pair; the works that read the project end for more
@@ -1438,6 +1446,11 @@ bool Engine::FastRecompute() {
     plan_.Header.ProjDays = lastTime_;
     StepSetEndDates(plan_.Header);
     lateFieldsStale_ = true;
+  } else if (plan_.Header.ProjDays != lastTime_) {
+    // The final pull moved the project end with the node it pulled, and
+    // another end on the old last day became the last node.
+    plan_.Header.ProjDays = lastTime_;
+    StepSetEndDates(plan_.Header);
   }
 
   dirtyNodes_.clear();
@@ -1489,6 +1502,10 @@ bool Engine::FastRecompute() {
     // changes nothing else: every work still leads to a later place (the
     // place tests of the passes hold either way), and the last node is the
     // same (checked above).
+    if (oldLast >= 0) {
+      AddBackward(oldLast);
+      AddBackward(denseOf_[lastNode_->NodeID]);
+    }
     const int first = denseOf_[orderedIds_[0]];
     if (first != firstDense_) {
       AddForward(first);
@@ -1764,10 +1781,11 @@ bool Engine::FastRecompute() {
     for (int id : pushedNodes_)
       for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) addWork(outIdx_[k]);
     for (int w : constrained_) addWork(w);
-    if (endMoved) {
+    if (endMoved || oldLast >= 0) {
       // A planned or forced start falls back when it no longer fits into
       // the project; the final node's pull reads its in-works' floats.
-      for (int w : withConstraint_) addWork(w);
+      if (endMoved)
+        for (int w : withConstraint_) addWork(w);
       for (int k = inBeg_[lastDense_]; k < inBeg_[lastDense_ + 1]; ++k) addWork(inIdx_[k]);
     }
     // A successor's CalStart that changed since the last pass: its

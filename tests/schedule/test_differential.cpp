@@ -194,6 +194,9 @@ TEST(Differential, PartRoundsMatchFullRounds) {
       // Many works leaving and entering the same nodes change their start
       // or finish in one round.
       {"wide stages with gaps opened", 4500, 2, 1, 2, false, PlanShape::Wide},
+      // Many ends: pulling the final node often makes another end the last
+      // node.
+      {"layered", 300, 10, 0, 0, false, PlanShape::Layered},
   };
   struct Guard {
     sched::PartRoundCheck check;
