@@ -431,6 +431,10 @@ class Engine {
   // may have changed since the last round. False when it met a case it does
   // not follow (a push past the last day).
   bool FastRestDays();
+  // True when a day that the rest-day pushes of this round made nodes leave
+  // or join holds two nodes in one row: then which of them comes first can
+  // depend on the places an ordering before the pushes gives them.
+  bool PushTiesMatter();
   // Earliest and Latest of every node on the compact arrays; or of the
   // nodes queued by AddForward/AddBackward and of those their changes reach.
   template <class Mark>
@@ -579,6 +583,15 @@ class Engine {
   // FastRecompute: the place of each node before this round's Order (set
   // for the places it may have changed), and the nodes on a new day.
   std::vector<int> prevPos_;
+  // Rest-day pushes: the nodes they moved in this round (once each), their
+  // days before the pushes, and the marks; FastRecompute: the nodes whose
+  // place before the round is already in prevPos_.
+  std::vector<int> pushedOnce_;
+  std::vector<uint16_t> prePushDay_;
+  std::vector<char> pushMark_, placedEarly_;
+  std::vector<TNodeRec*> pushedPtrs_;
+  std::vector<uint16_t> firstDays_;
+  std::vector<uint64_t> rowScratch_;
   // FastRecompute: nodes whose predecessors (1) or successors (2) were
   // all added to the works to recompute in this round.
   std::vector<char> listed_;
@@ -788,13 +801,13 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     for (int k = b; k < e; ++k) {
       if (fromPicture) {
         // The same links read from the picture: the works leaving the node,
-        // the days of their end nodes as they are now, their places in the
-        // list (not reordered since the last Order).
+        // their end nodes' places in the list (not reordered since the last
+        // Order) and days as this ordering takes them.
         const int u = denseOf_[ids_[idx[k]]];
         for (int q = outBeg_[u]; q < outBeg_[u + 1]; ++q) {
           const int v = wEnd_[outIdx_[q]];
-          if (nowTime_[v] != times_[idx[k]]) continue;
           const int pv = pos_[v];
+          if (times_[pv] != times_[idx[k]]) continue;
           if (groupSlot[pv] < 0) continue;
           succ[k - b].push_back(groupSlot[pv]);
           ++indeg[groupSlot[pv]];
@@ -1421,8 +1434,53 @@ bool Engine::FastRecompute() {
     }
     passesDone = 1;
   }
+  if (static_cast<int>(prevPos_.size()) != n) {
+    prevPos_.assign(n, 0);
+    dayMark_.assign(n, 0);
+    listed_.assign(n, 0);
+    placedEarly_.assign(n, 0);
+  }
   // Only the walk (and the rest-day pushes) moved nodes since the last round.
-  Order(allDirty_ ? nullptr : &maybeVisited_);
+  if (pushedOnce_.empty() || !PushTiesMatter()) {
+    pushedOnce_.clear();
+    Order(allDirty_ ? nullptr : &maybeVisited_);
+  } else {
+    // The full computation orders the nodes as the walk left them, pushes,
+    // and orders again: among nodes of one day in the same row the earlier
+    // place goes first, and the place is the one the first ordering gave.
+    // So the nodes the pushes moved go back to their days before the pushes
+    // for a first ordering, and the second one orders the days they left
+    // and joined.
+    pushedPtrs_.clear();
+    for (int x : pushedOnce_) {
+      TNodeRec* nd = nodeById_[x];
+      std::swap(nd->NodeTime, prePushDay_[x]);
+      pushedPtrs_.push_back(nd);
+    }
+    Order(allDirty_ ? nullptr : &maybeVisited_);
+    int lo = orderLo_, hi = orderHi_;
+    firstDays_ = dirtyDays_;
+    // The places of the first ordering, which the second one starts from;
+    // the places before both are kept for the merge of the works.
+    for (int i = lo; i < hi; ++i) {
+      const int id = denseOf_[orderedIds_[i]];
+      prevPos_[id] = pos_[id];
+      pos_[id] = i;
+      placedEarly_[id] = 1;
+    }
+    for (int x : pushedOnce_) std::swap(nodeById_[x]->NodeTime, prePushDay_[x]);
+    Order(&pushedPtrs_);
+    if (orderHi_ > orderLo_) {
+      lo = hi > lo ? std::min(lo, orderLo_) : orderLo_;
+      hi = std::max(hi, orderHi_);
+    }
+    for (uint16_t d : firstDays_) dirtyDays_.push_back(d);
+    std::sort(dirtyDays_.begin(), dirtyDays_.end());
+    dirtyDays_.erase(std::unique(dirtyDays_.begin(), dirtyDays_.end()), dirtyDays_.end());
+    orderLo_ = lo;
+    orderHi_ = hi;
+    pushedOnce_.clear();
+  }
   if (!uniqueIds_ || !ordered_ || nodes.back()->NodeTime > 32767 || lateUnsafe_) {
     FallBackToFull(reordered, passesDone);
     return reordered;
@@ -1465,14 +1523,12 @@ bool Engine::FastRecompute() {
   for (int id : holidayNodes_) markNode(id);
   holidayNodes_.clear();
   // Places, codes and days (only the places Order may have changed).
-  if (static_cast<int>(prevPos_.size()) != n) {
-    prevPos_.assign(n, 0);
-    dayMark_.assign(n, 0);
-    listed_.assign(n, 0);
-  }
   for (int i = orderLo_; i < orderHi_; ++i) {
     const int id = denseOf_[orderedIds_[i]];
-    prevPos_[id] = pos_[id];
+    if (placedEarly_[id])
+      placedEarly_[id] = 0;
+    else
+      prevPos_[id] = pos_[id];
     pos_[id] = i;
     // The codes are written into the nodes and works once, when the
     // rounds are over (WriteCodes); the rounds read code_.
@@ -1925,7 +1981,12 @@ bool Engine::FastRecompute() {
 // the place order of the last round, in which every work leads forward.
 bool Engine::FastRestDays() {
   const int n = static_cast<int>(nodeById_.size());
-  if (static_cast<int>(restMark_.size()) != n) restMark_.assign(n, 0);
+  if (static_cast<int>(restMark_.size()) != n) {
+    restMark_.assign(n, 0);
+    pushMark_.assign(n, 0);
+    prePushDay_.assign(n, 0);
+  }
+  pushedOnce_.clear();
   holidayNodes_.clear();
   pushedNodes_.clear();
   restTouched_.clear();
@@ -1989,6 +2050,11 @@ bool Engine::FastRestDays() {
         }
         for (int x : restCone_) {
           TNodeRec* nd = nodeById_[x];
+          if (!pushMark_[x]) {
+            pushMark_[x] = 1;
+            pushedOnce_.push_back(x);
+            prePushDay_[x] = nd->NodeTime;
+          }
           nd->NodeTime = Wrap16(nd->NodeTime + days);
           maybeVisited_.push_back(nd);
           shifted_.push_back(x);
@@ -2017,7 +2083,39 @@ bool Engine::FastRestDays() {
     }
   }
   for (int id : restTouched_) restMark_[id] = 0;
+  for (int id : pushedOnce_) pushMark_[id] = 0;
   return ok;
+}
+
+bool Engine::PushTiesMatter() {
+  // Nodes keep their rows. The members of a day now: those the list had on
+  // it that are still there, and the moved nodes now on it.
+  firstDays_.clear();
+  for (int x : pushedOnce_) {
+    firstDays_.push_back(prePushDay_[x]);
+    firstDays_.push_back(nodeById_[x]->NodeTime);
+  }
+  std::sort(firstDays_.begin(), firstDays_.end());
+  firstDays_.erase(std::unique(firstDays_.begin(), firstDays_.end()), firstDays_.end());
+  // (row, node ID): a node listed twice among the moved ones counts once.
+  std::vector<uint64_t>& rows = rowScratch_;
+  for (uint16_t day : firstDays_) {
+    rows.clear();
+    auto range = std::equal_range(orderedTimes_.begin(), orderedTimes_.end(), day);
+    for (auto it = range.first; it != range.second; ++it) {
+      const std::size_t i = it - orderedTimes_.begin();
+      if (nodeById_[denseOf_[orderedIds_[i]]]->NodeTime == day)
+        rows.push_back((uint64_t(orderedRows_[i]) << 16) | orderedIds_[i]);
+    }
+    for (const TNodeRec* nd : maybeVisited_)
+      if (nd->NodeTime == day && orderedTimes_[pos_[denseOf_[nd->NodeID]]] != day)
+        rows.push_back((uint64_t(nd->VertPos) << 16) | nd->NodeID);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (std::size_t k = 1; k < rows.size(); ++k)
+      if ((rows[k] >> 16) == (rows[k - 1] >> 16)) return true;
+  }
+  return false;
 }
 
 // ForwardPass for one node: 0 at the first place; else the latest finish

@@ -197,6 +197,7 @@ TEST(Differential, PartRoundsMatchFullRounds) {
       // Many ends: pulling the final node often makes another end the last
       // node.
       {"layered", 300, 10, 0, 0, false, PlanShape::Layered},
+      {"layered, varied", 200, 10, 0, 0, true, PlanShape::Layered},
   };
   struct Guard {
     sched::PartRoundCheck check;
