@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -302,12 +303,12 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g) {
   cells.Ascent = fm.ascent();
   cells.Color = ToQColor(g.kyfont.Color);
   const QRect bounds(QPoint(0, 0), area_.size());
-  auto place = [&](TCachedText& t, double x, double y, const QRectF& cell) {
+  auto place = [&](TCachedText& t, double x, double y, const QRectF& cell, bool shared) {
     // The glyphs' bounds with room for smoothing and for the pen's
     // fraction of a pixel. Text whose ink lies inside its cell needs no
     // clipping; only where it inks is restored for the next page.
     const QRectF ink = QRectF(t.Ink.translated(QPoint(int(x), int(y) + cells.Ascent))).adjusted(-3, -3, 3, 3);
-    cells.Items.push_back({&t, QPointF(x, y), cell, !cell.contains(ink)});
+    cells.Items.push_back({&t, QPointF(x, y), cell, !cell.contains(ink), shared});
     nowRects_.push_back((ink & cell).toAlignedRect() & bounds);
   };
   for (int k = 1; k <= g.UnitCount; ++k) {
@@ -333,10 +334,10 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g) {
     if (g.RaiseLastDigit && q.size() >= 2 && q.back().isDigit() && !q[q.size() - 2].isDigit()) {
       TCachedText& head = text(q.left(q.size() - 1));
       TCachedText& digit = text(q.right(1));
-      place(head, x, y, cell);
-      place(digit, x + t.Width - digit.Width, y - z, cell);
+      place(head, x, y, cell, true);
+      place(digit, x + t.Width - digit.Width, y - z, cell, true);
     } else {
-      place(t, x, y, cell);
+      place(t, x, y, cell, false);
     }
   }
   g.DrawOffsetX = g.DrawOffsetY = 0;
@@ -414,15 +415,32 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, QImage& 
     surface.Pen = TPen();
     surface.Brush = TBrush();
   };
+  // The mark first: it lies in its row's first cell, under the text there
+  // and apart from every other cell.
+  if (!marked) mark();
   p.setFont(cells.Font);
   p.setPen(cells.Color);
+  // Texts alone in their cells, unclipped, are gathered into one glyph run
+  // for each font and drawn at once; cells do not meet, so the order in
+  // which they are drawn does not show.
+  struct TBatch {
+    QRawFont Font;
+    QList<quint32> Glyphs;
+    QList<QPointF> Places;
+  };
+  std::vector<TBatch> batches;
+  auto gather = [&](const TCachedText& t, const QPointF& pen) {
+    if (t.Runs.size() != 1 || t.Runs.front().flags() != QGlyphRun::GlyphRunFlags()) return false;
+    const QGlyphRun& run = t.Runs.front();
+    const QPointF origin(pen.x(), pen.y() - t.Baseline);
+    const QRawFont font = run.rawFont();
+    auto it = std::find_if(batches.begin(), batches.end(), [&](const TBatch& b) { return b.Font == font; });
+    if (it == batches.end()) it = batches.insert(batches.end(), TBatch{font, {}, {}});
+    it->Glyphs += run.glyphIndexes();
+    for (const QPointF& at : run.positions()) it->Places.push_back(origin + at);
+    return true;
+  };
   for (const TCellItem& item : cells.Items) {
-    // The row mark goes under its row's text.
-    if (!marked && item.Cell.top() >= cells.MarkTop - 0.5) {
-      mark();
-      p.setFont(cells.Font);
-      p.setPen(cells.Color);
-    }
     const QPointF pen(item.At.x(), item.At.y() + cells.Ascent);
     // A cell on whole pixels clips as a plain rectangle, the fast way.
     if (!item.Clip) {
@@ -430,6 +448,7 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, QImage& 
       // the glyph runs.
       const QPoint at(int(item.At.x()), int(item.At.y()) + cells.Ascent);
       if (QPointF(at) == pen && DrawSprite(p, image, *item.Text, at, cells.Color)) continue;
+      if (!item.Shared && gather(*item.Text, pen)) continue;
       p.setClipping(false);
       DrawCached(p, *item.Text, pen);
       continue;
@@ -441,8 +460,14 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, QImage& 
       p.setClipRect(item.Cell);
     DrawCached(p, *item.Text, pen);
   }
-  if (!marked) mark();
   p.setClipping(false);
+  for (const TBatch& b : batches) {
+    QGlyphRun run;
+    run.setRawFont(b.Font);
+    run.setGlyphIndexes(b.Glyphs);
+    run.setPositions(b.Places);
+    p.drawGlyphRun(QPointF(0, 0), run);
+  }
 }
 
 void TBarPagePainter::MarkRegion() {

@@ -93,7 +93,8 @@ class TBarPagePainter {
     TCachedText* Text = nullptr;
     QPointF At;  // top-left of the text
     QRectF Cell;
-    bool Clip = true;  // the ink may reach out of the cell
+    bool Clip = true;     // the ink may reach out of the cell
+    bool Shared = false;  // another text shares the cell (a raised last digit)
   };
   struct TGridCells {
     const TKyFloorGrid* Grid = nullptr;
