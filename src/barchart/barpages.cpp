@@ -45,11 +45,14 @@ void InkedBlocks(const QImage& picture, int stride, std::vector<unsigned char>& 
     const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
     unsigned char* a = inked.data() + std::size_t(y) * std::size_t(stride);
     unsigned char* b = soft.data() + std::size_t(y) * std::size_t(stride);
-    for (int x = 0; x < w; ++x) {
-      const quint32 px = line[x];
-      if (px == 0) continue;
-      a[x / kBlock] = 1;
-      if ((px >> 24) != 255) b[x / kBlock] = 1;
+    for (int x0 = 0; x0 < w; x0 += kBlock) {
+      const int x1 = std::min(x0 + kBlock, w);
+      quint32 any = 0;
+      for (int x = x0; x < x1; ++x) any |= line[x];
+      if (any == 0) continue;  // clear: most of a layer
+      a[x0 / kBlock] = 1;
+      for (int x = x0; x < x1; ++x)
+        if (line[x] != 0 && (line[x] >> 24) != 255) b[x0 / kBlock] = 1;
     }
   }
 }
@@ -357,12 +360,14 @@ bool TBarPagePainter::DrawSprite(QPainter& p, QImage& image, TCachedText& t, con
   const QRect onPage = spot.translated(at);
   if (!image.rect().contains(onPage) || onPage.isEmpty()) return false;
   const quint32 under = reinterpret_cast<const quint32*>(image.constScanLine(onPage.top()))[onPage.left()];
-  for (int y = onPage.top(); y <= onPage.bottom(); ++y) {
-    const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y)) + onPage.left();
-    quint32 differ = 0;
-    for (int x = 0; x < onPage.width(); ++x) differ |= line[x] ^ under;
-    if (differ) return false;
-  }
+  // A row of the colour to compare the cell's rows with.
+  if (plain_.size() < std::size_t(onPage.width()) || (!plain_.empty() && plain_.front() != under))
+    plain_.assign(std::max<std::size_t>(std::size_t(onPage.width()), 256), under);
+  const std::size_t rowBytes = std::size_t(onPage.width()) * 4;
+  for (int y = onPage.top(); y <= onPage.bottom(); ++y)
+    if (std::memcmp(reinterpret_cast<const quint32*>(image.constScanLine(y)) + onPage.left(), plain_.data(),
+                    rowBytes) != 0)
+      return false;
   const quint32 penRgb = pen.rgba();
   if (t.Sprite.isNull() || t.Under != under || t.Pen != penRgb || t.Sprite.format() != image.format()) {
     if (t.Drawn++ == 0) return false;

@@ -140,6 +140,7 @@ class TBarPagePainter {
   std::vector<unsigned char> region_;   // blocks of the last and the new page
   std::vector<int> rowFirst_, rowEnd_;  // the region's blocks in each row: [first, end)
   std::vector<QRect> nowRects_, lastRects_;
+  std::vector<quint32> plain_;  // pixels of one colour, to compare cells with
   std::vector<TGridCells> cells_;
   // Measured texts by font and text; node-based, so items keep pointers.
   std::unordered_map<std::string, TCachedText> texts_;
