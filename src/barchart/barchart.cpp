@@ -98,12 +98,17 @@ void TBarChart::Refresh() {
 void TBarChart::TravInit(bool recreate) {
   try {
     TPlanSettings& set = plan_.Settings;
-    chart_.Get4Boundary();
-    chart_.SetCanvasSize();
+    const std::size_t works = plan_.Works.size();
+    // Turning to another page of an unchanged plan keeps the chart's bounds,
+    // the canvas size and the rows as the last build left them.
+    const bool sameRows = keepRows_ && rowsSort_ == set.BarSort && rowsWorks_ == works;
+    if (!sameRows) {
+      chart_.Get4Boundary();
+      chart_.SetCanvasSize();
+    }
     canvas_.SetColorOfBackGround(set.ShowStyles[kStyleBackground].Color);
 
-    const std::size_t works = plan_.Works.size();
-    if (!keepRows_ || rowsSort_ != set.BarSort || rowsWorks_ != works) {
+    if (!sameRows) {
       rows_ = BarRowList(plan_, set.BarSort);
       rowsSort_ = set.BarSort;
       rowsWorks_ = works;

@@ -713,8 +713,10 @@ int TBarPagePainter::PaintPages(const QRect& area, const std::function<bool(int,
     // The layers hold the shown unchanging shapes, in their order and
     // nothing between them; shapes moved in the list move their layer's
     // range along. Else the layers are drawn again.
+    // A single page is drawn the plain way: the layers would cost more
+    // than they save.
     bool valid = prepared && Relocate();
-    if (!valid) {
+    if (!valid && first < last) {
       prepared = Prepare(area, format);
       image = QImage();
     }
