@@ -153,70 +153,104 @@ std::string BuildSpreadList(TPlan& plan) {
         }
     }
   }
-  std::vector<uint32_t> memoStamp(65536, 0), pathStamp(65536, 0);
-  std::vector<char> memoValue(65536, 0);
+  // The out-works of every node the searches can step onto (byId of some
+  // ID), in list order, as flat arrays: the searches in a day with a loop
+  // enter hundreds of nodes each, and reading days and IDs from one array
+  // instead of from every work keeps them fast.
+  std::vector<int32_t> idxOf(65536, -1);
+  for (int i = 0; i < count; ++i)
+    if (byId[nodes[i]->NodeID] == nodes[i].get()) idxOf[nodes[i]->NodeID] = i;
+  struct Edge {
+    int32_t endTime;
+    int32_t endIdx;  // -1: the end node is missing
+    uint16_t endId;
+  };
+  std::vector<uint32_t> firstEdge(count + 1, 0);
+  std::vector<Edge> edges;
+  for (int i = 0; i < count; ++i) {
+    firstEdge[i] = static_cast<uint32_t>(edges.size());
+    if (idxOf[nodes[i]->NodeID] != i) continue;
+    for (const Twork* w : nodes[i]->OutWorks)
+      edges.push_back({int(w->EndNodeTime), idxOf[w->EndNode], w->EndNode});
+  }
+  firstEdge[count] = static_cast<uint32_t>(edges.size());
+  std::vector<uint32_t> memoStamp(count, 0), pathStamp(count, 0);
+  std::vector<char> memoValue(count, 0), loopIdx(count, 0);
+  for (int i = 0; i < count; ++i) loopIdx[i] = reachesLoop[nodes[i]->NodeID];
   uint32_t counter = 0, epoch = 0, shared = 0;
   struct Frame {
-    const TNodeRec* node;
-    std::size_t next;
+    int32_t idx;
+    uint32_t next, end;
     bool result;
   };
   std::vector<Frame> frames;
   auto pathExists = [&](const TNodeRec* from, const TNodeRec* target, int bound) {
     if (!from) return false;
-    if (from->NodeID == target->NodeID) return true;
+    const uint16_t targetId = target->NodeID;
+    if (from->NodeID == targetId) return true;
     // A node is looked at when the search steps onto it: the target, a
-    // known answer or a node on the path answer at once.
-    bool answer = false;
-    auto enter = [&](const TNodeRec* x) -> bool {  // true: pushed
-      if (x == nullptr) {
-        answer = false;
-        return false;
+    // known answer or a node on the path answer at once; any other node is
+    // pushed and searched on.
+    auto known = [&](int32_t x, uint16_t id, bool& value) {
+      if (x < 0) {
+        value = false;
+        return true;
       }
-      if (x->NodeID == target->NodeID) {
-        answer = true;
-        return false;
+      if (id == targetId) {
+        value = true;
+        return true;
       }
-      if (memoStamp[x->NodeID] == epoch || memoStamp[x->NodeID] == shared) {
-        answer = memoValue[x->NodeID] != 0;
-        return false;
+      if (memoStamp[x] == epoch || memoStamp[x] == shared) {
+        value = memoValue[x] != 0;
+        return true;
       }
-      if (pathStamp[x->NodeID] == epoch) {
-        answer = false;
-        return false;
+      if (pathStamp[x] == epoch) {
+        value = false;
+        return true;
       }
-      pathStamp[x->NodeID] = epoch;
-      frames.push_back({x, 0, false});
-      return true;
+      return false;
     };
-    auto decide = [&](bool r) {
-      const TNodeRec* x = frames.back().node;
-      pathStamp[x->NodeID] = 0;
-      memoStamp[x->NodeID] = reachesLoop[x->NodeID] ? epoch : shared;
-      memoValue[x->NodeID] = r ? 1 : 0;
+    bool answer = false;
+    frames.clear();
+    {
+      const int32_t x = idxOf[from->NodeID];
+      if (known(x, from->NodeID, answer)) return answer;
+      pathStamp[x] = epoch;
+      frames.push_back({x, firstEdge[x], firstEdge[x + 1], false});
+    }
+    while (!frames.empty()) {
+      Frame& top = frames.back();
+      bool r;
+      if (top.next >= top.end) {
+        r = top.result;
+      } else {
+        const Edge& e = edges[top.next++];
+        if (e.endTime > bound) {
+          r = false;
+        } else if (e.endId == targetId || top.result) {
+          r = true;
+        } else {
+          bool value;
+          if (known(e.endIdx, e.endId, value)) {
+            top.result = value;
+          } else {
+            pathStamp[e.endIdx] = epoch;
+            frames.push_back({e.endIdx, firstEdge[e.endIdx], firstEdge[e.endIdx + 1], false});
+          }
+          continue;
+        }
+      }
+      // The top node is decided: its answer is kept and handed to the node
+      // that stepped onto it.
+      const int32_t x = top.idx;
+      pathStamp[x] = 0;
+      memoStamp[x] = loopIdx[x] ? epoch : shared;
+      memoValue[x] = r ? 1 : 0;
       frames.pop_back();
       if (frames.empty())
         answer = r;
       else
-        frames.back().result = r;  // the caller's result is this node's answer
-    };
-    frames.clear();
-    if (!enter(from)) return answer;
-    while (!frames.empty()) {
-      const std::size_t top = frames.size() - 1;
-      const auto& outs = frames[top].node->OutWorks;
-      if (frames[top].next >= outs.size()) {
-        decide(frames[top].result);
-        continue;
-      }
-      const Twork* w = outs[frames[top].next++];
-      if (int(w->EndNodeTime) > bound) {
-        decide(false);
-      } else if (w->EndNode == target->NodeID || frames[top].result) {
-        decide(true);
-      } else if (!enter(byId[w->EndNode])) {
-        frames[top].result = answer;
-      }
+        frames.back().result = r;
     }
     return answer;
   };
