@@ -126,6 +126,7 @@ bool TBarPagePainter::Prepare(const QRect& area, QImage::Format format) {
   area_ = area;
   layers_.clear();
   texts_.clear();
+  repeats_.clear();
   nowRects_.clear();
   lastRects_.clear();
   // Mask rows are padded to whole words of eight blocks.
@@ -354,7 +355,7 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g) {
 // time it is drawn; texts seen once (names, numbers) are drawn from their
 // glyphs.
 bool TBarPagePainter::DrawSprite(QPainter& p, QImage& image, TCachedText& t, const QPoint& at,
-                                 const QColor& pen) {
+                                 const QColor& pen, bool eager) {
   if (t.Runs.isEmpty()) return false;
   const QRect spot = t.Ink.adjusted(-3, -3, 3, 3);
   const QRect onPage = spot.translated(at);
@@ -370,7 +371,7 @@ bool TBarPagePainter::DrawSprite(QPainter& p, QImage& image, TCachedText& t, con
       return false;
   const quint32 penRgb = pen.rgba();
   if (t.Sprite.isNull() || t.Under != under || t.Pen != penRgb || t.Sprite.format() != image.format()) {
-    if (t.Drawn++ == 0) return false;
+    if (t.Drawn++ == 0 && !eager) return false;
     t.Sprite = QImage(spot.size(), image.format());
     for (int y = 0; y < spot.height(); ++y) {
       auto* line = reinterpret_cast<quint32*>(t.Sprite.scanLine(y));
@@ -452,7 +453,11 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, QImage& 
       // The texts' places are whole pixels; the pen's fraction lies in
       // the glyph runs.
       const QPoint at(int(item.At.x()), int(item.At.y()) + cells.Ascent);
-      if (QPointF(at) == pen && DrawSprite(p, image, *item.Text, at, cells.Color)) continue;
+      // A column whose texts come again (dates, durations) gets each text's
+      // picture the first time it is drawn.
+      int& repeats = repeats_[cells.Grid];
+      if (item.Text->Drawn > 0) ++repeats;
+      if (QPointF(at) == pen && DrawSprite(p, image, *item.Text, at, cells.Color, repeats >= 8)) continue;
       if (!item.Shared && gather(*item.Text, pen)) continue;
       p.setClipping(false);
       DrawCached(p, *item.Text, pen);

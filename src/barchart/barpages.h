@@ -116,7 +116,9 @@ class TBarPagePainter {
   static void DrawCached(QPainter& painter, const TCachedText& text, const QPointF& pen);
   // Draws an unclipped cell text from its picture when the pixels below
   // are all one colour; false when it must be drawn from its glyphs.
-  bool DrawSprite(QPainter& painter, QImage& image, TCachedText& text, const QPoint& at, const QColor& pen);
+  // With eager the picture is made the first time the text is drawn.
+  bool DrawSprite(QPainter& painter, QImage& image, TCachedText& text, const QPoint& at, const QColor& pen,
+                  bool eager);
   // Where the page's own drawing lies, into nowRects_; lays out cells_.
   void PageRegion();
   // The blocks of the last and the new page's rectangles.
@@ -144,6 +146,8 @@ class TBarPagePainter {
   std::vector<TGridCells> cells_;
   // Measured texts by font and text; node-based, so items keep pointers.
   std::unordered_map<std::string, TCachedText> texts_;
+  // Texts met again in each column.
+  std::unordered_map<const TKyFloorGrid*, int> repeats_;
 };
 
 }  // namespace varuno
