@@ -735,8 +735,12 @@ int TBarPagePainter::PaintPages(const QRect& area, const std::function<bool(int,
     if (sink && !sink(page, image)) break;
   }
   bars_.TurnTo(saved);
+  // What the run measured and drew goes with it.
   layers_.clear();
   base_ = QImage();
+  cells_.clear();
+  texts_.clear();
+  repeats_.clear();
   return painted;
 }
 

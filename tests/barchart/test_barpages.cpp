@@ -113,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PagesCase{"zoomed out, by code", 120, true, 3, 0.5, {}, 5},
                       // The row mark on a later page, under the next column's line.
                       PagesCase{"marked on page 2, RGB32", 150, true, 0, 1.0, {}, -45, QImage::Format_RGB32},
-                      PagesCase{"marked on page 3, zoomed", 150, true, 2, 1.25, {}, -75}),
+                      PagesCase{"marked on page 3, zoomed", 150, true, 2, 1.25, {}, -75},
+                      // Pictures of 24 bits a pixel are painted the plain way.
+                      PagesCase{"RGB888", 100, true, 0, 1.0, QRect(0, 0, 900, 700), 0,
+                                QImage::Format_RGB888}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
