@@ -481,9 +481,14 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, QImage& 
 }
 
 void TBarPagePainter::MarkRegion() {
-  std::fill(region_.begin(), region_.end(), 0);
-  std::fill(rowFirst_.begin(), rowFirst_.end(), stride_);
-  std::fill(rowEnd_.begin(), rowEnd_.end(), 0);
+  // Only the rows the last region reached hold marks.
+  for (std::size_t y = 0; y < rowFirst_.size(); ++y) {
+    if (rowFirst_[y] < rowEnd_[y])
+      std::memset(region_.data() + y * std::size_t(stride_) + rowFirst_[y], 0,
+                  std::size_t(rowEnd_[y] - rowFirst_[y]));
+    rowFirst_[y] = stride_;
+    rowEnd_[y] = 0;
+  }
   const QRect bounds(QPoint(0, 0), area_.size());
   for (const auto* list : {&lastRects_, &nowRects_})
     for (const QRect& rect : *list) {
