@@ -56,7 +56,7 @@ CliCommandRegistrar registrar(
     {"generate",
      "generate --works N [--seed S] [--shape NAME] [--compute] -o FILE.spt  write a sample plan of N "
      "works (same shape, N and seed, same plan); shapes: default, gaps, chain, wide, restdays, dummies, "
-     "loop, hub; --compute stores it computed",
+     "loop, hub, layered; --compute stores it computed",
      RunGenerate});
 
 }  // namespace

@@ -376,6 +376,61 @@ void BuildHub(TPlan& plan, int works, uint32_t seed) {
   }
 }
 
+// Stages of nodes, each node fed by one to three works (one in ten a
+// zero-day dummy) from nodes of the last three stages and drawn up to eight
+// days later than its works need, in rows that follow no order: plans as
+// they are drawn by hand, with gaps everywhere and many ends. The ends of the
+// last stages lead into one final node; earlier ends stay as they are.
+void BuildLayered(TPlan& plan, int works, uint32_t seed) {
+  ShapeBuilder b(plan, seed);
+  int width = 2;
+  while (width * width * 4 < works) ++width;
+  std::vector<std::vector<TNodeRec*>> stages{{b.Node(0, 1)}};
+  std::unordered_map<const TNodeRec*, int> outs;
+  auto openEnds = [&] {
+    std::vector<TNodeRec*> open;
+    for (std::size_t s = stages.size() - std::min<std::size_t>(3, stages.size()); s < stages.size(); ++s)
+      for (TNodeRec* nd : stages[s])
+        if (outs[nd] == 0) open.push_back(nd);
+    return open;
+  };
+  while (b.made() < works && b.made() + static_cast<int>(openEnds().size()) < works) {
+    const int k = b.rnd().Range(1, width);
+    std::vector<TNodeRec*> stage;
+    for (int i = 0; i < k && b.made() < works; ++i) {
+      std::vector<std::pair<TNodeRec*, int>> ins;  // start node, run time
+      const int count = b.rnd().Range(1, 3);
+      int need = 0;
+      for (int j = 0; j < count; ++j) {
+        const int back = b.rnd().Range(0, std::min<int>(2, static_cast<int>(stages.size()) - 1));
+        const auto& from = stages[stages.size() - 1 - back];
+        TNodeRec* s = from[b.rnd().Range(0, static_cast<int>(from.size()) - 1)];
+        if (std::any_of(ins.begin(), ins.end(), [&](const auto& in) { return in.first == s; })) continue;
+        const int rt = b.rnd().Chance(100) ? 0 : b.rnd().Range(1, 15);
+        ins.emplace_back(s, rt);
+        need = std::max(need, int(s->NodeTime) + rt);
+      }
+      TNodeRec* to = b.Node(need + b.rnd().Range(0, 8), b.rnd().Range(1, 3 * width));
+      for (const auto& [s, rt] : ins) {
+        if (b.made() >= works) break;
+        b.Work(s, to, rt == 0 ? kDummyWork : kRealWork, rt, to->VertPos);
+        ++outs[s];
+      }
+      stage.push_back(to);
+    }
+    stages.push_back(std::move(stage));
+  }
+  if (b.made() >= works) return;
+  std::vector<TNodeRec*> open = openEnds();
+  int last = 0;
+  for (const TNodeRec* nd : open) last = std::max<int>(last, nd->NodeTime);
+  TNodeRec* end = b.Node(last + b.rnd().Range(1, 5), 1);
+  for (auto it = open.rbegin(); it != open.rend() && b.made() < works; ++it) {
+    const int rt = std::max(1, int(end->NodeTime) - int((*it)->NodeTime) - b.rnd().Range(0, 3));
+    b.Work(*it, end, kRealWork, rt, (*it)->VertPos);
+  }
+}
+
 // Draws about one node in four (with every node after it) one to three days
 // later, the way dragging nodes in the editor does: the in-works of those
 // nodes end in gaps, often several along one path.
@@ -435,8 +490,8 @@ void WeekendsOff(TPlan& plan) {
 }  // namespace
 
 const std::vector<std::string>& PlanShapeNames() {
-  static const std::vector<std::string> names{"default",  "gaps",    "chain", "wide",
-                                              "restdays", "dummies", "loop",  "hub"};
+  static const std::vector<std::string> names{"default", "gaps", "chain", "wide",   "restdays",
+                                              "dummies", "loop", "hub",   "layered"};
   return names;
 }
 
@@ -476,6 +531,10 @@ void GeneratePlan(TPlan& plan, int works, uint32_t seed, PlanShape shape) {
     case PlanShape::Hub:
       ResetHeader(plan);
       BuildHub(plan, works, seed);
+      break;
+    case PlanShape::Layered:
+      ResetHeader(plan);
+      BuildLayered(plan, works, seed);
       break;
   }
   if (shape == PlanShape::Gaps) OpenGaps(plan, seed);

@@ -22,6 +22,7 @@ enum class PlanShape {
   Dummies,   // clusters of up to 2,000 nodes on one day joined by zero-day dummies
   Loop,      // same-day dummy clusters; the first cluster closes into a loop
   Hub,       // one hub node: half the works lead into it, half leave it
+  Layered,   // stages of nodes fed from the last stages, every node drawn up to eight days late, many ends
 };
 
 // The shape names as the command line takes them ("default", "gaps", ...),
