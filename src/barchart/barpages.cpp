@@ -739,7 +739,13 @@ int TBarPagePainter::PaintPages(const QRect& area, const std::function<bool(int,
     ++painted;
     if (sink && !sink(page, image)) break;
   }
-  bars_.TurnTo(saved);
+  // Back to the page the chart was on, from the rows this run put in order.
+  if (painted > 0) {
+    bars_.TurnTo(saved);
+  } else {
+    bars_.Page = saved;
+    bars_.TravInit(false);
+  }
   // What the run measured and drew goes with it.
   layers_.clear();
   base_ = QImage();
