@@ -105,6 +105,26 @@ void BM_BarAllPagesPainted(benchmark::State& state) {
   state.counters["pages"] = f.bars.PageCount();
 }
 
+// One page in the middle painted by the page painter: the unchanging layers
+// drawn, then the page over them; what exporting a single page this way
+// would cost.
+void BM_BarOnePagePainted(benchmark::State& state) {
+  BarFixture f;
+  TBarPagePainter painter(f.bars, f.canvas, f.frame);
+  const int page = f.bars.PageCount() / 2;
+  long long sum = 0;
+  for (auto _ : state) {
+    painter.PaintPages(
+        QRect(0, 0, 1920, 1080),
+        [&](int, const QImage& image) {
+          sum += image.pixel(500, 500);
+          return true;
+        },
+        page, page, QImage::Format_RGB32);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
 // Turning through every page without painting: what paging itself costs.
 void BM_BarAllPagesBuild(benchmark::State& state) {
   BarFixture f;
@@ -131,6 +151,7 @@ BENCHMARK(BM_BarAllPagesPainted)
     ->Unit(benchmark::kMillisecond)
     ->Arg(QImage::Format_RGB32)
     ->Arg(QImage::Format_ARGB32_Premultiplied);
+BENCHMARK(BM_BarOnePagePainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarAllPagesBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarPagePaint)->Unit(benchmark::kMillisecond);
 

@@ -98,11 +98,25 @@ void TBarChart::Refresh() {
 void TBarChart::TravInit(bool recreate) {
   try {
     TPlanSettings& set = plan_.Settings;
-    chart_.Get4Boundary();
-    chart_.SetCanvasSize();
+    const std::size_t works = plan_.Works.size();
+    // Turning to another page of an unchanged plan keeps the chart's bounds,
+    // the canvas size and the rows as the last build left them.
+    const bool sameRows = keepRows_ && rowsSort_ == set.BarSort && rowsWorks_ == works;
+    if (!sameRows) {
+      chart_.Get4Boundary();
+      chart_.SetCanvasSize();
+    }
     canvas_.SetColorOfBackGround(set.ShowStyles[kStyleBackground].Color);
 
-    rows_ = BarRowList(plan_, set.BarSort);
+    if (!sameRows) {
+      rows_ = BarRowList(plan_, set.BarSort);
+      rowsSort_ = set.BarSort;
+      rowsWorks_ = works;
+      workIndex_.clear();
+      workIndex_.reserve(works * 2);
+      for (std::size_t i = 0; i < works; ++i) workIndex_.emplace(plan_.Works[i].get(), i);
+    }
+    const auto& index = workIndex_;
     Page = std::clamp(Page, 1, PageCount());
 
     // The network's shapes have no place in the bar chart.
@@ -115,7 +129,6 @@ void TBarChart::TravInit(bool recreate) {
     // Bars run parallel to the work list; a slot gets its shape when its
     // work is first shown.
     std::vector<TMyShape*>& bars = chart_.BarShapes;
-    const std::size_t works = plan_.Works.size();
     if (recreate) {
       for (TMyShape* s : bars) Delete(canvas_, s);
       bars.clear();
@@ -123,9 +136,6 @@ void TBarChart::TravInit(bool recreate) {
     for (std::size_t i = works; i < bars.size(); ++i) Delete(canvas_, bars[i]);
     bars.resize(works, nullptr);
     HideAll();
-    std::unordered_map<const Twork*, std::size_t> index;
-    index.reserve(works * 2);
-    for (std::size_t i = 0; i < works; ++i) index.emplace(plan_.Works[i].get(), i);
 
     const TBarPageRange range = BarPageRows(Page, RowCount(), PerPage());
     std::vector<Twork*> pageRows(rows_.begin() + range.First, rows_.begin() + range.End);
@@ -156,6 +166,13 @@ void TBarChart::TravInit(bool recreate) {
   } catch (const std::exception& e) {
     LogError("TravInit", e.what());
   }
+}
+
+void TBarChart::TurnTo(int page) {
+  Page = page;
+  keepRows_ = true;
+  TravInit(false);
+  keepRows_ = false;
 }
 
 void TBarChart::LayoutBar(Twork& w, std::size_t, int row, TKyTraverseLine*& bar) {

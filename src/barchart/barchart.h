@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/plan.h"
@@ -34,6 +35,11 @@ class TBarChart {
   // Builds the bar chart of the current page: bars, links and the table's
   // texts. With recreate every bar and link is made anew.
   void TravInit(bool recreate);
+  // Builds page `page` of the rows of the last build, as TravInit does,
+  // without putting the rows in order again: for turning through the pages
+  // of a plan that has not changed since. The rows are sorted anew when the
+  // sort key or the number of works differs from that build's.
+  void TurnTo(int page);
   // TravInit followed by the layout of the decoration (the chart frame's
   // SetChart); what every change in the bar chart runs.
   void Refresh();
@@ -113,6 +119,12 @@ class TBarChart {
   TChartFrame& frame_;
   TEditor* editor_ = nullptr;
   std::vector<Twork*> rows_;
+  // What the rows were sorted for, and each work's place in the work list
+  // then; TurnTo keeps them.
+  bool keepRows_ = false;
+  int rowsSort_ = -1;
+  std::size_t rowsWorks_ = 0;
+  std::unordered_map<const Twork*, std::size_t> workIndex_;
   std::vector<TkyTraverselinkline*> links_;
   std::vector<std::vector<std::string>> columnTexts_;
   int selectedWork_ = 0;

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -27,48 +28,33 @@ QRectF Reach(const TMyShape* s, double zoom) {
   return s->ScreenExtent().adjusted(-m, -m, m, m);
 }
 
+constexpr int kBlock = 8;  // pixels in a block of a row
+
 // Blocks of a transparent layer that hold anything, and those holding
 // pixels drawn partly opaque (smoothed text and lines). Laying a layer over
 // a page is exact only where it is fully opaque or fully clear; the soft
-// blocks are drawn again instead.
-void InkedBlocks(const QImage& picture, QRegion& inked, QRegion& soft) {
-  // Blocks are 8 pixels wide and one pixel high: a layer's smoothed text
-  // right above the rows is not taken for the rows' own.
-  constexpr int kBlock = 8, kBlockHeight = 1;
-  std::vector<QRect> any, partial;
+// blocks are worked out pixel by pixel instead. Blocks are one pixel high:
+// a layer's smoothed text right above the rows is not taken for the rows'
+// own.
+void InkedBlocks(const QImage& picture, int stride, std::vector<unsigned char>& inked,
+                 std::vector<unsigned char>& soft) {
   const int w = picture.width(), h = picture.height();
-  std::vector<char> a, b;
-  for (int ty = 0; ty < h; ty += kBlockHeight) {
-    const int th = std::min(kBlockHeight, h - ty);
-    const int blocks = (w + kBlock - 1) / kBlock;
-    a.assign(std::size_t(blocks), 0);
-    b.assign(std::size_t(blocks), 0);
-    for (int y = ty; y < ty + th; ++y) {
-      const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
-      for (int x = 0; x < w; ++x) {
-        const quint32 px = line[x];
-        if (px == 0) continue;
-        a[std::size_t(x / kBlock)] = 1;
-        const quint32 alpha = px >> 24;
-        if (alpha != 255) b[std::size_t(x / kBlock)] = 1;
-      }
+  inked.assign(std::size_t(stride) * std::size_t(h), 0);
+  soft.assign(inked.size(), 0);
+  for (int y = 0; y < h; ++y) {
+    const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+    unsigned char* a = inked.data() + std::size_t(y) * std::size_t(stride);
+    unsigned char* b = soft.data() + std::size_t(y) * std::size_t(stride);
+    for (int x0 = 0; x0 < w; x0 += kBlock) {
+      const int x1 = std::min(x0 + kBlock, w);
+      quint32 any = 0;
+      for (int x = x0; x < x1; ++x) any |= line[x];
+      if (any == 0) continue;  // clear: most of a layer
+      a[x0 / kBlock] = 1;
+      for (int x = x0; x < x1; ++x)
+        if (line[x] != 0 && (line[x] >> 24) != 255) b[x0 / kBlock] = 1;
     }
-    auto runs = [&](const std::vector<char>& flags, std::vector<QRect>& out) {
-      int start = -1;
-      for (int i = 0; i <= blocks; ++i) {
-        const bool on = i < blocks && flags[std::size_t(i)];
-        if (on && start < 0) start = i;
-        if (!on && start >= 0) {
-          out.emplace_back(start * kBlock, ty, std::min(i * kBlock, w) - start * kBlock, th);
-          start = -1;
-        }
-      }
-    };
-    runs(a, any);
-    runs(b, partial);
   }
-  inked.setRects(any.data(), int(any.size()));
-  soft.setRects(partial.data(), int(partial.size()));
 }
 
 }  // namespace
@@ -140,7 +126,18 @@ bool TBarPagePainter::Prepare(const QRect& area, QImage::Format format) {
   area_ = area;
   layers_.clear();
   texts_.clear();
-  lastRegion_ = QRegion();
+  repeats_.clear();
+  nowRects_.clear();
+  lastRects_.clear();
+  // Mask rows are padded to whole words of eight blocks.
+  stride_ = ((area.width() + kBlock - 1) / kBlock + 7) & ~7;
+  region_.assign(std::size_t(stride_) * std::size_t(std::max(0, area.height())), 0);
+  rowFirst_.assign(std::size_t(std::max(0, area.height())), 0);
+  rowEnd_.assign(rowFirst_.size(), 0);
+  // The layers are laid over the page pixel by pixel, 32 bits each.
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
   canvas_.UpdateGeometry();
   // Runs of unchanging shapes between page shapes; a run holding table
   // columns ends after them, so that their cell texts go over it and under
@@ -195,7 +192,7 @@ bool TBarPagePainter::Prepare(const QRect& area, QImage::Format format) {
       surface.VisibleArea = QRectF(0, 0, area.width(), area.height());
       DrawRange(surface, l.From, l.To, true);
     }
-    if (k > 0) InkedBlocks(l.Picture, l.Inked, l.Soft);
+    if (k > 0) InkedBlocks(l.Picture, stride_, l.Inked, l.Soft);
   }
   // The unchanging picture through each layer, drawn shape by shape.
   layers_.front().Static = layers_.front().Picture;
@@ -213,8 +210,9 @@ bool TBarPagePainter::Prepare(const QRect& area, QImage::Format format) {
 
 // Where the page's own drawing lies: the table columns' rows, the bars and
 // the links (with the reach the canvas gives them).
-QRegion TBarPagePainter::PageRegion() {
-  QRegion r;
+void TBarPagePainter::PageRegion() {
+  std::vector<QRect>& r = nowRects_;
+  r.clear();
   cells_.clear();
   const double z = canvas_.Zoom();
   const QRect bounds(QPoint(0, 0), area_.size());
@@ -224,9 +222,9 @@ QRegion TBarPagePainter::PageRegion() {
       // A bar inks its box and half its border (or, thin, half its line)
       // around it; the canvas's reach is wider than that.
       const double d = std::max<double>(std::max(0, bar->borderWidth), z * bar->Height) / 2 + 2;
-      r +=
+      r.push_back(
           bar->ScreenExtent().adjusted(-d, -d, d, d).translated(-area_.left(), -area_.top()).toAlignedRect() &
-          bounds;
+          bounds);
     } else if (auto* link = dynamic_cast<const TkyTraverselinkline*>(s); link && link->PointCount() == 6) {
       // A link inks its five segments and its arrow head at the end, not
       // the box round its path (which may span most of the page).
@@ -236,31 +234,30 @@ QRegion TBarPagePainter::PageRegion() {
         // The head may stand back from the end along the last segment.
         const double e = i == 4 ? head : d;
         const TPointF a = link->ScreenPoint(i), b = link->ScreenPoint(i + 1);
-        r += QRectF(QPointF(std::min(a.X, b.X) - e, std::min(a.Y, b.Y) - e),
-                    QPointF(std::max(a.X, b.X) + e, std::max(a.Y, b.Y) + e))
-                 .translated(-area_.left(), -area_.top())
-                 .toAlignedRect() &
-             bounds;
+        r.push_back(QRectF(QPointF(std::min(a.X, b.X) - e, std::min(a.Y, b.Y) - e),
+                           QPointF(std::max(a.X, b.X) + e, std::max(a.Y, b.Y) + e))
+                        .translated(-area_.left(), -area_.top())
+                        .toAlignedRect() &
+                    bounds);
       }
       const TPointF tip = link->ScreenPoint(5);
-      r += QRectF(tip.X - head, tip.Y - head, 2 * head, 2 * head)
-               .translated(-area_.left(), -area_.top())
-               .toAlignedRect() &
-           bounds;
+      r.push_back(QRectF(tip.X - head, tip.Y - head, 2 * head, 2 * head)
+                      .translated(-area_.left(), -area_.top())
+                      .toAlignedRect() &
+                  bounds);
     } else if (IsPageShape(s)) {
-      r +=
-          Reach(s, z).translated(-area_.left(), -area_.top()).toAlignedRect().adjusted(-1, -1, 1, 1) & bounds;
+      r.push_back(Reach(s, z).translated(-area_.left(), -area_.top()).toAlignedRect().adjusted(-1, -1, 1, 1) &
+                  bounds);
     } else if (auto* g = dynamic_cast<TKyFloorGrid*>(s)) {
-      LayoutGridCells(*g, r);
+      LayoutGridCells(*g);
     }
   }
-  return r;
 }
 
 // The cell texts and the row mark of a table column, placed as the column
 // places them: centred (or left, right) in the cell, clipped to the cell
 // less its margin, the last digit of a quantity raised.
-void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g, QRegion& region) {
+void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g) {
   g.DrawOffsetX = -area_.left();
   g.DrawOffsetY = -area_.top();
   const double z = g.Zoom();
@@ -277,7 +274,7 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g, QRegion& region) {
   const double uh = z * g.UnitHeight;
   const std::string key =
       font.Name + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(font.Style) + '\x1f';
-  auto text = [&](const QString& q) -> const TCachedText& {
+  auto text = [&](const QString& q) -> TCachedText& {
     const std::string k = key + q.toStdString();
     auto it = texts_.find(k);
     if (it == texts_.end()) {
@@ -310,13 +307,13 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g, QRegion& region) {
   cells.Ascent = fm.ascent();
   cells.Color = ToQColor(g.kyfont.Color);
   const QRect bounds(QPoint(0, 0), area_.size());
-  auto place = [&](const TCachedText& t, double x, double y, const QRectF& cell) {
+  auto place = [&](TCachedText& t, double x, double y, const QRectF& cell, bool shared) {
     // The glyphs' bounds with room for smoothing and for the pen's
     // fraction of a pixel. Text whose ink lies inside its cell needs no
     // clipping; only where it inks is restored for the next page.
     const QRectF ink = QRectF(t.Ink.translated(QPoint(int(x), int(y) + cells.Ascent))).adjusted(-3, -3, 3, 3);
-    cells.Items.push_back({&t, QPointF(x, y), cell, !cell.contains(ink)});
-    region += (ink & cell).toAlignedRect() & bounds;
+    cells.Items.push_back({&t, QPointF(x, y), cell, !cell.contains(ink), shared});
+    nowRects_.push_back((ink & cell).toAlignedRect() & bounds);
   };
   for (int k = 1; k <= g.UnitCount; ++k) {
     const double yk = p4.Y + (k - 1) * uh;
@@ -326,31 +323,78 @@ void TBarPagePainter::LayoutGridCells(TKyFloorGrid& g, QRegion& region) {
       cells.RowHeight = uh;
       const double tipX = (g.left + 25) * z + g.DrawOffsetX, tipY = yk + uh / 2;
       const double hl = 8 * z, hw = 4 * z, pen = std::max(1.0, double(Round(z * g.lineWidth))) + 1;
-      region +=
+      cells.MarkArea =
           QRectF(tipX - hl - pen, tipY - hw - pen, hl + 2 * pen, 2 * hw + 2 * pen).toAlignedRect() & bounds;
+      nowRects_.push_back(cells.MarkArea);
     }
     if (std::size_t(k) >= g.Labels.size() || g.Labels[std::size_t(k)].empty()) continue;
     const QString q = QString::fromStdString(g.Labels[std::size_t(k)]);
-    const TCachedText& t = text(q);
+    TCachedText& t = text(q);
     double x = double(Round(p0.X + (z * g.width - t.Width) / 2));
     if (g.Alignment == 0) x = double(Round(p0.X + 5 * z));
     if (g.Alignment == 1) x = double(Round(p1.X - t.Width - 5 * z));
     const double y = double(Round(yk + (uh - textHeight) / 2));
     const QRectF cell(QPointF(p0.X + m, yk + m), QPointF(p1.X - m, yk + uh - m));
     if (g.RaiseLastDigit && q.size() >= 2 && q.back().isDigit() && !q[q.size() - 2].isDigit()) {
-      const TCachedText& head = text(q.left(q.size() - 1));
-      const TCachedText& digit = text(q.right(1));
-      place(head, x, y, cell);
-      place(digit, x + t.Width - digit.Width, y - z, cell);
+      TCachedText& head = text(q.left(q.size() - 1));
+      TCachedText& digit = text(q.right(1));
+      place(head, x, y, cell, true);
+      place(digit, x + t.Width - digit.Width, y - z, cell, true);
     } else {
-      place(t, x, y, cell);
+      place(t, x, y, cell, false);
     }
   }
   g.DrawOffsetX = g.DrawOffsetY = 0;
   cells_.push_back(std::move(cells));
 }
 
-void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, const TGridCells& cells) {
+// Draws a text of a cell from its picture. The picture holds the text
+// painted over a plain colour, its glyphs where they stand on the page to
+// the fraction of a pixel: a cell of that colour all over gets the same
+// pixels from it as from the glyphs. A text is given a picture the second
+// time it is drawn; texts seen once (names, numbers) are drawn from their
+// glyphs.
+bool TBarPagePainter::DrawSprite(QPainter& p, QImage& image, TCachedText& t, const QPoint& at,
+                                 const QColor& pen, bool eager) {
+  if (t.Runs.isEmpty()) return false;
+  const QRect spot = t.Ink.adjusted(-3, -3, 3, 3);
+  const QRect onPage = spot.translated(at);
+  if (!image.rect().contains(onPage) || onPage.isEmpty()) return false;
+  const quint32 under = reinterpret_cast<const quint32*>(image.constScanLine(onPage.top()))[onPage.left()];
+  // A row of the colour to compare the cell's rows with.
+  if (plain_.size() < std::size_t(onPage.width()) || (!plain_.empty() && plain_.front() != under))
+    plain_.assign(std::max<std::size_t>(std::size_t(onPage.width()), 256), under);
+  const std::size_t rowBytes = std::size_t(onPage.width()) * 4;
+  for (int y = onPage.top(); y <= onPage.bottom(); ++y)
+    if (std::memcmp(reinterpret_cast<const quint32*>(image.constScanLine(y)) + onPage.left(), plain_.data(),
+                    rowBytes) != 0)
+      return false;
+  const quint32 penRgb = pen.rgba();
+  if (t.Sprite.isNull() || t.Under != under || t.Pen != penRgb || t.Sprite.format() != image.format()) {
+    if (t.Drawn++ == 0 && !eager) return false;
+    t.Sprite = QImage(spot.size(), image.format());
+    for (int y = 0; y < spot.height(); ++y) {
+      auto* line = reinterpret_cast<quint32*>(t.Sprite.scanLine(y));
+      std::fill(line, line + spot.width(), under);
+    }
+    QPainter sp(&t.Sprite);
+    sp.setRenderHints(p.renderHints());
+    sp.setPen(pen);
+    sp.setFont(p.font());
+    DrawCached(sp, t, QPointF(-spot.left(), -spot.top()));
+    sp.end();
+    t.Under = under;
+    t.Pen = penRgb;
+  }
+  const std::size_t bytes = std::size_t(spot.width()) * 4;
+  for (int y = 0; y < spot.height(); ++y)
+    std::memcpy(reinterpret_cast<quint32*>(image.scanLine(onPage.top() + y)) + onPage.left(),
+                t.Sprite.constScanLine(y), bytes);
+  return true;
+}
+
+void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, QImage& image,
+                                    const TGridCells& cells, int after, int until) {
   const TKyFloorGrid& g = *cells.Grid;
   const double z = g.Zoom();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -367,20 +411,56 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, const TG
     surface.Brush = {g.VectorColor, TBrushStyle::bsSolid};
     surface.Polygon(head);
     p.setBrush(Qt::NoBrush);
+    // The columns drawn after this one draw their lines over the mark (the
+    // next column's left edge may cross it).
+    if (after + 1 < until && !cells.MarkArea.isEmpty()) {
+      p.setClipRect(cells.MarkArea);
+      DrawRange(surface, after + 1, until, true);
+      p.setClipping(false);
+    }
+    surface.Pen = TPen();
+    surface.Brush = TBrush();
   };
+  // The mark first: it lies in its row's first cell, under the text there
+  // and apart from every other cell.
+  if (!marked) mark();
   p.setFont(cells.Font);
   p.setPen(cells.Color);
+  // Texts alone in their cells, unclipped, are gathered into one glyph run
+  // for each font and drawn at once; cells do not meet, so the order in
+  // which they are drawn does not show.
+  struct TBatch {
+    QRawFont Font;
+    QList<quint32> Glyphs;
+    QList<QPointF> Places;
+  };
+  std::vector<TBatch> batches;
+  auto gather = [&](const TCachedText& t, const QPointF& pen) {
+    if (t.Runs.size() != 1 || t.Runs.front().flags() != QGlyphRun::GlyphRunFlags()) return false;
+    const QGlyphRun& run = t.Runs.front();
+    const QPointF origin(pen.x(), pen.y() - t.Baseline);
+    const QRawFont font = run.rawFont();
+    auto it = std::find_if(batches.begin(), batches.end(), [&](const TBatch& b) { return b.Font == font; });
+    if (it == batches.end()) it = batches.insert(batches.end(), TBatch{font, {}, {}});
+    it->Glyphs += run.glyphIndexes();
+    for (const QPointF& at : run.positions()) it->Places.push_back(origin + at);
+    return true;
+  };
   for (const TCellItem& item : cells.Items) {
-    // The row mark goes under its row's text.
-    if (!marked && item.Cell.top() >= cells.MarkTop - 0.5) {
-      mark();
-      p.setFont(cells.Font);
-      p.setPen(cells.Color);
-    }
+    const QPointF pen(item.At.x(), item.At.y() + cells.Ascent);
     // A cell on whole pixels clips as a plain rectangle, the fast way.
     if (!item.Clip) {
+      // The texts' places are whole pixels; the pen's fraction lies in
+      // the glyph runs.
+      const QPoint at(int(item.At.x()), int(item.At.y()) + cells.Ascent);
+      // A column whose texts come again (dates, durations) gets each text's
+      // picture the first time it is drawn.
+      int& repeats = repeats_[cells.Grid];
+      if (item.Text->Drawn > 0) ++repeats;
+      if (QPointF(at) == pen && DrawSprite(p, image, *item.Text, at, cells.Color, repeats >= 8)) continue;
+      if (!item.Shared && gather(*item.Text, pen)) continue;
       p.setClipping(false);
-      DrawCached(p, *item.Text, QPointF(item.At.x(), item.At.y() + cells.Ascent));
+      DrawCached(p, *item.Text, pen);
       continue;
     }
     const QRect whole = item.Cell.toRect();
@@ -388,35 +468,150 @@ void TBarPagePainter::DrawGridCells(QPainter& p, TDrawSurface& surface, const TG
       p.setClipRect(whole);
     else
       p.setClipRect(item.Cell);
-    DrawCached(p, *item.Text, QPointF(item.At.x(), item.At.y() + cells.Ascent));
+    DrawCached(p, *item.Text, pen);
   }
-  if (!marked) mark();
   p.setClipping(false);
+  for (const TBatch& b : batches) {
+    QGlyphRun run;
+    run.setRawFont(b.Font);
+    run.setGlyphIndexes(b.Glyphs);
+    run.setPositions(b.Places);
+    p.drawGlyphRun(QPointF(0, 0), run);
+  }
+}
+
+void TBarPagePainter::MarkRegion() {
+  // Only the rows the last region reached hold marks.
+  for (std::size_t y = 0; y < rowFirst_.size(); ++y) {
+    if (rowFirst_[y] < rowEnd_[y])
+      std::memset(region_.data() + y * std::size_t(stride_) + rowFirst_[y], 0,
+                  std::size_t(rowEnd_[y] - rowFirst_[y]));
+    rowFirst_[y] = stride_;
+    rowEnd_[y] = 0;
+  }
+  const QRect bounds(QPoint(0, 0), area_.size());
+  for (const auto* list : {&lastRects_, &nowRects_})
+    for (const QRect& rect : *list) {
+      const QRect r = rect & bounds;
+      if (r.isEmpty()) continue;
+      const int b0 = r.left() / kBlock, b1 = r.right() / kBlock + 1;
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        unsigned char* row = region_.data() + std::size_t(y) * std::size_t(stride_);
+        std::memset(row + b0, 1, std::size_t(b1 - b0));
+        rowFirst_[std::size_t(y)] = std::min(rowFirst_[std::size_t(y)], b0);
+        rowEnd_[std::size_t(y)] = std::max(rowEnd_[std::size_t(y)], b1);
+      }
+    }
+}
+
+namespace {
+
+// Eight blocks of a mask row at once.
+quint64 Blocks8(const unsigned char* row, int b) {
+  quint64 v;
+  std::memcpy(&v, row + b, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+// Back to the base in the region's blocks.
+void TBarPagePainter::RestoreRegion(QImage& image) {
+  const int w = area_.width();
+  for (int y = 0; y < area_.height(); ++y) {
+    const int first = rowFirst_[std::size_t(y)], end = rowEnd_[std::size_t(y)];
+    if (first >= end) continue;
+    const unsigned char* row = region_.data() + std::size_t(y) * std::size_t(stride_);
+    auto* to = reinterpret_cast<quint32*>(image.scanLine(y));
+    const auto* from = reinterpret_cast<const quint32*>(base_.constScanLine(y));
+    for (int b = first; b < end;) {
+      if (!row[b]) {
+        ++b;
+        continue;
+      }
+      const int start = b;
+      while (b < end && row[b]) ++b;
+      const int x0 = start * kBlock, x1 = std::min(b * kBlock, w);
+      std::memcpy(to + x0, from + x0, std::size_t(x1 - x0) * 4);
+    }
+  }
+}
+
+// A layer laid over the region as the canvas would draw its shapes there:
+// its opaque pixels replace the page's, its clear ones leave them. Where it
+// is partly opaque a pixel no page shape changed takes the unchanging
+// picture's; the others are answered, for the layer's shapes to be drawn
+// again over them.
+QRegion TBarPagePainter::LayOver(QImage& image, std::size_t k) {
+  const TLayer& l = layers_[k];
+  const QImage& below = layers_[k - 1].Static;
+  const int w = area_.width();
+  std::vector<QRect> redo;
+  for (int y = 0; y < area_.height(); ++y) {
+    const int first = rowFirst_[std::size_t(y)], end = rowEnd_[std::size_t(y)];
+    if (first >= end) continue;
+    const std::size_t offset = std::size_t(y) * std::size_t(stride_);
+    const unsigned char* region = region_.data() + offset;
+    const unsigned char* inked = l.Inked.data() + offset;
+    const unsigned char* soft = l.Soft.data() + offset;
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    const auto* picture = reinterpret_cast<const quint32*>(l.Picture.constScanLine(y));
+    const auto* under = reinterpret_cast<const quint32*>(below.constScanLine(y));
+    const auto* done = reinterpret_cast<const quint32*>(l.Static.constScanLine(y));
+    int run = -1;  // start of pixels to draw again, -1 none
+    auto close = [&](int x) {
+      if (run < 0) return;
+      redo.emplace_back(run, y, x - run, 1);
+      run = -1;
+    };
+    for (int word = first & ~7; word < end; word += 8) {
+      if ((Blocks8(region, word) & Blocks8(inked, word)) == 0) {
+        close(word * kBlock);
+        continue;
+      }
+      for (int b = word; b < word + 8; ++b) {
+        const int x0 = b * kBlock, x1 = std::min(x0 + kBlock, w);
+        if (!region[b] || !inked[b]) {
+          close(x0);
+          continue;
+        }
+        if (!soft[b]) {
+          close(x0);
+          for (int x = x0; x < x1; ++x)
+            if ((picture[x] >> 24) == 255) line[x] = picture[x];
+          continue;
+        }
+        for (int x = x0; x < x1; ++x) {
+          if (line[x] == under[x]) {
+            line[x] = done[x];
+            close(x);
+          } else if (run < 0) {
+            run = x;
+          }
+        }
+      }
+    }
+    close(std::min(end * kBlock, w));
+  }
+  // One pixel high runs, row by row, left to right, apart from each other:
+  // a region in its own order.
+  QRegion r;
+  if (!redo.empty()) r.setRects(redo.data(), int(redo.size()));
+  return r;
 }
 
 void TBarPagePainter::PaintPage(QImage& image) {
   canvas_.UpdateGeometry();
-  const QRegion now = PageRegion();
-  const bool fresh = image.isNull() || image.size() != area_.size() || lastRegion_.isEmpty();
-  const QRegion region = fresh ? QRegion(QRect(QPoint(0, 0), area_.size())) : now + lastRegion_;
-  lastRegion_ = now;
-  if (fresh) {
-    // The first page is drawn whole, shape by shape. The layers are laid
-    // only over the page's rows later, where they hold lines: text laid
-    // over from a transparent layer may blend a shade off.
-    if (image.size() != area_.size() || image.format() != base_.format())
-      image = QImage(area_.size(), base_.format());
-    PaintDirect(canvas_, image, area_);
-    return;
-  } else {
-    // Back to the base where the last page drew or this one will.
-    const int bpp = base_.depth() / 8;
-    for (const QRect& r : region) {
-      for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(image.scanLine(y) + r.left() * bpp, base_.constScanLine(y) + r.left() * bpp,
-                    std::size_t(r.width() * bpp));
-    }
+  if (image.size() != area_.size() || image.format() != base_.format()) {
+    // The first page starts from the unchanging picture; only the page's
+    // own region is drawn.
+    image = layers_.back().Static.copy();
+    lastRects_.clear();
   }
+  PageRegion();
+  MarkRegion();
+  lastRects_.swap(nowRects_);
+  RestoreRegion(image);
   QPainter p(&image);
   TDrawSurface surface(&p);
   surface.VisibleArea = QRectF(0, 0, area_.width(), area_.height());
@@ -427,7 +622,7 @@ void TBarPagePainter::PaintPage(QImage& image) {
     for (const TGridCells& c : cells_) {
       const auto at = std::find(list.begin() + l.From, list.begin() + l.To, c.Grid);
       if (at == list.begin() + l.To) continue;
-      DrawGridCells(p, surface, c);
+      DrawGridCells(p, surface, image, c, int(at - list.begin()), l.To);
       surface.Pen = TPen();
       surface.Brush = TBrush();
     }
@@ -440,30 +635,7 @@ void TBarPagePainter::PaintPage(QImage& image) {
       TMyShape* s = list[std::size_t(i)];
       if (IsShown(s) && IsPageShape(s)) DrawShape(surface, s);
     }
-    const QRegion soft = region & l.Soft;
-    for (const QRect& r : (region & l.Inked) - soft) p.drawImage(r.topLeft(), l.Picture, r);
-    // Where the layer is partly opaque: a pixel no page shape changed takes
-    // the unchanging picture's; over the others the layer's shapes are
-    // drawn again, as the canvas draws them.
-    QRegion redo;
-    const QImage& below = layers_[k - 1].Static;
-    for (const QRect& r : soft) {
-      for (int y = r.top(); y <= r.bottom(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        const auto* under = reinterpret_cast<const quint32*>(below.constScanLine(y));
-        const auto* done = reinterpret_cast<const quint32*>(l.Static.constScanLine(y));
-        int run = -1;
-        for (int x = r.left(); x <= r.right() + 1; ++x) {
-          const bool changed = x <= r.right() && line[x] != under[x];
-          if (x <= r.right() && !changed) line[x] = done[x];
-          if (changed && run < 0) run = x;
-          if (!changed && run >= 0) {
-            redo += QRect(run, y, x - run, 1);
-            run = -1;
-          }
-        }
-      }
-    }
+    const QRegion redo = LayOver(image, k);
     if (!redo.isEmpty()) {
       p.setClipRegion(redo);
       const QRect bounds = redo.boundingRect().translated(area_.topLeft());
@@ -538,16 +710,23 @@ int TBarPagePainter::PaintPages(const QRect& area, const std::function<bool(int,
   bool prepared = false;
   for (int page = first; page <= last; ++page) {
     // Only the rows change from page to page; the frame stays laid out.
-    bars_.Page = page;
-    bars_.TravInit(false);
+    // The rows are put in order for the first page and kept for the rest.
+    if (page == first) {
+      bars_.Page = page;
+      bars_.TravInit(false);
+    } else {
+      bars_.TurnTo(page);
+    }
     // New shapes (bars and links of a page first shown) go to the end of
     // the drawing order or to the back; the layers are made again when the
     // unchanging shapes no longer lie in the ranges they were drawn from.
     // The layers hold the shown unchanging shapes, in their order and
     // nothing between them; shapes moved in the list move their layer's
     // range along. Else the layers are drawn again.
+    // A single page is drawn the plain way: the layers would cost more
+    // than they save.
     bool valid = prepared && Relocate();
-    if (!valid) {
+    if (!valid && first < last) {
       prepared = Prepare(area, format);
       image = QImage();
     }
@@ -560,10 +739,19 @@ int TBarPagePainter::PaintPages(const QRect& area, const std::function<bool(int,
     ++painted;
     if (sink && !sink(page, image)) break;
   }
-  bars_.Page = saved;
-  bars_.TravInit(false);
+  // Back to the page the chart was on, from the rows this run put in order.
+  if (painted > 0) {
+    bars_.TurnTo(saved);
+  } else {
+    bars_.Page = saved;
+    bars_.TravInit(false);
+  }
+  // What the run measured and drew goes with it.
   layers_.clear();
   base_ = QImage();
+  cells_.clear();
+  texts_.clear();
+  repeats_.clear();
   return painted;
 }
 

@@ -25,7 +25,8 @@ struct PagesCase {
   int Sort;
   double Zoom;
   QRect Area;  // empty: the whole canvas
-  int Select;  // a work to select (its row is marked), 0 none
+  int Select;  // a work to select (its row is marked), 0 none; -n: the work on row n
+  QImage::Format Format = QImage::Format_ARGB32_Premultiplied;
 };
 
 struct PagedPlan {
@@ -48,7 +49,8 @@ struct PagedPlan {
     canvas.DayWidth = plan.Settings.DayWidth;
     frame.CreateChart();
     bars.Enter();
-    if (c.Select) bars.SelectWork(c.Select);
+    if (c.Select > 0) bars.SelectWork(c.Select);
+    if (c.Select < 0) bars.SelectWork(bars.Rows()[std::size_t(-c.Select - 1)]->WorkID);
   }
 };
 
@@ -64,18 +66,20 @@ TEST_P(BarPagePainterTest, EveryPageEqualsThePageDrawnShapeByShape) {
   d.bars.Refresh();
   std::vector<QImage> painted;
   TBarPagePainter painter(d.bars, d.canvas, d.frame);
-  EXPECT_EQ(painter.PaintPages(area,
-                               [&](int page, const QImage& image) {
-                                 EXPECT_EQ(page, int(painted.size()) + 1);
-                                 painted.push_back(image.copy());
-                                 return true;
-                               }),
+  EXPECT_EQ(painter.PaintPages(
+                area,
+                [&](int page, const QImage& image) {
+                  EXPECT_EQ(page, int(painted.size()) + 1);
+                  painted.push_back(image.copy());
+                  return true;
+                },
+                1, 0, c.Format),
             pages);
   ASSERT_EQ(int(painted.size()), pages);
   // The chart is back on the page it was on.
   EXPECT_EQ(d.bars.Page, 2);
 
-  QImage direct(area.size(), QImage::Format_ARGB32_Premultiplied);
+  QImage direct(area.size(), c.Format);
   for (int page = 1; page <= pages; ++page) {
     d.bars.Page = page;
     d.bars.Refresh();
@@ -106,7 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PagesCase{"links", 200, true, 0, 1.0, {}, 0},
                       PagesCase{"no links, by start, selected", 150, false, 1, 1.0, {}, 40},
                       PagesCase{"window part, zoomed", 200, true, 2, 1.5, QRect(150, 120, 1300, 900), 0},
-                      PagesCase{"zoomed out, by code", 120, true, 3, 0.5, {}, 5}),
+                      PagesCase{"zoomed out, by code", 120, true, 3, 0.5, {}, 5},
+                      // The row mark on a later page, under the next column's line.
+                      PagesCase{"marked on page 2, RGB32", 150, true, 0, 1.0, {}, -45, QImage::Format_RGB32},
+                      PagesCase{"marked on page 3, zoomed", 150, true, 2, 1.25, {}, -75},
+                      // Pictures of 24 bits a pixel are painted the plain way.
+                      PagesCase{"RGB888", 100, true, 0, 1.0, QRect(0, 0, 900, 700), 0,
+                                QImage::Format_RGB888}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
