@@ -589,6 +589,7 @@ class Engine {
   std::vector<int> pushedOnce_;
   std::vector<uint16_t> prePushDay_;
   std::vector<char> pushMark_, placedEarly_;
+  std::vector<int> placedList_;
   std::vector<TNodeRec*> pushedPtrs_;
   std::vector<uint16_t> firstDays_;
   std::vector<uint64_t> rowScratch_;
@@ -1467,6 +1468,7 @@ bool Engine::FastRecompute() {
       prevPos_[id] = pos_[id];
       pos_[id] = i;
       placedEarly_[id] = 1;
+      placedList_.push_back(id);
     }
     for (int x : pushedOnce_) std::swap(nodeById_[x]->NodeTime, prePushDay_[x]);
     Order(&pushedPtrs_);
@@ -1482,6 +1484,8 @@ bool Engine::FastRecompute() {
     pushedOnce_.clear();
   }
   if (!uniqueIds_ || !ordered_ || nodes.back()->NodeTime > 32767 || lateUnsafe_) {
+    for (int id : placedList_) placedEarly_[id] = 0;
+    placedList_.clear();
     FallBackToFull(reordered, passesDone);
     return reordered;
   }
@@ -1525,10 +1529,7 @@ bool Engine::FastRecompute() {
   // Places, codes and days (only the places Order may have changed).
   for (int i = orderLo_; i < orderHi_; ++i) {
     const int id = denseOf_[orderedIds_[i]];
-    if (placedEarly_[id])
-      placedEarly_[id] = 0;
-    else
-      prevPos_[id] = pos_[id];
+    if (!placedEarly_[id]) prevPos_[id] = pos_[id];
     pos_[id] = i;
     // The codes are written into the nodes and works once, when the
     // rounds are over (WriteCodes); the rounds read code_.
@@ -1547,6 +1548,8 @@ bool Engine::FastRecompute() {
       markNode(id);
     }
   }
+  for (int id : placedList_) placedEarly_[id] = 0;
+  placedList_.clear();
 
   // Earliest and Latest (ForwardPass and BackwardPass on the compact arrays).
   if (allDirty_) {
