@@ -10,6 +10,7 @@
 
 #include "barchart/barchart.h"
 #include "barchart/barpages.h"
+#include "barchart/barpagethreads.h"
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
 #include "chart/chartframe.h"
@@ -105,6 +106,27 @@ void BM_BarAllPagesPainted(benchmark::State& state) {
   state.counters["pages"] = f.bars.PageCount();
 }
 
+// The same pictures painted on two threads: the second half of the pages
+// by a worker from a copy of the chart (the copy's build is part of each
+// run). The argument is the picture's format.
+void BM_BarAllPagesPaintedTwoThreads(benchmark::State& state) {
+  BarFixture f;
+  long long sum = 0;
+  TBarPageThreadsRun run;
+  for (auto _ : state) {
+    PaintBarPagesOnTwoThreads(
+        f.bars, f.canvas, f.frame, QRect(0, 0, 1920, 1080),
+        [&](int, const QImage& image) {
+          sum += image.pixel(500, 500);
+          return true;
+        },
+        1, 0, QImage::Format(state.range(0)), &run);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["pages"] = run.Painted;
+  state.counters["threads"] = run.Threads;
+}
+
 // One page in the middle painted by the page painter: the unchanging layers
 // drawn, then the page over them; what exporting a single page this way
 // would cost.
@@ -149,6 +171,11 @@ BENCHMARK(BM_BarCreateChartAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarAllPagesBuildAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BarAllPagesPainted)
     ->Unit(benchmark::kMillisecond)
+    ->Arg(QImage::Format_RGB32)
+    ->Arg(QImage::Format_ARGB32_Premultiplied);
+BENCHMARK(BM_BarAllPagesPaintedTwoThreads)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Arg(QImage::Format_RGB32)
     ->Arg(QImage::Format_ARGB32_Premultiplied);
 BENCHMARK(BM_BarOnePagePainted)->Unit(benchmark::kMillisecond);

@@ -60,6 +60,8 @@ TBarChart::TBarChart(TPlan& plan, TMyCAD& canvas, TNetChart& chart, TChartFrame&
 
 TBarChart::~TBarChart() { frame_.BuildBarChart = nullptr; }
 
+const std::vector<TMyShape*>& TBarChart::BarSlots() const { return chart_.BarShapes; }
+
 int TBarChart::PerPage() const { return std::max<int>(1, plan_.Settings.RowsPerPage); }
 
 int TBarChart::PageCount() const { return BarPageCount(RowCount(), PerPage()); }

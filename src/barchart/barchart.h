@@ -23,6 +23,7 @@ class TEditor;
 class TKyTraverseLine;
 class TkyTraverselinkline;
 class TEditingState;
+class TMyShape;
 
 class TBarChart {
  public:
@@ -48,6 +49,9 @@ class TBarChart {
   void Enter();
   void Leave();
 
+  // The plan the chart shows.
+  const TPlan& Plan() const { return plan_; }
+
   // --- rows and pages ----------------------------------------------------
   int Page = 1;
   // The table rows of the last build (works owning a row), in sort order.
@@ -70,6 +74,9 @@ class TBarChart {
   // The visible bar under a canvas point (model units); none when none.
   TKyTraverseLine* BarAt(int x, int y) const;
   const std::vector<TkyTraverselinkline*>& Links() const { return links_; }
+  // The bar shapes by the place of their work in the work list; empty
+  // slots for works not shown yet.
+  const std::vector<TMyShape*>& BarSlots() const;
   // The texts of each column as handed to its floor grid (header first).
   const std::vector<std::vector<std::string>>& ColumnTexts() const { return columnTexts_; }
 
