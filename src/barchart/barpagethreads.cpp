@@ -30,7 +30,9 @@ std::vector<std::unique_ptr<T>> CopyRecords(const std::vector<std::unique_ptr<T>
   return to;
 }
 
-bool Shown(const TMyCAD& canvas, const TMyShape* s) { return s->Visible && canvas.IsLayerVisible(s->LayerId); }
+bool Shown(const TMyCAD& canvas, const TMyShape* s) {
+  return s->Visible && canvas.IsLayerVisible(s->LayerId);
+}
 
 bool IsPageShape(const TMyShape* s) {
   return dynamic_cast<const TKyTraverseLine*>(s) || dynamic_cast<const TkyTraverselinkline*>(s);
@@ -121,11 +123,13 @@ bool NamedByNumber(const TMyShape* s) { return s->Caption == "Shape" + std::to_s
 
 bool SameShape(const TMyCAD& a, const TMyShape* s, const TMyCAD& b, const TMyShape* t) {
   if (typeid(*s) != typeid(*t) || s->ClassName() != t->ClassName()) return false;
-  if (s->Points != t->Points || s->left != t->left || s->top != t->top || s->ScreenExtent() != t->ScreenExtent())
+  if (s->Points != t->Points || s->left != t->left || s->top != t->top ||
+      s->ScreenExtent() != t->ScreenExtent())
     return false;
   if (!(s->Pen == t->Pen) || !(s->Brush == t->Brush) || !(s->Font == t->Font) || !(s->kyfont == t->kyfont) ||
-      (s->Caption != t->Caption && !(NamedByNumber(s) && NamedByNumber(t))) || s->Angle != t->Angle || s->RotateDelta != t->RotateDelta ||
-      s->DrawMargin() != t->DrawMargin() || a.IsSelected(s) != b.IsSelected(t))
+      (s->Caption != t->Caption && !(NamedByNumber(s) && NamedByNumber(t))) || s->Angle != t->Angle ||
+      s->RotateDelta != t->RotateDelta || s->DrawMargin() != t->DrawMargin() ||
+      a.IsSelected(s) != b.IsSelected(t))
     return false;
   if (auto* g = dynamic_cast<const TKyFloorGrid*>(s)) {
     auto* h = dynamic_cast<const TKyFloorGrid*>(t);
@@ -133,8 +137,8 @@ bool SameShape(const TMyCAD& a, const TMyShape* s, const TMyCAD& b, const TMySha
   }
   if (auto* bar = dynamic_cast<const TKyTraverseLine*>(s)) {
     auto* other = dynamic_cast<const TKyTraverseLine*>(t);
-    if (bar->WorkId != other->WorkId || bar->FillColor != other->FillColor || bar->FillType != other->FillType ||
-        bar->Height != other->Height || bar->width != other->width)
+    if (bar->WorkId != other->WorkId || bar->FillColor != other->FillColor ||
+        bar->FillType != other->FillType || bar->Height != other->Height || bar->width != other->width)
       return false;
   }
   return true;
@@ -161,7 +165,7 @@ bool CopyDrawsAlike(const TMyCAD& canvas, const TChartCopy& copy) {
 
 int PaintBarPagesOnTwoThreads(TBarChart& bars, TMyCAD& canvas, TChartFrame& frame, const QRect& area,
                               const std::function<bool(int, const QImage&)>& sink, int first, int last,
-                              QImage::Format format, TBarPageThreadsRun* run) {
+                              QImage::Format format, TBarPageThreadsRun* run, bool concurrentSink) {
   TBarPageThreadsRun result;
   const int pages = bars.PageCount();
   if (last <= 0 || last > pages) last = pages;
@@ -187,21 +191,19 @@ int PaintBarPagesOnTwoThreads(TBarChart& bars, TMyCAD& canvas, TChartFrame& fram
   // Pages are handed over one at a time; once the sink says stop, neither
   // half hands over another page.
   std::mutex handing;
-  bool stopped = false;
-  int workerPages = 0;
+  std::atomic<bool> stopped{false};
+  std::atomic<int> handed{0}, workerPages{0};
   auto hand = [&](int page, const QImage& picture, bool worker) {
-    std::lock_guard<std::mutex> lock(handing);
+    std::unique_lock<std::mutex> lock(handing, std::defer_lock);
+    if (!concurrentSink) lock.lock();
     if (stopped) return false;
-    ++result.Painted;
+    ++handed;
     if (worker) ++workerPages;
     if (!sink || sink(page, picture)) return true;
     stopped = true;
     return false;
   };
-  auto stop = [&] {
-    std::lock_guard<std::mutex> lock(handing);
-    stopped = true;
-  };
+  auto stop = [&] { stopped = true; };
 
   const int middle = first + (last - first + 1) / 2;  // the worker's first page
   std::exception_ptr workerError;
@@ -209,7 +211,8 @@ int PaintBarPagesOnTwoThreads(TBarChart& bars, TMyCAD& canvas, TChartFrame& fram
     try {
       TBarPagePainter painter(copy->bars, copy->canvas, copy->frame);
       painter.PaintPages(
-          area, [&](int page, const QImage& picture) { return hand(page, picture, true); }, middle, last, format);
+          area, [&](int page, const QImage& picture) { return hand(page, picture, true); }, middle, last,
+          format);
     } catch (...) {
       workerError = std::current_exception();
       stop();
@@ -230,6 +233,7 @@ int PaintBarPagesOnTwoThreads(TBarChart& bars, TMyCAD& canvas, TChartFrame& fram
   worker.reset();
   copy.reset();
   if (workerError) std::rethrow_exception(workerError);
+  result.Painted = handed;
   result.Threads = 2;
   result.WorkerPages = workerPages;
   if (run) *run = result;

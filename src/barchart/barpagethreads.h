@@ -15,9 +15,9 @@ class TChartFrame;
 
 // How a two-thread run went, for callers that report it.
 struct TBarPageThreadsRun {
-  int Painted = 0;       // pages handed to the sink
-  int Threads = 1;       // 2 when the worker painted a half
-  int WorkerPages = 0;   // of those, the pages the worker painted
+  int Painted = 0;            // pages handed to the sink
+  int Threads = 1;            // 2 when the worker painted a half
+  int WorkerPages = 0;        // of those, the pages the worker painted
   bool CopyDiffered = false;  // the copy of the chart did not match; painted on one thread
 };
 
@@ -31,9 +31,13 @@ struct TBarPageThreadsRun {
 // core, or when the copy does not lie out shape for shape as the chart does
 // (shapes the chart does not make itself, such as notes drawn by hand).
 // The chart is left on the page it was on. Returns the pages handed over.
+// With concurrentSink the sink may run on both threads at once (it must be
+// safe for that; slow sinks such as picture encoders gain from it), and a
+// page already in the other thread's sink when one answers false still
+// counts.
 int PaintBarPagesOnTwoThreads(TBarChart& bars, TMyCAD& canvas, TChartFrame& frame, const QRect& area,
                               const std::function<bool(int page, const QImage& picture)>& sink, int first = 1,
                               int last = 0, QImage::Format format = QImage::Format_ARGB32_Premultiplied,
-                              TBarPageThreadsRun* run = nullptr);
+                              TBarPageThreadsRun* run = nullptr, bool concurrentSink = false);
 
 }  // namespace varuno

@@ -13,11 +13,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "base/atomicfile.h"
 #include "cad/drawsurface.h"
 #include "barchart/barchart.h"
 #include "barchart/barpages.h"
+#include "barchart/barpagethreads.h"
 #include "cad/mycad.h"
 #include "chart/chartexport.h"
 #include "chart/chartframe.h"
@@ -32,19 +34,21 @@ namespace {
 
 // Every page of the bar chart as a PNG of its own, next to `out` and named
 // after it with the page number (plan.png: plan-1.png, plan-2.png, ...).
-// The pages are painted one after the other from the unchanging parts of
-// the chart drawn once.
+// The pages are painted from the unchanging parts of the chart drawn once,
+// the second half on another thread.
 int WriteAllPages(TBarChart& bars, TMyCAD& canvas, TChartFrame& frame, const QString& out, std::size_t works,
                   double layoutMs, const ScheduleResult& result) {
   const QFileInfo info(out);
   const QString stem = info.path() + "/" + info.completeBaseName() + "-";
   const int dpm = int(std::lround(ScreenPPI() / 0.0254));
   std::string error;
+  std::mutex failing;
   const auto t0 = std::chrono::steady_clock::now();
-  TBarPagePainter painter(bars, canvas, frame);
-  const int written = painter.PaintPages(
-      QRect(QPoint(0, 0), canvas.size()),
+  // Two threads paint and encode the pages; each page's file is its own.
+  const int written = PaintBarPagesOnTwoThreads(
+      bars, canvas, frame, QRect(QPoint(0, 0), canvas.size()),
       [&](int page, const QImage& picture) {
+        std::string failed;
         QImage image = picture;
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
@@ -53,16 +57,17 @@ int WriteAllPages(TBarChart& bars, TMyCAD& canvas, TChartFrame& frame, const QSt
         buffer.open(QIODevice::WriteOnly);
         const std::string path = (stem + QString::number(page) + ".png").toStdString();
         if (!image.save(&buffer, "PNG")) {
-          error = path + ": the picture could not be encoded as PNG";
-          return false;
+          failed = path + ": the picture could not be encoded as PNG";
+        } else if (!WriteFileAtomically(path, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                        &failed)) {
+          if (failed.find(path) == std::string::npos) failed = path + ": " + failed;
         }
-        if (!WriteFileAtomically(path, std::string_view(bytes.constData(), std::size_t(bytes.size())), &error)) {
-          if (error.find(path) == std::string::npos) error = path + ": " + error;
-          return false;
-        }
-        return true;
+        if (failed.empty()) return true;
+        const std::lock_guard<std::mutex> lock(failing);
+        if (error.empty()) error = failed;
+        return false;
       },
-      1, 0, QImage::Format_RGB32);
+      1, 0, QImage::Format_RGB32, nullptr, true);
   if (!error.empty()) return Fail(error);
   const double paintMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   std::fprintf(stderr, "varuno-cli: wrote %d pages %s1.png ... (%dx%d, %zu works; layout %.1f ms, pictures %.1f ms)\n",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -156,16 +157,26 @@ TEST(BarPageThreads, ASinkAnsweringFalseStopsBothHalves) {
   for (int stopAt : {1, 2, 5}) {
     int seen = 0;
     bool after = false;
-    const int n = PaintBarPagesOnTwoThreads(d.bars, d.canvas, d.frame, QRect(0, 0, 500, 400),
-                                            [&](int, const QImage&) {
-                                              if (seen >= stopAt) after = true;
-                                              return ++seen < stopAt;
-                                            });
+    const int n =
+        PaintBarPagesOnTwoThreads(d.bars, d.canvas, d.frame, QRect(0, 0, 500, 400), [&](int, const QImage&) {
+          if (seen >= stopAt) after = true;
+          return ++seen < stopAt;
+        });
     EXPECT_EQ(n, stopAt);
     EXPECT_EQ(seen, stopAt);
     EXPECT_FALSE(after);
     EXPECT_EQ(d.bars.Page, 2);
   }
+  // A sink both threads may call at once: a page already in the other
+  // thread's sink may still come, none after that.
+  std::atomic<int> calls{0};
+  const int n = PaintBarPagesOnTwoThreads(
+      d.bars, d.canvas, d.frame, QRect(0, 0, 500, 400), [&](int, const QImage&) { return ++calls < 2; }, 1, 0,
+      QImage::Format_RGB32, nullptr, true);
+  EXPECT_GE(n, 2);
+  EXPECT_LE(n, 3);
+  EXPECT_EQ(calls.load(), n);
+  EXPECT_EQ(d.bars.Page, 2);
 }
 
 // Few pages, or a chart with shapes of its own the copy would not have,
