@@ -108,7 +108,8 @@ void BM_BarAllPagesPainted(benchmark::State& state) {
 
 // The same pictures painted on two threads: the second half of the pages
 // by a worker from a copy of the chart (the copy's build is part of each
-// run). The argument is the picture's format.
+// run). The argument is the picture's format; the CPU time is both
+// threads'.
 void BM_BarAllPagesPaintedTwoThreads(benchmark::State& state) {
   BarFixture f;
   long long sum = 0;
@@ -175,6 +176,7 @@ BENCHMARK(BM_BarAllPagesPainted)
     ->Arg(QImage::Format_ARGB32_Premultiplied);
 BENCHMARK(BM_BarAllPagesPaintedTwoThreads)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Arg(QImage::Format_RGB32)
     ->Arg(QImage::Format_ARGB32_Premultiplied);

@@ -72,8 +72,9 @@ struct TChartCopy {
     bars.Page = from.Page;
     frame.CreateChart();
     for (const LayerRec& l : fromCanvas.LayerList()) canvas.SetLayerVisible(l.Id, l.Visible);
-    bars.SelectWork(from.SelectedWorkId());
     MirrorOrder(from, fromCanvas);
+    // Adding shapes changes the canvas's selection: the chart's goes last.
+    bars.SelectWork(from.SelectedWorkId());
   }
 
   // Puts the copy's shapes in the chart's drawing order. The chart's order

@@ -101,6 +101,18 @@ TEST_P(BarPageThreadsTest, EveryPageEqualsThePageDrawnAlone) {
   EXPECT_EQ(run.WorkerPages, pages - pages / 2);
   ASSERT_EQ(int(painted.size()), pages);
   EXPECT_EQ(d.bars.Page, c.StartPage);
+  // Run again: the chart now holds the bars of every page it painted; the
+  // copy must take them over with the chart's marked bar.
+  std::map<int, QImage> again;
+  PaintBarPagesOnTwoThreads(
+      d.bars, d.canvas, d.frame, area,
+      [&](int page, const QImage& image) {
+        again[page] = image.copy();
+        return true;
+      },
+      1, 0, c.Format, &run);
+  EXPECT_EQ(run.Threads, 2) << c.Name << ", second run";
+  EXPECT_TRUE(again == painted) << c.Name << ", second run";
   for (int page = 1; page <= pages; ++page) {
     QPoint at;
     EXPECT_EQ(Differing(painted[page], d.Alone(page, area, c.Format), &at), 0)
