@@ -1,7 +1,7 @@
 // varuno-cli print PLAN --pdf OUT.pdf [--paper A0..B5|WxH] [--landscape|--portrait]
 // [--scale S|--fit] [--margins T,L,R,B] [--border|--no-border] [--header TEXT]
-// [--footer TEXT] [--day-width D] [--line-spacing N] [--view 1|2] [--pages LIST]: prints a
-// plan's chart to a PDF file through the same page composer as the program's
+// [--footer TEXT] [--day-width D] [--line-spacing N] [--view 1|2|3] [--bar-page N] [--pages LIST]:
+// prints a plan's chart (in view 3, page N of the bar chart) to a PDF file through the same page composer as the program's
 // print preview. Unless told otherwise the plan's own print settings are
 // used: paper, orientation, margins, border, header, footer, and the print
 // scale kept by the preview (else the scale that fits the chart on a page).
@@ -31,7 +31,7 @@ bool ParseInt(const std::string& s, int lo, int hi, int& out) {
 int RunPrint(const std::vector<std::string>& args) {
   std::string in, out, paper, margins, header, footer, pages;
   bool hasHeader = false, hasFooter = false, fit = false;
-  int landscape = -1, border = -1, dayWidth = 0, lineSpacing = 0, view = 0;
+  int landscape = -1, border = -1, dayWidth = 0, lineSpacing = 0, view = 0, barPage = 1;
   double scale = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -66,7 +66,9 @@ int RunPrint(const std::vector<std::string>& args) {
     } else if (a == "--line-spacing") {
       if (!ParseInt(next(), 10, 255, lineSpacing)) return Fail("--line-spacing must lie between 10 and 255");
     } else if (a == "--view") {
-      if (!ParseInt(next(), 1, 2, view)) return Fail("--view must be 1 or 2");
+      if (!ParseInt(next(), 1, 3, view)) return Fail("--view must be 1, 2 or 3");
+    } else if (a == "--bar-page") {
+      if (!ParseInt(next(), 1, 65535, barPage)) return Fail("--bar-page must be a page number from 1");
     } else if (a == "--pages")
       pages = next();
     else if (!a.empty() && a[0] == '-')
@@ -78,7 +80,7 @@ int RunPrint(const std::vector<std::string>& args) {
     return Fail(
         "usage: varuno-cli print PLAN --pdf OUT.pdf [--paper A0..B5|WxH] [--landscape|--portrait] "
         "[--scale S|--fit] [--margins T,L,R,B] [--border|--no-border] [--header TEXT] [--footer TEXT] "
-        "[--day-width D] [--line-spacing N] [--view 1|2] [--pages 1,3-4]");
+        "[--day-width D] [--line-spacing N] [--view 1|2|3] [--bar-page N] [--pages 1,3-4]");
   if (scale != 0 && !(scale >= 0.05 && scale <= 8)) return Fail("--scale must lie between 0.05 and 8");
 
   TPlan plan;
@@ -138,7 +140,7 @@ int RunPrint(const std::vector<std::string>& args) {
 
   const auto t0 = std::chrono::steady_clock::now();
   TPrintChart chart;
-  if (!chart.Load(plan, error)) return Fail(error);
+  if (!chart.Load(plan, error, barPage)) return Fail(error);
   const TPageLayout layout = MakePageLayout(chart.Plan().Settings);
   const QSize size = chart.ChartSize();
   if (scale == 0)
@@ -177,8 +179,8 @@ CliCommandRegistrar registrar(
     {"print",
      "print PLAN --pdf OUT.pdf [--paper A3|WxH] [--landscape|--portrait] [--scale S|--fit] [--margins "
      "T,L,R,B] "
-     "[--border|--no-border] [--header T] [--footer T] [--day-width D] [--line-spacing N] [--view 1|2] "
-     "[--pages 1,3-4]  "
+     "[--border|--no-border] [--header T] [--footer T] [--day-width D] [--line-spacing N] [--view 1|2|3] "
+     "[--bar-page N] [--pages 1,3-4]  "
      "print the chart to PDF pages with the plan's print settings",
      RunPrint});
 

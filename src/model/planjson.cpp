@@ -1,7 +1,9 @@
 #include "model/planjson.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -416,20 +418,16 @@ struct Reader {
   }
 };
 
+// One entry of a list of records, read as the document is parsed; the
+// list's limit on entries is held as they come.
 template <class T>
-void ListFromJson(const Json& doc, const char* key, std::vector<std::unique_ptr<T>>& list,
-                  std::size_t limit) {
-  list.clear();
-  auto it = doc.find(key);
-  if (it == doc.end()) return;
-  if (!it->is_array()) throw std::runtime_error(std::string(key) + " must be a list");
-  if (it->size() > limit)
+void ReadListEntry(const Json& entry, std::size_t index, const char* key,
+                   std::vector<std::unique_ptr<T>>& list, std::size_t limit) {
+  if (index >= limit)
     throw std::runtime_error(std::string(key) + " has more than " + std::to_string(limit) + " entries");
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    auto record = std::make_unique<T>();
-    Reader::Read((*it)[i], *record, std::string(key) + "[" + std::to_string(i) + "]");
-    list.push_back(std::move(record));
-  }
+  auto record = std::make_unique<T>();
+  Reader::Read(entry, *record, std::string(key) + "[" + std::to_string(index) + "]");
+  list.push_back(std::move(record));
 }
 
 }  // namespace
@@ -616,18 +614,144 @@ class LimitCounter {
   std::string lastKey_;
 };
 
-Json ParseLimited(const std::string& text) {
-  LimitCounter counter;
-  Json::sax_parse(text, &counter);
-  return Json::parse(text);
-}
+// Builds the document from the parser's events, except the entries of the
+// top-level lists of records (works, nodes, ...): each of those is built
+// alone, handed to `entry` and let go, so a large plan never stands in
+// memory twice. The list itself stays in the document, empty.
+class StreamingBuilder {
+ public:
+  using EntrySink = std::function<void(const std::string& list, std::size_t index, const Json& entry)>;
+  StreamingBuilder(std::vector<std::string> lists, EntrySink entry,
+                   std::function<void(const std::string&)> begin)
+      : lists_(std::move(lists)), entry_(std::move(entry)), begin_(std::move(begin)) {}
+
+  Json& Document() { return root_; }
+
+  bool null() { return Value(Json()); }
+  bool boolean(bool v) { return Value(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return Value(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Value(Json(v)); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return Value(Json(v)); }
+  bool string(Json::string_t& v) { return Value(Json(std::move(v))); }
+  bool binary(Json::binary_t& v) { return Value(Json::binary(std::move(v))); }
+  bool key(Json::string_t& k) {
+    key_ = std::move(k);
+    return true;
+  }
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) { throw e; }
+
+ private:
+  // The top of the stack is the list whose entries are streamed.
+  bool AtList() const { return streaming_ && stack_.size() == 2; }
+  Json* Put(Json&& v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Json& top = *stack_.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return &top.back();
+    }
+    Json& slot = top[key_];
+    slot = std::move(v);
+    return &slot;
+  }
+  bool Value(Json&& v) {
+    if (AtList())
+      entry_(list_, index_++, v);
+    else
+      Put(std::move(v));
+    return true;
+  }
+  bool Open(Json&& v) {
+    if (AtList()) {
+      current_ = std::move(v);
+      stack_.push_back(&current_);
+      return true;
+    }
+    const bool list = stack_.size() == 1 && root_.is_object() && v.is_array() &&
+                      std::find(lists_.begin(), lists_.end(), key_) != lists_.end();
+    stack_.push_back(Put(std::move(v)));
+    if (list) {
+      streaming_ = true;
+      list_ = key_;
+      index_ = 0;
+      begin_(list_);  // a list given twice: the last one counts
+    }
+    return true;
+  }
+  bool Close() {
+    const Json* closed = stack_.back();
+    stack_.pop_back();
+    if (AtList() && closed == &current_) {
+      entry_(list_, index_++, current_);
+      current_ = Json();
+    } else if (streaming_ && stack_.size() < 2) {
+      streaming_ = false;
+    }
+    return true;
+  }
+
+  std::vector<std::string> lists_;
+  EntrySink entry_;
+  std::function<void(const std::string&)> begin_;
+  Json root_;
+  std::vector<Json*> stack_;
+  std::string key_;
+  bool streaming_ = false;
+  std::string list_;
+  std::size_t index_ = 0;
+  Json current_;
+};
 
 }  // namespace
 
 bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error, JsonKind* kindOut) {
+  // Everything goes into a fresh plan first, so a bad document changes nothing.
+  TPlan fresh;
+  fresh.Settings = DefaultSettings();
+  // The lists of records, read entry by entry as the document is parsed.
+  auto entry = [&fresh](const std::string& list, std::size_t i, const Json& e) {
+    if (list == "works")
+      ReadListEntry(e, i, "works", fresh.Works, 65535);
+    else if (list == "nodes")
+      ReadListEntry(e, i, "nodes", fresh.Nodes, 65535);
+    else if (list == "noteCells")
+      ReadListEntry(e, i, "noteCells", fresh.NoteCells, 65535);
+    else if (list == "resCharts")
+      ReadListEntry(e, i, "resCharts", fresh.ResCharts, 255);
+    else if (list == "sections")
+      ReadListEntry(e, i, "sections", fresh.Sections, 65535);
+    else
+      ReadListEntry(e, i, "outline", fresh.Outline, 65535);
+  };
+  auto begin = [&fresh](const std::string& list) {
+    if (list == "works")
+      fresh.Works.clear();
+    else if (list == "nodes")
+      fresh.Nodes.clear();
+    else if (list == "noteCells")
+      fresh.NoteCells.clear();
+    else if (list == "resCharts")
+      fresh.ResCharts.clear();
+    else if (list == "sections")
+      fresh.Sections.clear();
+    else
+      fresh.Outline.clear();
+  };
+  const std::vector<std::string> lists{"noteCells", "resCharts", "works", "nodes", "sections", "outline"};
   Json doc;
   try {
-    doc = ParseLimited(text);
+    LimitCounter counter;
+    Json::sax_parse(text, &counter);
+    StreamingBuilder builder(lists, entry, begin);
+    Json::sax_parse(text, &builder);
+    doc = std::move(builder.Document());
   } catch (const JsonLimitExceeded& e) {
     error = e.what();
     return false;
@@ -639,6 +763,9 @@ bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error, Json
     return false;
   } catch (const std::bad_alloc&) {
     error = "the JSON document is too large for the memory available";
+    return false;
+  } catch (const std::exception& e) {  // an entry of a list that is not right
+    error = e.what();
     return false;
   }
   if (!doc.is_object()) {
@@ -665,9 +792,6 @@ bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error, Json
       if (version > kFileVersion)
         throw std::runtime_error("written by a newer version (file version " + std::to_string(version) + ")");
     }
-    // Everything goes into a fresh plan first, so a bad document changes nothing.
-    TPlan fresh;
-    fresh.Settings = DefaultSettings();
     if (auto it = doc.find("header"); it != doc.end()) {
       Reader::Read(*it, fresh.Header, "header");
       auto pw = it->find("Password");
@@ -692,12 +816,9 @@ bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error, Json
     }
     fresh.Settings.FootAlignAsRead = fresh.Settings.FootAlign;
     if (fresh.Settings.DayWidth == 0) fresh.Settings.DayWidth = 10;
-    ListFromJson(doc, "noteCells", fresh.NoteCells, 65535);
-    ListFromJson(doc, "resCharts", fresh.ResCharts, 255);
-    ListFromJson(doc, "works", fresh.Works, 65535);
-    ListFromJson(doc, "nodes", fresh.Nodes, 65535);
-    ListFromJson(doc, "sections", fresh.Sections, 65535);
-    ListFromJson(doc, "outline", fresh.Outline, 65535);
+    for (const std::string& key : lists)
+      if (auto it = doc.find(key); it != doc.end() && !it->is_array())
+        throw std::runtime_error(key + " must be a list");
     if (auto it = doc.find("restDays"); it != doc.end()) {
       if (!it->is_array()) throw std::runtime_error("restDays must be a list of dates");
       for (const auto& d : *it) {

@@ -51,7 +51,8 @@ void TPreviewPageControl::paintEvent(QPaintEvent*) {
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-Tfm_Preview::Tfm_Preview(TPlan& document, QWidget* parent) : QDialog(parent), doc_(document) {
+Tfm_Preview::Tfm_Preview(TPlan& document, QWidget* parent, int barPage)
+    : QDialog(parent), doc_(document), barPage_(barPage) {
   setObjectName("fm_Preview");
   setWindowTitle(QStringLiteral("打印预览"));
   resize(1100, 780);
@@ -153,7 +154,7 @@ Tfm_Preview::Tfm_Preview(TPlan& document, QWidget* parent) : QDialog(parent), do
   const TPlanSettings& s = doc_.Settings;
   OpenDayWidth = s.DayWidth ? s.DayWidth : 10;
   OpenLineSpacing = s.LineSpacing;
-  if (!chart_.Load(doc_, error_)) return;
+  if (!chart_.Load(doc_, error_, barPage_)) return;
   Layout = MakePageLayout(chart_.Plan().Settings);
   if (const std::string bad = CheckPrintSettings(chart_.Plan().Settings); !bad.empty()) {
     error_ = bad;
@@ -315,7 +316,7 @@ void Tfm_Preview::AttributesClick() {
   // The copy is taken again with the new attributes, keeping the stretch.
   const int dw = chart_.Plan().Settings.DayWidth, ls = chart_.Plan().Settings.LineSpacing;
   std::string error;
-  if (!chart_.Load(doc_, error)) return ShowWarning(error);
+  if (!chart_.Load(doc_, error, barPage_)) return ShowWarning(error);
   SetSpacing(dw, ls);
 }
 
@@ -404,8 +405,8 @@ bool Tfm_Preview::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void RunPrintPreview(TPlan& plan, QWidget* parent, const std::function<void()>& changed) {
-  Tfm_Preview preview(plan, parent);
+void RunPrintPreview(TPlan& plan, QWidget* parent, const std::function<void()>& changed, int barPage) {
+  Tfm_Preview preview(plan, parent, barPage);
   if (!preview.Ready()) {
     ShowWarning(preview.Error());
     return;

@@ -50,8 +50,9 @@ class Tfm_Preview : public QDialog {
   Q_OBJECT
  public:
   // document: the plan whose chart is printed (its settings receive the
-  // accepted changes).
-  explicit Tfm_Preview(TPlan& document, QWidget* parent = nullptr);
+  // accepted changes); barPage: in the bar-chart view, the page printed
+  // (the one the document shows).
+  explicit Tfm_Preview(TPlan& document, QWidget* parent = nullptr, int barPage = 1);
   ~Tfm_Preview() override;
   // False when the chart could not be prepared; Error() says why.
   bool Ready() const { return ready_; }
@@ -132,6 +133,7 @@ class Tfm_Preview : public QDialog {
   bool PrintToPdf();
 
   TPlan& doc_;
+  int barPage_ = 1;
   TPrintChart chart_;
   bool ready_ = false;
   std::string error_;
@@ -141,7 +143,9 @@ class Tfm_Preview : public QDialog {
 
 // Opens the preview of a plan, modally. changed is called when the plan's
 // settings were changed by it (the document is then modified). Shows
-// the reason when the chart cannot be prepared.
-void RunPrintPreview(TPlan& plan, QWidget* parent = nullptr, const std::function<void()>& changed = {});
+// the reason when the chart cannot be prepared. In the bar-chart view the
+// preview prints page barPage of the bar chart.
+void RunPrintPreview(TPlan& plan, QWidget* parent = nullptr, const std::function<void()>& changed = {},
+                     int barPage = 1);
 
 }  // namespace varuno

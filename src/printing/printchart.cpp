@@ -1,5 +1,8 @@
 #include "printing/printchart.h"
 
+#include <algorithm>
+
+#include "barchart/barchart.h"
 #include "cad/mycad.h"
 #include "chart/chartframe.h"
 #include "chart/netchart.h"
@@ -13,12 +16,13 @@ TPrintChart::TPrintChart() = default;
 TPrintChart::~TPrintChart() {
   // The frame and chart own shapes on the canvas: free them first.
   composer_.reset();
+  bars_.reset();
   frame_.reset();
   chart_.reset();
   canvas_.reset();
 }
 
-bool TPrintChart::Load(TPlan& source, std::string& error) {
+bool TPrintChart::Load(TPlan& source, std::string& error, int barPage) {
   std::string bytes;
   if (!source.SaveToBytes(bytes, fmPlan)) {
     error = source.LastError();
@@ -30,21 +34,22 @@ bool TPrintChart::Load(TPlan& source, std::string& error) {
     return false;
   }
   composer_.reset();
+  bars_.reset();
   frame_.reset();
   chart_.reset();
   canvas_.reset();
   plan_ = std::move(plan);
   // The copy draws with the print attributes.
   SwapPrintAttributes(plan_->Settings);
-  // The bar chart is not laid out by the chart layer yet: its documents
-  // print the time-scaled network.
-  if (!IsNetworkView(plan_->Settings.ViewMode)) plan_->Settings.ViewMode = kViewNetwork;
   ComputeSchedule(*plan_);
   canvas_ = std::make_unique<TMyCAD>();
   canvas_->SetZoom(1);
   chart_ = std::make_unique<TNetChart>(*plan_, *canvas_);
   chart_->MarginX = chart_->MarginY = kPrintChartOffset;
   frame_ = std::make_unique<TChartFrame>(*plan_, *canvas_, *chart_);
+  // In the bar-chart view the frame lays out the bar chart's page.
+  bars_ = std::make_unique<TBarChart>(*plan_, *canvas_, *chart_, *frame_);
+  bars_->Page = std::max(1, barPage);
   composer_ = std::make_unique<TPageComposer>(*plan_, *canvas_);
   Rebuild();
   return true;

@@ -16,6 +16,7 @@ namespace varuno {
 class TMyCAD;
 class TNetChart;
 class TChartFrame;
+class TBarChart;
 
 // Offsets of the chart from the canvas's top-left corner while printing.
 constexpr int kPrintChartOffset = 15;
@@ -27,9 +28,11 @@ class TPrintChart {
   TPrintChart(const TPrintChart&) = delete;
   TPrintChart& operator=(const TPrintChart&) = delete;
 
-  // Takes a copy of source (through its file form) and builds the chart.
+  // Takes a copy of source (through its file form) and builds the chart:
+  // the network, or in the bar-chart view the bar chart's page `barPage`
+  // (the page the document shows; past the last page, the last one).
   // False with the reason when the copy cannot be made.
-  bool Load(TPlan& source, std::string& error);
+  bool Load(TPlan& source, std::string& error, int barPage = 1);
   // Lays the chart out again, after a change of the day width, line
   // spacing or other settings of Plan().
   void Rebuild();
@@ -45,6 +48,7 @@ class TPrintChart {
   std::unique_ptr<TMyCAD> canvas_;
   std::unique_ptr<TNetChart> chart_;
   std::unique_ptr<TChartFrame> frame_;
+  std::unique_ptr<TBarChart> bars_;
   std::unique_ptr<TPageComposer> composer_;
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "barchart/barchart.h"
 #include "base/programfolder.h"
 #include "base/prompter.h"
 #include "cad/mycad.h"
@@ -73,7 +74,7 @@ void Tfm_pert::PrintSettings() {
 
 void Tfm_pert::PrintPreview() {
   bool changed = false;
-  RunPrintPreview(*plan_, this, [&changed] { changed = true; });
+  RunPrintPreview(*plan_, this, [&changed] { changed = true; }, bars_->Page);
   if (changed) AfterSettings(false);
 }
 

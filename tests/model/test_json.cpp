@@ -66,6 +66,9 @@ TEST(PlanJson, BadDocumentsAreRefusedAndChangeNothing) {
       {R"({"settings": {"ShowFonts": []}})", "list of 8"},
       {R"({"restDays": ["2051-01-01"]})", "2051-01-01"},
       {R"({"header": {"ProjDays": 1.5}})", "whole number"},
+      {R"({"works": [{"WorkID": 1}, 5]})", "works[1] must be an object"},
+      {R"({"works": [], "works": 3})", "works must be a list"},
+      {R"({"outline": [{}, {}, {"Index": "x"}]})", "outline[2].Index"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -77,6 +80,30 @@ TEST(PlanJson, BadDocumentsAreRefusedAndChangeNothing) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_SAME_TEXT(PlanToJson(plan), before);
   }
+}
+
+// The lists of records are read entry by entry while the document is
+// parsed: a list given twice counts as given last, a list of that name
+// deeper in the document is not one of the plan's lists, and a list may hold
+// no more entries than the plan allows.
+TEST(PlanJson, ListsAreReadEntryByEntry) {
+  std::string error;
+  TPlan plan;
+  ASSERT_TRUE(PlanFromJson(R"({"works": [{"WorkID": 1}, {"WorkID": 2}], "nodes": [{"NodeID": 4}],
+                               "works": [{"WorkID": 3}], "header": {"works": [{"WorkID": 9}]}})",
+                           plan, error))
+      << error;
+  ASSERT_EQ(plan.Works.size(), 1u);
+  EXPECT_EQ(plan.Works[0]->WorkID, 3);
+  ASSERT_EQ(plan.Nodes.size(), 1u);
+  EXPECT_EQ(plan.Nodes[0]->NodeID, 4);
+
+  std::string many = R"({"resCharts": [)";
+  for (int i = 0; i < 256; ++i) many += i ? ",{}" : "{}";
+  many += "]}";
+  TPlan other;
+  EXPECT_FALSE(PlanFromJson(many, other, error));
+  EXPECT_NE(error.find("resCharts has more than 255 entries"), std::string::npos) << error;
 }
 
 }  // namespace

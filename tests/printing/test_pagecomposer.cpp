@@ -11,6 +11,8 @@
 #include "cad/drawsurface.h"
 #include "cad/mycad.h"
 #include "chartshapes/chartshapes.h"
+#include "chartshapes/traverse.h"
+#include "model/modes.h"
 #include "printing/pagecomposer.h"
 #include "printing/printchart.h"
 #include "pdfreadback.h"
@@ -194,6 +196,32 @@ static std::pair<int, int> InkColumns(const QImage& img, int top, int bottom) {
     for (int x = 0; x < img.width(); ++x)
       if (qGray(img.pixel(x, y)) < 128) lo = std::min(lo, x), hi = std::max(hi, x);
   return {lo, hi};
+}
+
+// A plan shown as a bar chart prints the bar chart, on the page the
+// document shows (a page past the last prints the last one); the network
+// views print the network.
+TEST_F(ComposerTest, BarChartViewPrintsTheBarChartPageTheDocumentShows) {
+  auto barWorks = [this](int page) {
+    std::string error;
+    EXPECT_TRUE(chart_.Load(source_, error, page)) << error;
+    std::vector<int> ids;
+    for (const TMyShape* s : chart_.Canvas().ShapeList())
+      if (const auto* bar = dynamic_cast<const TKyTraverseLine*>(s)) ids.push_back(bar->WorkId);
+    return ids;
+  };
+  EXPECT_TRUE(barWorks(1).empty()) << "a network view printed bars";
+
+  source_.Settings.ViewMode = kViewBar;
+  source_.Settings.RowsPerPage = 30;
+  const std::vector<int> first = barWorks(1), second = barWorks(2), far = barWorks(99);
+  EXPECT_EQ(chart_.Plan().Settings.ViewMode, kViewBar);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_LT(first.size(), source_.Works.size());
+  EXPECT_FALSE(far.empty());
+  EXPECT_NE(far, first);
 }
 
 TEST_F(ComposerTest, HeaderAndFooterFollowTheirAlignmentCodes) {
