@@ -17,6 +17,9 @@
 // Cell texts seen more than once are painted once into a small picture
 // over the colour of their cell and copied from there while the cell
 // below them is that colour.
+//
+// PaintBarPagesOnTwoThreads (barpagethreads.h) runs two of these painters
+// at once, one on a copy of the chart.
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>

@@ -218,6 +218,9 @@ int PaintBarPagesOnTwoThreads(TBarChart& bars, TMyCAD& canvas, TChartFrame& fram
       workerError = std::current_exception();
       stop();
     }
+    // Everything the worker did is published through the mutex too, which
+    // race checkers see (the thread's own wait they may not).
+    const std::lock_guard<std::mutex> lock(handing);
   }));
   worker->start();
   try {
@@ -228,9 +231,11 @@ int PaintBarPagesOnTwoThreads(TBarChart& bars, TMyCAD& canvas, TChartFrame& fram
   } catch (...) {
     stop();
     worker->wait();
+    { const std::lock_guard<std::mutex> lock(handing); }
     throw;
   }
   worker->wait();
+  { const std::lock_guard<std::mutex> lock(handing); }
   worker.reset();
   copy.reset();
   if (workerError) std::rethrow_exception(workerError);
