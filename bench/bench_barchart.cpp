@@ -5,6 +5,8 @@
 // painter.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <QImage>
 #include <QPainter>
 
@@ -86,6 +88,15 @@ void BM_BarAllPagesBuildAndPaint(benchmark::State& state) {
   state.counters["pages"] = f.bars.PageCount();
 }
 
+// A page sink that reads one pixel of every picture, so that the painting
+// cannot be left out.
+std::function<bool(int, const QImage&)> ReadOnePixel(long long& sum) {
+  return [&sum](int, const QImage& image) {
+    sum += image.pixel(500, 500);
+    return true;
+  };
+}
+
 // Every page painted as a picture of the window, one after the other, by the
 // page painter: the unchanging frame drawn once, each page's rows over it.
 // The argument is the picture's format (RGB32, ARGB32 premultiplied).
@@ -94,13 +105,7 @@ void BM_BarAllPagesPainted(benchmark::State& state) {
   TBarPagePainter painter(f.bars, f.canvas, f.frame);
   long long sum = 0;
   for (auto _ : state) {
-    painter.PaintPages(
-        QRect(0, 0, 1920, 1080),
-        [&](int, const QImage& image) {
-          sum += image.pixel(500, 500);
-          return true;
-        },
-        1, 0, QImage::Format(state.range(0)));
+    painter.PaintPages(QRect(0, 0, 1920, 1080), ReadOnePixel(sum), 1, 0, QImage::Format(state.range(0)));
   }
   benchmark::DoNotOptimize(sum);
   state.counters["pages"] = f.bars.PageCount();
@@ -115,13 +120,8 @@ void BM_BarAllPagesPaintedTwoThreads(benchmark::State& state) {
   long long sum = 0;
   TBarPageThreadsRun run;
   for (auto _ : state) {
-    PaintBarPagesOnTwoThreads(
-        f.bars, f.canvas, f.frame, QRect(0, 0, 1920, 1080),
-        [&](int, const QImage& image) {
-          sum += image.pixel(500, 500);
-          return true;
-        },
-        1, 0, QImage::Format(state.range(0)), &run);
+    PaintBarPagesOnTwoThreads(f.bars, f.canvas, f.frame, QRect(0, 0, 1920, 1080), ReadOnePixel(sum), 1, 0,
+                              QImage::Format(state.range(0)), &run);
   }
   benchmark::DoNotOptimize(sum);
   state.counters["pages"] = run.Painted;
@@ -137,13 +137,7 @@ void BM_BarOnePagePainted(benchmark::State& state) {
   const int page = f.bars.PageCount() / 2;
   long long sum = 0;
   for (auto _ : state) {
-    painter.PaintPages(
-        QRect(0, 0, 1920, 1080),
-        [&](int, const QImage& image) {
-          sum += image.pixel(500, 500);
-          return true;
-        },
-        page, page, QImage::Format_RGB32);
+    painter.PaintPages(QRect(0, 0, 1920, 1080), ReadOnePixel(sum), page, page, QImage::Format_RGB32);
   }
   benchmark::DoNotOptimize(sum);
 }

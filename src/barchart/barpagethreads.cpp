@@ -22,14 +22,6 @@
 namespace varuno {
 namespace {
 
-template <class T>
-std::vector<std::unique_ptr<T>> CopyRecords(const std::vector<std::unique_ptr<T>>& from) {
-  std::vector<std::unique_ptr<T>> to;
-  to.reserve(from.size());
-  for (const auto& r : from) to.push_back(std::make_unique<T>(*r));
-  return to;
-}
-
 bool Shown(const TMyCAD& canvas, const TMyShape* s) {
   return s->Visible && canvas.IsLayerVisible(s->LayerId);
 }

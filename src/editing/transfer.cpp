@@ -79,14 +79,6 @@ void ShiftAfter(TPlan& plan, uint16_t from, bool withFrom, int days) {
   }
 }
 
-template <class T>
-std::vector<std::unique_ptr<T>> CopyList(const std::vector<std::unique_ptr<T>>& from) {
-  std::vector<std::unique_ptr<T>> to;
-  to.reserve(from.size());
-  for (const auto& r : from) to.push_back(std::make_unique<T>(*r));
-  return to;
-}
-
 // --- the states -------------------------------------------------------------------
 
 class TImportState : public TEditingState {
@@ -179,8 +171,8 @@ bool ExportWorks(const TPlan& plan, const std::vector<uint16_t>& workIds, const 
   out.Header = plan.Header;
   out.Settings = plan.Settings;
   out.Calendar = plan.Calendar;
-  out.NoteCells = CopyList(plan.NoteCells);
-  out.ResCharts = CopyList(plan.ResCharts);
+  out.NoteCells = CopyRecords(plan.NoteCells);
+  out.ResCharts = CopyRecords(plan.ResCharts);
   out.RulerRowHeight = plan.RulerRowHeight;
   out.RulerRowHeight4 = plan.RulerRowHeight4;
   std::set<uint16_t> nodeIds;

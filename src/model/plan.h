@@ -157,4 +157,13 @@ void LinkPlan(TPlan& plan);
 // spread list of `from` (what the computation reads and writes), linked.
 void CopyPlan(const TPlan& from, TPlan& to);
 
+// A copy of a list of records, each record copied.
+template <class T>
+std::vector<std::unique_ptr<T>> CopyRecords(const std::vector<std::unique_ptr<T>>& from) {
+  std::vector<std::unique_ptr<T>> to;
+  to.reserve(from.size());
+  for (const auto& r : from) to.push_back(std::make_unique<T>(*r));
+  return to;
+}
+
 }  // namespace varuno

@@ -156,27 +156,36 @@ std::string BuildSpreadList(TPlan& plan) {
   // The out-works of every node the searches can step onto (byId of some
   // ID), in list order, as flat arrays: the searches in a day with a loop
   // enter hundreds of nodes each, and reading days and IDs from one array
-  // instead of from every work keeps them fast.
-  std::vector<int32_t> idxOf(65536, -1);
-  for (int i = 0; i < count; ++i)
-    if (byId[nodes[i]->NodeID] == nodes[i].get()) idxOf[nodes[i]->NodeID] = i;
+  // instead of from every work keeps them fast. Built on the first search
+  // (most lists need none: the computation builds one after every change).
   struct Edge {
     int32_t endTime;
     int32_t endIdx;  // -1: the end node is missing
     uint16_t endId;
   };
-  std::vector<uint32_t> firstEdge(count + 1, 0);
+  std::vector<int32_t> idxOf;
+  std::vector<uint32_t> firstEdge;
   std::vector<Edge> edges;
-  for (int i = 0; i < count; ++i) {
-    firstEdge[i] = static_cast<uint32_t>(edges.size());
-    if (idxOf[nodes[i]->NodeID] != i) continue;
-    for (const Twork* w : nodes[i]->OutWorks)
-      edges.push_back({int(w->EndNodeTime), idxOf[w->EndNode], w->EndNode});
-  }
-  firstEdge[count] = static_cast<uint32_t>(edges.size());
-  std::vector<uint32_t> memoStamp(count, 0), pathStamp(count, 0);
-  std::vector<char> memoValue(count, 0), loopIdx(count, 0);
-  for (int i = 0; i < count; ++i) loopIdx[i] = reachesLoop[nodes[i]->NodeID];
+  std::vector<uint32_t> memoStamp, pathStamp;
+  std::vector<char> memoValue, loopIdx;
+  auto buildEdges = [&] {
+    idxOf.assign(65536, -1);
+    for (int i = 0; i < count; ++i)
+      if (byId[nodes[i]->NodeID] == nodes[i].get()) idxOf[nodes[i]->NodeID] = i;
+    firstEdge.assign(count + 1, 0);
+    for (int i = 0; i < count; ++i) {
+      firstEdge[i] = static_cast<uint32_t>(edges.size());
+      if (idxOf[nodes[i]->NodeID] != i) continue;
+      for (const Twork* w : nodes[i]->OutWorks)
+        edges.push_back({int(w->EndNodeTime), idxOf[w->EndNode], w->EndNode});
+    }
+    firstEdge[count] = static_cast<uint32_t>(edges.size());
+    memoStamp.assign(count, 0);
+    pathStamp.assign(count, 0);
+    memoValue.assign(count, 0);
+    loopIdx.assign(count, 0);
+    for (int i = 0; i < count; ++i) loopIdx[i] = reachesLoop[nodes[i]->NodeID];
+  };
   uint32_t counter = 0, epoch = 0, shared = 0;
   struct Frame {
     int32_t idx;
@@ -188,6 +197,7 @@ std::string BuildSpreadList(TPlan& plan) {
     if (!from) return false;
     const uint16_t targetId = target->NodeID;
     if (from->NodeID == targetId) return true;
+    if (idxOf.empty()) buildEdges();
     // A node is looked at when the search steps onto it: the target, a
     // known answer or a node on the path answer at once; any other node is
     // pushed and searched on.
