@@ -311,6 +311,19 @@ class NodeCache {
   void ChangedStart(int key) { nextStamp_[key] = 0; }
   // The same with the nodes' keys given (distinct numbers from 0 to the
   // number of nodes).
+  // The same with the values worked out by the caller when not read yet.
+  template <class Pre, class Next>
+  NeighbourTimes TimesWith(int sc, int ec, Pre pre, Next next) {
+    if (preStamp_[sc] != pass_) {
+      preStamp_[sc] = pass_;
+      pre_[sc] = pre();
+    }
+    if (nextStamp_[ec] != pass_) {
+      nextStamp_[ec] = pass_;
+      next_[ec] = next();
+    }
+    return NeighbourTimes{pre_[sc], next_[ec]};
+  }
   NeighbourTimes TimesAt(const Twork& w, int sc, int ec) {
     NeighbourTimes t;
     if (preStamp_[sc] != pass_) {
@@ -421,6 +434,8 @@ class Engine {
   bool CloseEndGapsPass(bool withSuccessorsOnly);
   bool SortWorksByNodeLists();
   bool FastRecompute();
+  bool HubGap(int w);
+  void CheckHubs();
   bool FastStartMoves();
   bool FastPullFinalNode();
   bool FastCloseEndGaps();
@@ -607,6 +622,56 @@ class Engine {
   std::vector<int> restTouched_, restCone_, holidayNodes_, pushedNodes_;
   std::vector<int> signFlipped_;  // nodes whose code changed sign in this round
   int rootIdx_ = -1;              // the work whose end gap the last fast move closed
+  // Nodes with many in-works (hubs): the largest CalEnd of their in-works
+  // kept up to date as works change (a work's value as last counted in
+  // ce_), so that the pass and the end gaps do not read every in-work
+  // of a hub each round. The end gaps of a hub's in-works also keep the
+  // node's day, Holiday and largest CalEnd they were worked out from.
+  static constexpr int kHubIn = 32;
+  std::vector<char> hub_;    // 1: a hub whose in-works have distinct WorkIDs
+  std::vector<char> hubOk_;  // hubMax_ and hubCount_ hold for every in-work
+  std::vector<int> hubMax_, hubCount_;
+  // CalEnd and CalStart of every work as last synced (HubSync): what the
+  // pass reads of a node's neighbours, without touching the works.
+  std::vector<uint16_t> ce_, cs_;
+  std::vector<char> gapOk_;  // the gaps of the hub's in-works follow gapKey_
+  std::vector<uint64_t> gapKey_;
+  int HubMax(int id) {
+    if (!hubOk_[id]) {
+      int mx = -1, cnt = 0;
+      for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
+        const int w = inIdx_[k];
+        const int v = ce_[w];
+        if (v > mx) {
+          mx = v;
+          cnt = 1;
+        } else if (v == mx) {
+          ++cnt;
+        }
+      }
+      hubMax_[id] = mx;
+      hubCount_[id] = cnt;
+      hubOk_[id] = 1;
+    }
+    return hubMax_[id];
+  }
+  // A work's CalEnd may have changed: its end node's largest CalEnd follows.
+  void HubSync(int w) {
+    cs_[w] = wk_[w]->CalStart;
+    const int now = wk_[w]->CalEnd, was = ce_[w];
+    if (now == was) return;
+    ce_[w] = static_cast<uint16_t>(now);
+    const int id = wEnd_[w];
+    if (!hub_[id]) return;
+    if (!hubOk_[id]) return;
+    if (now > hubMax_[id]) {
+      hubMax_[id] = now;
+      hubCount_[id] = 1;
+      return;
+    }
+    if (now == hubMax_[id]) ++hubCount_[id];
+    if (was == hubMax_[id] && --hubCount_[id] == 0) hubOk_[id] = 0;
+  }
   std::vector<int> tailWorks_, tailNodes_, tailGap_, tailClosed_;
 
  public:
@@ -1297,6 +1362,32 @@ void Engine::Track() {
       outIdx_[outFill[wStart_[i]]++] = i;
     }
   }
+  // Hubs: many in-works, all with distinct WorkIDs.
+  hub_.assign(n, 0);
+  hubOk_.assign(n, 0);
+  gapOk_.assign(n, 0);
+  hubMax_.assign(n, 0);
+  hubCount_.assign(n, 0);
+  gapKey_.assign(n, 0);
+  ce_.resize(m);
+  cs_.resize(m);
+  for (int i = 0; i < m; ++i) {
+    ce_[i] = wk_[i]->CalEnd;
+    cs_[i] = wk_[i]->CalStart;
+  }
+  {
+    std::vector<int> seenId(65536, -1);
+    for (int k = 0; k < n; ++k) {
+      if (inBeg_[k + 1] - inBeg_[k] < kHubIn) continue;
+      bool distinct = true;
+      for (int q = inBeg_[k]; q < inBeg_[k + 1] && distinct; ++q) {
+        int& at = seenId[wk_[inIdx_[q]]->WorkID];
+        distinct = at != k;
+        at = k;
+      }
+      hub_[k] = distinct;
+    }
+  }
   nodeTerm_.assign(n, 0);
   workTerm_.assign(m, 0);
   hashSum_ = 0;
@@ -1887,6 +1978,9 @@ bool Engine::FastRecompute() {
   lastDirty_.clear();
   startChanged_.clear();
   cache_.Begin(n);
+  // The hubs' largest CalEnd follows what the moves changed (every work they
+  // changed is recomputed here) and then every recomputed work.
+  for (int w : dirty_) HubSync(w);
   while (!queue.empty()) {
     const int w = wOrder_[queue.top()];
     queue.pop();
@@ -1894,9 +1988,23 @@ bool Engine::FastRecompute() {
     preCalStart_[w] = wp->CalStart;
     const uint16_t calEndBefore = wp->CalEnd;
     const uint16_t planBefore = wp->PlanStart, forceBefore = wp->ForceStart;
-    const NeighbourTimes t = cache_.TimesAt(*wp, wStart_[w] + 1, wEnd_[w] + 1);
+    const int sid = wStart_[w], eid = wEnd_[w];
+    const NeighbourTimes t = cache_.TimesWith(
+        sid + 1, eid + 1,
+        [&] {
+          if (hub_[sid]) return std::max(0, HubMax(sid));
+          int v = 0;
+          for (int k = inBeg_[sid]; k < inBeg_[sid + 1]; ++k) v = std::max<int>(v, ce_[inIdx_[k]]);
+          return v;
+        },
+        [&] {
+          int v = 1 << 30;
+          for (int k = outBeg_[eid]; k < outBeg_[eid + 1]; ++k) v = std::min<int>(v, cs_[outIdx_[k]]);
+          return v;
+        });
     nodeById_[wEnd_[w]]->Latest = static_cast<int16_t>(LatestOf(wEnd_[w]));
     StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
+    HubSync(w);
     lastRead_[w] = t;
     KeepTfBase(w);
     if (wp->CalEnd != calEndBefore) cache_.ChangedEnd(wEnd_[w] + 1);
@@ -1950,6 +2058,7 @@ bool Engine::FastRecompute() {
   for (int id : dirtyNodes_) nMark_[id] = 0;
   for (int w : dirty_) {
     const int eid = wEnd_[w];
+    if (hub_[eid] && HubGap(w)) continue;
     if (nMark_[eid]) continue;
     nMark_[eid] = 1;
     const OtherSlack slack = SlackAt(nodeById_[eid]);
@@ -1964,8 +2073,76 @@ bool Engine::FastRecompute() {
     }
   }
   for (int w : dirty_) nMark_[wEnd_[w]] = 0;
+  if (gPartRoundCheck) CheckHubs();
   allDirty_ = false;
   return reordered;
+}
+
+// The end gap of a work ending at a hub, after the pass. With distinct
+// WorkIDs at the node and every in-work ending on the node's day T, a work's
+// gap is 0 when it ends on T, else T - M - Holiday for the largest CalEnd M
+// of the in-works (its own slack and the smallest of the others' meet
+// there). So while T, Holiday and M stay, only the works recomputed can
+// change their gaps. False when the gaps of every in-work of the node are to
+// be worked out the plain way (once, through nMark_).
+bool Engine::HubGap(int w) {
+  const int eid = wEnd_[w];
+  if (nMark_[eid] == 2) return true;
+  const TNodeRec* nd = nodeById_[eid];
+  const int mx = HubMax(eid);
+  const uint64_t key =
+      (uint64_t(uint32_t(mx)) << 32) | (uint64_t(uint16_t(nd->Holiday)) << 16) | nd->NodeTime;
+  if (!nMark_[eid] && (!gapOk_[eid] || gapKey_[eid] != key)) {
+    // Worked out in full now; the key holds afterwards when every in-work
+    // ends on the node's day.
+    nMark_[eid] = 2;
+    bool allOnDay = true;
+    const OtherSlack slack = SlackAt(nd);
+    for (int k = inBeg_[eid]; k < inBeg_[eid + 1]; ++k) {
+      const int x = inIdx_[k];
+      if (wk_[x]->EndNodeTime != nd->NodeTime) allOnDay = false;
+      const int gap = StepEndGapWith(*wk_[x], slack);
+      if (gap != endGap_[x]) {
+        GapOut(x);
+        endGap_[x] = gap;
+        GapIn(x);
+      }
+    }
+    gapOk_[eid] = allOnDay;
+    gapKey_[eid] = key;
+    return true;
+  }
+  const Twork& x = *wk_[w];
+  if (x.EndNodeTime != nd->NodeTime) {
+    gapOk_[eid] = 0;
+    nMark_[eid] = 0;
+    return HubGap(w);
+  }
+  nMark_[eid] = 1;
+  const int gap = x.EndNodeTime == x.CalEnd ? 0 : int(nd->NodeTime) - mx - nd->Holiday;
+  if (gap != endGap_[w]) {
+    GapOut(w);
+    endGap_[w] = gap;
+    GapIn(w);
+  }
+  return true;
+}
+
+// Round-by-round check: every hub's kept values equal what its in-works say.
+void Engine::CheckHubs() {
+  const int n = static_cast<int>(hub_.size());
+  for (std::size_t w = 0; w < wk_.size(); ++w)
+    if (ce_[w] != wk_[w]->CalEnd || cs_[w] != wk_[w]->CalStart) ++gPartRoundCheck->differences;
+  for (int id = 0; id < n; ++id) {
+    if (!hub_[id]) continue;
+    const TNodeRec* nd = nodeById_[id];
+    int mx = -1;
+    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) mx = std::max<int>(mx, wk_[inIdx_[k]]->CalEnd);
+    if (hubOk_[id] && hubMax_[id] != mx) ++gPartRoundCheck->differences;
+    const OtherSlack slack = SlackAt(nd);
+    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k)
+      if (endGap_[inIdx_[k]] != StepEndGapWith(*wk_[inIdx_[k]], slack)) ++gPartRoundCheck->differences;
+  }
 }
 
 // NumberAndAdjust goes through the nodes in list order and pushes a node

@@ -198,6 +198,12 @@ TEST(Differential, PartRoundsMatchFullRounds) {
       // node.
       {"layered", 300, 10, 0, 0, false, PlanShape::Layered},
       {"layered, varied", 200, 10, 0, 0, true, PlanShape::Layered},
+      // Nodes with many in-works: their largest finish and the end gaps of
+      // their in-works are kept from round to round, and works are walked
+      // and pulled into and out of them.
+      {"hub with gaps opened", 400, 6, 3, 2, false, PlanShape::Hub},
+      {"hub with gaps opened, varied", 300, 6, 2, 4, true, PlanShape::Hub},
+      {"layered with gaps opened", 700, 4, 4, 3, true, PlanShape::Layered},
   };
   struct Guard {
     sched::PartRoundCheck check;
