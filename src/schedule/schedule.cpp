@@ -494,6 +494,11 @@ class Engine {
   std::vector<uint32_t> orderedRows_, rows_;
   std::vector<int> idx_, changed_, kept_, groupSlot_, result_;
   int orderLo_ = 0, orderHi_ = 0;  // the places the last Order may have changed
+  // ... and, within them, the only ones it may have changed (orderRanges_,
+  // listed one by one in placeAt_).
+  std::vector<std::pair<int, int>> orderRanges_;
+  std::vector<std::pair<uint16_t, uint16_t>> spans_;
+  std::vector<int> placeAt_;
   std::vector<std::unique_ptr<TNodeRec>> movingNodes_;
   std::vector<uint16_t> dirtyDays_;
 
@@ -789,6 +794,8 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
         if (times_[i] != orderedTimes_[i] || rows_[i] != orderedRows_[i]) changed_.push_back(i);
     }
     if (changed_.empty()) {  // nothing moved: the order stays
+      orderRanges_.clear();
+      placeAt_.clear();
       scratchInStep_ = true;
       return;
     }
@@ -798,36 +805,69 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     }
     std::sort(dirtyDays_.begin(), dirtyDays_.end());
     dirtyDays_.erase(std::unique(dirtyDays_.begin(), dirtyDays_.end()), dirtyDays_.end());
-    // Every changed node had and has a day in [first, last] dirty day, so
-    // the same nodes fill those places before and after.
-    lo = static_cast<int>(std::lower_bound(orderedTimes_.begin(), orderedTimes_.end(), dirtyDays_.front()) -
-                          orderedTimes_.begin());
-    hi = static_cast<int>(std::upper_bound(orderedTimes_.begin(), orderedTimes_.end(), dirtyDays_.back()) -
-                          orderedTimes_.begin());
-    kept_.clear();
-    std::size_t c = 0;
-    for (int i = lo; i < hi; ++i) {
-      if (c < changed_.size() && changed_[c] == i) {
-        ++c;
-        continue;
-      }
-      kept_.push_back(i);
+    // Each changed node had and has a day in the span from its old to its
+    // new day. Where such spans overlap they join; the nodes of the days of
+    // a joined span are the same before and after, so they fill the same
+    // places, and the places between joined spans stay as they are. Each
+    // joined span's places are ordered on their own (in idx one after the
+    // other, in day order, so that no day is split).
+    spans_.clear();
+    for (int i : changed_) {
+      const uint16_t a = std::min(times_[i], orderedTimes_[i]), b = std::max(times_[i], orderedTimes_[i]);
+      spans_.push_back({a, b});
     }
-    // A stable sort by day: the kept nodes are already in day order; the
-    // changed ones are sorted by (day, place) and merged in, ties going to
-    // the earlier place.
-    std::stable_sort(changed_.begin(), changed_.end(), [&](int a, int b) { return times_[a] < times_[b]; });
-    idx.resize(hi - lo);
-    std::merge(kept_.begin(), kept_.end(), changed_.begin(), changed_.end(), idx.begin(), [&](int a, int b) {
-      if (times_[a] != times_[b]) return times_[a] < times_[b];
-      return a < b;
-    });
+    std::sort(spans_.begin(), spans_.end());
+    orderRanges_.clear();
+    for (std::size_t k = 0; k < spans_.size();) {
+      int last = spans_[k].second;
+      std::size_t j = k + 1;
+      while (j < spans_.size() && spans_[j].first <= last) last = std::max<int>(last, spans_[j++].second);
+      const int a =
+          static_cast<int>(std::lower_bound(orderedTimes_.begin(), orderedTimes_.end(), spans_[k].first) -
+                           orderedTimes_.begin());
+      const int b =
+          static_cast<int>(std::upper_bound(orderedTimes_.begin(), orderedTimes_.end(), uint16_t(last)) -
+                           orderedTimes_.begin());
+      orderRanges_.push_back({a, b});
+      k = j;
+    }
+    lo = orderRanges_.front().first;
+    hi = orderRanges_.back().second;
+    placeAt_.clear();
+    idx.clear();
+    std::size_t c = 0;
+    for (const auto& [a, b] : orderRanges_) {
+      kept_.clear();
+      scratch_.clear();
+      for (int i = a; i < b; ++i) {
+        placeAt_.push_back(i);
+        if (c < changed_.size() && changed_[c] == i) {
+          scratch_.push_back(changed_[c++]);
+          continue;
+        }
+        kept_.push_back(i);
+      }
+      // A stable sort by day: the kept nodes are already in day order; the
+      // changed ones are sorted by (day, place) and merged in, ties going to
+      // the earlier place.
+      std::stable_sort(scratch_.begin(), scratch_.end(), [&](int x, int y) { return times_[x] < times_[y]; });
+      const std::size_t at = idx.size();
+      idx.resize(at + (b - a));
+      std::merge(kept_.begin(), kept_.end(), scratch_.begin(), scratch_.end(), idx.begin() + at,
+                 [&](int x, int y) {
+                   if (times_[x] != times_[y]) return times_[x] < times_[y];
+                   return x < y;
+                 });
+    }
   } else {
     idx.resize(n);
     std::iota(idx.begin(), idx.end(), 0);
     std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return times_[a] < times_[b]; });
+    orderRanges_.assign(1, {0, n});
+    placeAt_.resize(n);
+    std::iota(placeAt_.begin(), placeAt_.end(), 0);
   }
-  const int len = hi - lo;
+  const int len = static_cast<int>(idx.size());
   auto dayIsDirty = [&](uint16_t day) {
     return !incremental || std::binary_search(dirtyDays_.begin(), dirtyDays_.end(), day);
   };
@@ -925,30 +965,31 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   orderedIds_.resize(n);
   bool same = true;
   for (int i = 0; i < len; ++i) {
-    orderedTimes_[lo + i] = times_[result[i]];
-    orderedRows_[lo + i] = rows_[result[i]];
-    orderedIds_[lo + i] = ids_[result[i]];
-    if (result[i] != lo + i) same = false;
+    const int p = placeAt_[i];
+    orderedTimes_[p] = times_[result[i]];
+    orderedRows_[p] = rows_[result[i]];
+    orderedIds_[p] = ids_[result[i]];
+    if (result[i] != p) same = false;
   }
   orderLo_ = lo;
   orderHi_ = hi;
   // The scratch arrays follow the new list (they differ only where it
   // changed), ready for the next Order of moved nodes.
-  for (int i = lo; i < hi; ++i) {
-    times_[i] = orderedTimes_[i];
-    rows_[i] = orderedRows_[i];
-    ids_[i] = orderedIds_[i];
+  for (int p : placeAt_) {
+    times_[p] = orderedTimes_[p];
+    rows_[p] = orderedRows_[p];
+    ids_[p] = orderedIds_[p];
   }
   scratchInStep_ = true;
   if (same) return;
   std::vector<std::unique_ptr<TNodeRec>>& moving = movingNodes_;
   moving.clear();
   for (int i : result) moving.push_back(std::move(nodes[i]));
-  for (int i = 0; i < len; ++i) nodes[lo + i] = std::move(moving[i]);
+  for (int i = 0; i < len; ++i) nodes[placeAt_[i]] = std::move(moving[i]);
   moving.clear();
   if (incremental) {
     // IDs are unique here: the ID chains are the new places.
-    for (int i = lo; i < hi; ++i) idHead_[orderedIds_[i]] = i;
+    for (int p : placeAt_) idHead_[orderedIds_[p]] = p;
   }
 }
 
@@ -1572,6 +1613,7 @@ bool Engine::FastRecompute() {
     dirtyDays_.erase(std::unique(dirtyDays_.begin(), dirtyDays_.end()), dirtyDays_.end());
     orderLo_ = lo;
     orderHi_ = hi;
+    orderRanges_.assign(1, {lo, hi});
     pushedOnce_.clear();
   }
   if (!uniqueIds_ || !ordered_ || nodes.back()->NodeTime > 32767 || lateUnsafe_) {
@@ -1618,27 +1660,28 @@ bool Engine::FastRecompute() {
   for (int id : holidayNodes_) markNode(id);
   holidayNodes_.clear();
   // Places, codes and days (only the places Order may have changed).
-  for (int i = orderLo_; i < orderHi_; ++i) {
-    const int id = denseOf_[orderedIds_[i]];
-    if (!placedEarly_[id]) prevPos_[id] = pos_[id];
-    pos_[id] = i;
-    // The codes are written into the nodes and works once, when the
-    // rounds are over (WriteCodes); the rounds read code_.
-    const int code = static_cast<int16_t>(i + 1);
-    if (code_[id] != code) {
-      // A code that changes sign moves its works to the other end of the
-      // work order: they are merged in again with the works of the
-      // reordered days.
-      if ((code_[id] < 0) != (code < 0)) signFlipped_.push_back(id);
-      code_[id] = code;
-      codesPending_ = true;
+  for (const auto& [placesFrom, placesTo] : orderRanges_)
+    for (int i = placesFrom; i < placesTo; ++i) {
+      const int id = denseOf_[orderedIds_[i]];
+      if (!placedEarly_[id]) prevPos_[id] = pos_[id];
+      pos_[id] = i;
+      // The codes are written into the nodes and works once, when the
+      // rounds are over (WriteCodes); the rounds read code_.
+      const int code = static_cast<int16_t>(i + 1);
+      if (code_[id] != code) {
+        // A code that changes sign moves its works to the other end of the
+        // work order: they are merged in again with the works of the
+        // reordered days.
+        if ((code_[id] < 0) != (code < 0)) signFlipped_.push_back(id);
+        code_[id] = code;
+        codesPending_ = true;
+      }
+      if (tm_[id] != orderedTimes_[i]) {
+        tm_[id] = orderedTimes_[i];
+        timeNodes_.push_back(id);
+        markNode(id);
+      }
     }
-    if (tm_[id] != orderedTimes_[i]) {
-      tm_[id] = orderedTimes_[i];
-      timeNodes_.push_back(id);
-      markNode(id);
-    }
-  }
   for (int id : placedList_) placedEarly_[id] = 0;
   placedList_.clear();
 
