@@ -27,7 +27,10 @@ struct Quiet {
 std::string JsonOf(PlanShape shape, int works) {
   TPlan plan;
   GeneratePlan(plan, works, 1, shape);
-  return PlanToJson(plan);
+  // Written record by record, so the document is held once.
+  std::string text;
+  WritePlanJson(plan, [&](std::string_view part) { text.append(part); });
+  return text;
 }
 
 void LoadJson(benchmark::State& state, PlanShape shape) {

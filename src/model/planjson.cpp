@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <type_traits>
+#include <unordered_map>
 
 #include "base/dates.h"
 #include "model/jsonread.h"
@@ -862,12 +863,32 @@ Json BuildJson(JsonCursor& c) {
   switch (c.Peek()) {
     case JsonType::Object: {
       Json object = Json::object();
+      // The members go straight into the object's list: its own insertion
+      // searches the members one by one, which would make an object of
+      // many members cost the square of their number. Keys given before
+      // are found through an index once there are more than a few.
+      auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+      std::unordered_map<std::string, std::size_t> index;
       c.OpenObject();
       std::string_view key;
       while (c.NextKey(key)) {
         std::string name(key);
         Json value = BuildJson(c);
-        object[name] = std::move(value);
+        std::size_t at = members.size();
+        if (index.empty()) {
+          for (std::size_t i = 0; i < members.size(); ++i)
+            if (members[i].first == name) at = i;
+        } else if (auto it = index.find(name); it != index.end()) {
+          at = it->second;
+        }
+        if (at < members.size()) {
+          members[at].second = std::move(value);
+          continue;
+        }
+        if (members.size() == 16)
+          for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+        if (!index.empty()) index.emplace(name, members.size());
+        members.emplace_back(std::move(name), std::move(value));
       }
       return object;
     }
