@@ -38,6 +38,34 @@ void Shapes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(SpreadList)->Apply(Shapes)->Unit(benchmark::kMillisecond)->MinTime(0.1);
 
+// A generated plan with one more work from its last node back to its first:
+// every node can then reach a loop, while the days before a node stay out
+// of every same-day search.
+void SpreadListLoopBehind(benchmark::State& state) {
+  TPlan plan;
+  GeneratePlan(plan, static_cast<int>(state.range(0)), 2024, PlanShape::Default);
+  Twork* back = plan.AddWork();
+  back->CopyFrom(*plan.Works.front());
+  back->WorkID = back->WorkCode = 65000;
+  back->StartNode = plan.Nodes.back()->NodeID;
+  back->EndNode = plan.Nodes.front()->NodeID;
+  back->WorkType = kDummyWork;
+  ComputeSchedule(plan);
+  std::size_t length = 0;
+  for (auto _ : state) {
+    const std::string list = BuildSpreadList(plan);
+    length = list.size();
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.counters["length"] = static_cast<double>(length);
+}
+BENCHMARK(SpreadListLoopBehind)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.1);
+
 }  // namespace
 }  // namespace varuno
 

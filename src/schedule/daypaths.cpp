@@ -1,6 +1,7 @@
 // The same-day path test of the spread list for many starts and targets.
 #include "schedule/daypaths.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace varuno {
@@ -51,6 +52,10 @@ DayPaths::DayPaths(const std::vector<std::unique_ptr<TNodeRec>>& nodes,
         if (--ways[edgeFrom_[inEdges_[k]]] == 0) queue_.push_back(edgeFrom_[inEdges_[k]]);
     }
   }
+  for (int i = 0; i < count_; ++i)
+    dayStarts_.push_back({int32_t(nodes[i]->NodeTime), idxOf_[nodes[i]->NodeID]});
+  std::sort(dayStarts_.begin(), dayStarts_.end());
+  withinStamp_.assign(count_, 0);
   memoStamp_.assign(count_, 0);
   pathStamp_.assign(count_, 0);
   memoValue_.assign(count_, 0);
@@ -71,8 +76,9 @@ bool DayPaths::From(uint16_t startId) {
   const int32_t x = idxOf_[startId];
   if (x < 0) return false;
   if (!reachesLoop_[x]) return Walk(x);
-  if (gathered_ != aim_) Gather();
-  return reachStamp_[x] == aim_;
+  Within(x);
+  if (gatheredAim_ != aim_) Gather();
+  return reachStamp_[x] == gather_;
 }
 
 // A walk from a node that cannot reach a loop never meets a node on its own
@@ -153,25 +159,56 @@ void DayPaths::Usable(int32_t x, uint32_t& lead, uint32_t& usable) {
   usable = usableCount_[x];
 }
 
+// Grows the nodes a search can step onto to those the start can step onto.
+void DayPaths::Within(int32_t start) {
+  std::size_t head = 0;
+  queue_.clear();
+  auto enter = [&](int32_t x) {
+    if (x < 0 || withinStamp_[x] == within_) return;
+    withinStamp_[x] = within_;
+    queue_.push_back(x);
+  };
+  if (within_ == 0 || withinBound_ != bound_) {
+    withinBound_ = bound_;
+    ++within_;
+    gatheredAim_ = 0;
+    auto day =
+        std::equal_range(dayStarts_.begin(), dayStarts_.end(), std::pair<int32_t, int32_t>{bound_, INT32_MIN},
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = day.first; it != day.second; ++it) enter(it->second);
+  }
+  if (withinStamp_[start] != within_) {
+    gatheredAim_ = 0;
+    enter(start);
+  }
+  for (; head < queue_.size(); ++head) {
+    const int32_t y = queue_[head];
+    uint32_t lead, usable;
+    Usable(y, lead, usable);
+    for (uint32_t k = firstEdge_[y]; k < firstEdge_[y] + usable; ++k) enter(edges_[k].endIdx);
+  }
+}
+
 // The nodes that reach the target: those with a usable work ending at it,
 // and backwards from them and the target along works that lead on.
 void DayPaths::Gather() {
-  gathered_ = aim_;
+  gatheredAim_ = aim_;
+  ++gather_;
   const int32_t t = idxOf_[targetId_];
   if (t < 0) return;
   queue_.clear();
-  reachStamp_[t] = aim_;
+  reachStamp_[t] = gather_;
   queue_.push_back(t);
   for (std::size_t head = 0; head < queue_.size(); ++head) {
     const int32_t y = queue_[head];
     for (uint32_t k = firstIn_[y]; k < firstIn_[y + 1]; ++k) {
       const uint32_t e = inEdges_[k];
       const int32_t x = edgeFrom_[e];
-      if (reachStamp_[x] == aim_) continue;
+      if (reachStamp_[x] == gather_ || withinStamp_[x] != within_) continue;
       uint32_t lead, usable;
       Usable(x, lead, usable);
       if (e - firstEdge_[x] < (y == t ? usable : lead)) {
-        reachStamp_[x] = aim_;
+        reachStamp_[x] = gather_;
         queue_.push_back(x);
       }
     }

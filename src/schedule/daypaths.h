@@ -17,9 +17,12 @@
 // `DayPaths` gives that answer, search for search: from a node that cannot
 // reach a loop by a walk along its out-works (answers kept per target), and
 // otherwise from the set of nodes that reach the target, found once per
-// target by walking the works backwards.
+// target by walking the works backwards among the nodes that a search from
+// the bound's day can step onto.
 #include <cstdint>
+#include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/plan.h"
@@ -51,6 +54,7 @@ class DayPaths {
   };
   bool Walk(int32_t start);
   void Gather();
+  void Within(int32_t start);
   // Works of x before the first one past the bound, and those of them that
   // lead on to any node (one less when a work past the bound follows).
   void Usable(int32_t x, uint32_t& lead, uint32_t& usable);
@@ -71,8 +75,17 @@ class DayPaths {
   std::vector<uint32_t> memoStamp_, pathStamp_;
   std::vector<char> memoValue_;
   std::vector<Frame> frames_;
+  // Nodes a search within the bound can step onto from the nodes of the
+  // bound's day (and from the starts asked so far): the rest cannot lie on
+  // a way from a start, so gathering passes over them (a plan whose last
+  // node leads back to its first would otherwise gather every earlier
+  // day for every target).
+  int withinBound_ = INT32_MIN;
+  uint32_t within_ = 0;
+  std::vector<uint32_t> withinStamp_;
+  std::vector<std::pair<int32_t, int32_t>> dayStarts_;  // (day, place of the node's ID), by day
   // Nodes that reach the target, gathered once per aim.
-  uint32_t gathered_ = 0;
+  uint32_t gatheredAim_ = 0, gather_ = 0;
   std::vector<uint32_t> reachStamp_;
   std::vector<int32_t> queue_;
   // Usable works per node for one bound.
