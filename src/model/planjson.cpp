@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <type_traits>
+#include <unordered_map>
 
 #include "base/dates.h"
+#include "model/jsonread.h"
 
 namespace varuno {
 namespace {
@@ -286,27 +288,98 @@ constexpr const char* kMinusInfinityText = "-Infinity";
 
 // A whole number of type T, its range checked on the value as written
 // (before any narrowing): numbers beyond 64 bits and decimals are refused.
+// The checks and messages are shared by the two readers: the one over Json
+// values (header, settings, legend) and the one over the text (the lists).
+template <class T>
+std::string WholeRangeText() {
+  return " must be a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+         std::to_string(std::numeric_limits<T>::max());
+}
+// The Json text of a double, as messages show it.
+std::string FloatText(double v) { return Json(v).dump(); }
+
+// Sets `value` and gives true, or sets `error`.
+template <class T, class WhereText>
+bool WholeNumberOf(const JsonNumber& n, T& value, const WhereText& where, std::string& error) {
+  switch (n.kind) {
+    case JsonNumber::Unsigned:
+      if (n.u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+        error = where() + " is out of range (" + std::to_string(n.u) + "):" + WholeRangeText<T>();
+        return false;
+      }
+      value = static_cast<T>(n.u);
+      return true;
+    case JsonNumber::Integer:
+      if (n.i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+          (n.i > 0 &&
+           static_cast<std::uint64_t>(n.i) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+        error = where() + " is out of range (" + std::to_string(n.i) + "):" + WholeRangeText<T>();
+        return false;
+      }
+      value = static_cast<T>(n.i);
+      return true;
+    case JsonNumber::Float:
+      break;
+  }
+  error = where() + " is not a whole number (" + FloatText(n.f) + "):" + WholeRangeText<T>();
+  return false;
+}
+
+// A Json number as the text reader gives it; false when `j` is no number.
+bool NumberOf(const Json& j, JsonNumber& n) {
+  if (j.is_number_unsigned()) {
+    n.kind = JsonNumber::Unsigned;
+    n.u = j.get<std::uint64_t>();
+  } else if (j.is_number_integer()) {
+    n.kind = JsonNumber::Integer;
+    n.i = j.get<std::int64_t>();
+  } else if (j.is_number_float()) {
+    n.kind = JsonNumber::Float;
+    n.f = j.get<double>();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 template <class T>
 T WholeNumber(const Json& j, const std::string& where) {
-  const std::string range = " must be a whole number from " + std::to_string(std::numeric_limits<T>::min()) +
-                            " to " + std::to_string(std::numeric_limits<T>::max());
-  if (j.is_number_unsigned()) {
-    const auto v = j.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-      throw std::runtime_error(where + " is out of range (" + std::to_string(v) + "):" + range);
-    return static_cast<T>(v);
-  }
-  if (j.is_number_integer()) {
-    const auto v = j.get<std::int64_t>();
-    if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-      throw std::runtime_error(where + " is out of range (" + std::to_string(v) + "):" + range);
-    return static_cast<T>(v);
-  }
-  if (j.is_number_float())
-    throw std::runtime_error(where + " is not a whole number (" + j.dump() + "):" + range);
-  throw std::runtime_error(where + range);
+  JsonNumber n;
+  if (!NumberOf(j, n)) throw std::runtime_error(where + WholeRangeText<T>());
+  T value{};
+  std::string error;
+  if (!WholeNumberOf(
+          n, value, [&] { return where; }, error))
+    throw std::runtime_error(error);
+  return value;
 }
+
+double NumberValue(const JsonNumber& n) {
+  switch (n.kind) {
+    case JsonNumber::Unsigned:
+      return static_cast<double>(n.u);
+    case JsonNumber::Integer:
+      return static_cast<double>(n.i);
+    case JsonNumber::Float:
+      break;
+  }
+  return n.f;
+}
+
+// One of the texts a non-finite value is written as; false for any other.
+bool NonFiniteOf(std::string_view t, double& v) {
+  if (t == kNaNText)
+    v = std::numeric_limits<double>::quiet_NaN();
+  else if (t == kInfinityText)
+    v = std::numeric_limits<double>::infinity();
+  else if (t == kMinusInfinityText)
+    v = -std::numeric_limits<double>::infinity();
+  else
+    return false;
+  return true;
+}
+
+std::string DecimalRangeText() { return " must be a number (or \"NaN\", \"Infinity\", \"-Infinity\")"; }
 
 // A number, or one of the texts a non-finite value is written as.
 double Decimal(const Json& j, const std::string& where) {
@@ -317,13 +390,9 @@ double Decimal(const Json& j, const std::string& where) {
     if (!std::isfinite(v)) throw std::runtime_error(where + " is too large for a number (" + j.dump() + ")");
     return v;
   }
-  if (j.is_string()) {
-    const std::string& t = j.get_ref<const std::string&>();
-    if (t == kNaNText) return std::numeric_limits<double>::quiet_NaN();
-    if (t == kInfinityText) return std::numeric_limits<double>::infinity();
-    if (t == kMinusInfinityText) return -std::numeric_limits<double>::infinity();
-  }
-  throw std::runtime_error(where + " must be a number (or \"NaN\", \"Infinity\", \"-Infinity\")");
+  double v = 0;
+  if (j.is_string() && NonFiniteOf(j.get_ref<const std::string&>(), v)) return v;
+  throw std::runtime_error(where + DecimalRangeText());
 }
 
 // --- To JSON -------------------------------------------------------------------
@@ -417,18 +486,6 @@ struct Reader {
     }
   }
 };
-
-// One entry of a list of records, read as the document is parsed; the
-// list's limit on entries is held as they come.
-template <class T>
-void ReadListEntry(const Json& entry, std::size_t index, const char* key,
-                   std::vector<std::unique_ptr<T>>& list, std::size_t limit) {
-  if (index >= limit)
-    throw std::runtime_error(std::string(key) + " has more than " + std::to_string(limit) + " entries");
-  auto record = std::make_unique<T>();
-  Reader::Read(entry, *record, std::string(key) + "[" + std::to_string(index) + "]");
-  list.push_back(std::move(record));
-}
 
 }  // namespace
 
@@ -545,10 +602,9 @@ struct JsonLimitExceeded : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Parses with the limits held while the document is read: nesting depth,
-// entries of any one list or object, and values in all. A first pass only
-// counts (it builds nothing, so a hostile document costs no memory); the
-// document is built once the counts are known to be within the limits.
+// nlohmann's parser with the limits held as JsonCursor holds them, building
+// nothing. Run only on a text the cursor found not to be JSON: it stops at
+// the same place and says there what is wrong, with line and column.
 class LimitCounter {
  public:
   bool null() { return Value(); }
@@ -614,100 +670,265 @@ class LimitCounter {
   std::string lastKey_;
 };
 
-// Builds the document from the parser's events, except the entries of the
-// top-level lists of records (works, nodes, ...): each of those is built
-// alone, handed to `entry` and let go, so a large plan never stands in
-// memory twice. The list itself stays in the document, empty.
-class StreamingBuilder {
- public:
-  using EntrySink = std::function<void(const std::string& list, std::size_t index, const Json& entry)>;
-  StreamingBuilder(std::vector<std::string> lists, EntrySink entry,
-                   std::function<void(const std::string&)> begin)
-      : lists_(std::move(lists)), entry_(std::move(entry)), begin_(std::move(begin)) {}
+// --- The lists of records, read straight from the text ---------------------
 
-  Json& Document() { return root_; }
-
-  bool null() { return Value(Json()); }
-  bool boolean(bool v) { return Value(Json(v)); }
-  bool number_integer(Json::number_integer_t v) { return Value(Json(v)); }
-  bool number_unsigned(Json::number_unsigned_t v) { return Value(Json(v)); }
-  bool number_float(Json::number_float_t v, const Json::string_t&) { return Value(Json(v)); }
-  bool string(Json::string_t& v) { return Value(Json(std::move(v))); }
-  bool binary(Json::binary_t& v) { return Value(Json::binary(std::move(v))); }
-  bool key(Json::string_t& k) {
-    key_ = std::move(k);
-    return true;
+// Where a value stands in the document, made into a text only for a message:
+// a list's name, an entry's index, a field's key.
+struct Where {
+  const Where* parent;
+  std::string_view key;  // empty for an entry of a list
+  std::size_t index;
+  std::string Text() const {
+    std::string text = parent ? parent->Text() : std::string();
+    if (key.empty()) return text + "[" + std::to_string(index) + "]";
+    if (parent) text += '.';
+    text += key;
+    return text;
   }
-  bool start_object(std::size_t) { return Open(Json::object()); }
-  bool start_array(std::size_t) { return Open(Json::array()); }
-  bool end_object() { return Close(); }
-  bool end_array() { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) { throw e; }
-
- private:
-  // The top of the stack is the list whose entries are streamed.
-  bool AtList() const { return streaming_ && stack_.size() == 2; }
-  Json* Put(Json&& v) {
-    if (stack_.empty()) {
-      root_ = std::move(v);
-      return &root_;
-    }
-    Json& top = *stack_.back();
-    if (top.is_array()) {
-      top.push_back(std::move(v));
-      return &top.back();
-    }
-    Json& slot = top[key_];
-    slot = std::move(v);
-    return &slot;
-  }
-  bool Value(Json&& v) {
-    if (AtList())
-      entry_(list_, index_++, v);
-    else
-      Put(std::move(v));
-    return true;
-  }
-  bool Open(Json&& v) {
-    if (AtList()) {
-      current_ = std::move(v);
-      stack_.push_back(&current_);
-      return true;
-    }
-    const bool list = stack_.size() == 1 && root_.is_object() && v.is_array() &&
-                      std::find(lists_.begin(), lists_.end(), key_) != lists_.end();
-    stack_.push_back(Put(std::move(v)));
-    if (list) {
-      streaming_ = true;
-      list_ = key_;
-      index_ = 0;
-      begin_(list_);  // a list given twice: the last one counts
-    }
-    return true;
-  }
-  bool Close() {
-    const Json* closed = stack_.back();
-    stack_.pop_back();
-    if (AtList() && closed == &current_) {
-      entry_(list_, index_++, current_);
-      current_ = Json();
-    } else if (streaming_ && stack_.size() < 2) {
-      streaming_ = false;
-    }
-    return true;
-  }
-
-  std::vector<std::string> lists_;
-  EntrySink entry_;
-  std::function<void(const std::string&)> begin_;
-  Json root_;
-  std::vector<Json*> stack_;
-  std::string key_;
-  bool streaming_ = false;
-  std::string list_;
-  std::size_t index_ = 0;
-  Json current_;
 };
+
+struct FieldInfo;
+// Reads the value next in the text into the field; a value of the wrong kind
+// is passed over and leaves a message in `error`.
+using FieldRead = void (*)(JsonCursor&, void* field, const FieldInfo&, const Where&, std::string& error);
+struct FieldInfo {
+  std::string_view name;
+  std::size_t offset;  // of the field in its record
+  FieldRead read;
+  const void* initial;  // the field in a record as made, for a record field given again
+};
+
+// The fields of a record type in the order its Visit lists them.
+struct RecordTable {
+  std::vector<FieldInfo> fields;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // Documents list the fields in order, so the field after the last one
+  // found is tried first.
+  std::size_t Find(std::string_view key, std::size_t hint) const {
+    if (hint < fields.size() && fields[hint].name == key) return hint;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      if (fields[i].name == key) return i;
+    return kNone;
+  }
+};
+
+template <class T>
+const RecordTable& TableOf();
+
+void ReadRecord(JsonCursor& c, const RecordTable& table, void* record, const Where& where,
+                std::string& error);
+
+template <class>
+constexpr bool kAlwaysFalse = false;
+
+template <class U>
+void ReadField(JsonCursor& c, void* field, const FieldInfo& info, const Where& where, std::string& error) {
+  U& value = *static_cast<U*>(field);
+  const JsonType type = c.Peek();
+  if constexpr (IsRecord<U>::value) {
+    // Given again, a record field is read afresh, as the last one given.
+    value = *static_cast<const U*>(info.initial);
+    if (type != JsonType::Object) {
+      c.Skip();
+      error = where.Text() + " must be an object";
+      return;
+    }
+    ReadRecord(c, TableOf<U>(), &value, where, error);
+  } else if constexpr (std::is_same_v<U, bool>) {
+    if (type != JsonType::True && type != JsonType::False) {
+      c.Skip();
+      error = where.Text() + " must be true or false";
+      return;
+    }
+    value = c.ReadBool();
+  } else if constexpr (std::is_integral_v<U>) {
+    if (type != JsonType::Number) {
+      c.Skip();
+      error = where.Text() + WholeRangeText<U>();
+      return;
+    }
+    WholeNumberOf(
+        c.ReadNumber(), value, [&] { return where.Text(); }, error);
+  } else if constexpr (std::is_floating_point_v<U>) {
+    double v = 0;
+    if (type == JsonType::Number) {
+      const JsonNumber n = c.ReadNumber();
+      v = NumberValue(n);
+      if (!std::isfinite(v)) {  // the cursor refuses such numbers; kept for safety
+        error = where.Text() + " is too large for a number (" + FloatText(v) + ")";
+        return;
+      }
+    } else if (type != JsonType::String || !NonFiniteOf(c.ReadString(), v)) {
+      if (type != JsonType::String) c.Skip();
+      error = where.Text() + DecimalRangeText();
+      return;
+    }
+    value = static_cast<U>(v);
+  } else if constexpr (std::is_same_v<U, std::string>) {
+    if (type != JsonType::String) {
+      c.Skip();
+      error = where.Text() + " must be a text";
+      return;
+    }
+    value.assign(c.ReadString());
+  } else {
+    static_assert(kAlwaysFalse<U>, "a field kind the lists of records do not have");
+  }
+}
+
+template <class T>
+struct TableBuilder {
+  T& record;
+  RecordTable& table;
+  template <class U>
+  void operator()(const char* key, U& field) {
+    const auto offset = static_cast<std::size_t>(reinterpret_cast<const char*>(&field) -
+                                                 reinterpret_cast<const char*>(&record));
+    table.fields.push_back({key, offset, &ReadField<U>, &field});
+  }
+};
+
+template <class T>
+const RecordTable& TableOf() {
+  static T initial{};
+  static const RecordTable table = [] {
+    RecordTable t;
+    TableBuilder<T> builder{initial, t};
+    Visit(builder, initial);
+    return t;
+  }();
+  return table;
+}
+
+// One object into a record. Every field is read as it comes; a field given
+// twice counts as given last (its earlier fault, if any, is forgotten), and
+// of the faults that remain the one of the field listed first is reported.
+void ReadRecord(JsonCursor& c, const RecordTable& table, void* record, const Where& where,
+                std::string& error) {
+  c.OpenObject();
+  std::vector<std::pair<std::size_t, std::string>> faults;
+  std::string_view key;
+  std::size_t hint = 0;
+  while (c.NextKey(key)) {
+    const std::size_t i = table.Find(key, hint);
+    if (i == RecordTable::kNone) {
+      c.Skip();
+      continue;
+    }
+    hint = i + 1;
+    const FieldInfo& field = table.fields[i];
+    std::string fault;
+    field.read(c, static_cast<char*>(record) + field.offset, field, Where{&where, field.name, 0}, fault);
+    if (!faults.empty())
+      faults.erase(std::remove_if(faults.begin(), faults.end(), [i](const auto& f) { return f.first == i; }),
+                   faults.end());
+    if (!fault.empty()) faults.emplace_back(i, std::move(fault));
+  }
+  if (!faults.empty())
+    error = std::min_element(faults.begin(), faults.end(), [](const auto& a, const auto& b) {
+              return a.first < b.first;
+            })->second;
+}
+
+// The entries of one list, each read into a new record. After the first
+// fault nothing more is built; the text is still read to its end, so a later
+// syntax fault or breached limit is what gets reported.
+template <class T>
+void ReadList(JsonCursor& c, const char* name, std::vector<std::unique_ptr<T>>& list, std::size_t limit,
+              std::string& error) {
+  list.clear();  // a list given twice: the last one counts
+  c.OpenArray();
+  const Where where{nullptr, name, 0};
+  for (std::size_t index = 0; c.NextEntry(); ++index) {
+    if (!error.empty()) {
+      c.Skip();
+    } else if (index >= limit) {
+      c.Skip();
+      error = std::string(name) + " has more than " + std::to_string(limit) + " entries";
+    } else if (c.Peek() != JsonType::Object) {
+      c.Skip();
+      error = Where{&where, {}, index}.Text() + " must be an object";
+    } else {
+      auto record = std::make_unique<T>();
+      ReadRecord(c, TableOf<T>(), record.get(), Where{&where, {}, index}, error);
+      if (error.empty()) list.push_back(std::move(record));
+    }
+  }
+}
+
+// A value as a Json value, for the small parts of the document that are read
+// from one (kind, version, header, settings, legend, restDays). A member
+// given twice keeps its first place and its last value, as nlohmann builds it.
+Json BuildJson(JsonCursor& c) {
+  switch (c.Peek()) {
+    case JsonType::Object: {
+      Json object = Json::object();
+      // The members go straight into the object's list: its own insertion
+      // searches the members one by one, which would make an object of
+      // many members cost the square of their number. Keys given before
+      // are found through an index once there are more than a few.
+      auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+      std::unordered_map<std::string, std::size_t> index;
+      c.OpenObject();
+      std::string_view key;
+      while (c.NextKey(key)) {
+        std::string name(key);
+        Json value = BuildJson(c);
+        std::size_t at = members.size();
+        if (index.empty()) {
+          for (std::size_t i = 0; i < members.size(); ++i)
+            if (members[i].first == name) at = i;
+        } else if (auto it = index.find(name); it != index.end()) {
+          at = it->second;
+        }
+        if (at < members.size()) {
+          members[at].second = std::move(value);
+          continue;
+        }
+        if (members.size() == 16)
+          for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
+        if (!index.empty()) index.emplace(name, members.size());
+        members.emplace_back(std::move(name), std::move(value));
+      }
+      return object;
+    }
+    case JsonType::Array: {
+      Json array = Json::array();
+      c.OpenArray();
+      while (c.NextEntry()) array.push_back(BuildJson(c));
+      return array;
+    }
+    case JsonType::String:
+      return Json(std::string(c.ReadString()));
+    case JsonType::Number: {
+      const JsonNumber n = c.ReadNumber();
+      if (n.kind == JsonNumber::Unsigned) return Json(n.u);
+      if (n.kind == JsonNumber::Integer) return Json(n.i);
+      return Json(n.f);
+    }
+    case JsonType::True:
+    case JsonType::False:
+      return Json(c.ReadBool());
+    case JsonType::Null:
+      c.ReadNull();
+      return Json();
+  }
+  return Json();
+}
+
+// The message for a text that is not JSON, with nlohmann's line, column and
+// words for the fault.
+std::string SyntaxMessage(const std::string& text, std::size_t offset) {
+  try {
+    LimitCounter counter;
+    Json::sax_parse(text, &counter);
+  } catch (const JsonLimitExceeded& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("not a JSON document (") + e.what() + ")";
+  }
+  return "not a JSON document (fault at byte " + std::to_string(offset + 1) + ")";
+}
 
 }  // namespace
 
@@ -715,61 +936,68 @@ bool PlanFromJson(const std::string& text, TPlan& plan, std::string& error, Json
   // Everything goes into a fresh plan first, so a bad document changes nothing.
   TPlan fresh;
   fresh.Settings = DefaultSettings();
-  // The lists of records, read entry by entry as the document is parsed.
-  auto entry = [&fresh](const std::string& list, std::size_t i, const Json& e) {
-    if (list == "works")
-      ReadListEntry(e, i, "works", fresh.Works, 65535);
-    else if (list == "nodes")
-      ReadListEntry(e, i, "nodes", fresh.Nodes, 65535);
-    else if (list == "noteCells")
-      ReadListEntry(e, i, "noteCells", fresh.NoteCells, 65535);
-    else if (list == "resCharts")
-      ReadListEntry(e, i, "resCharts", fresh.ResCharts, 255);
-    else if (list == "sections")
-      ReadListEntry(e, i, "sections", fresh.Sections, 65535);
-    else
-      ReadListEntry(e, i, "outline", fresh.Outline, 65535);
-  };
-  auto begin = [&fresh](const std::string& list) {
-    if (list == "works")
-      fresh.Works.clear();
-    else if (list == "nodes")
-      fresh.Nodes.clear();
-    else if (list == "noteCells")
-      fresh.NoteCells.clear();
-    else if (list == "resCharts")
-      fresh.ResCharts.clear();
-    else if (list == "sections")
-      fresh.Sections.clear();
-    else
-      fresh.Outline.clear();
-  };
   const std::vector<std::string> lists{"noteCells", "resCharts", "works", "nodes", "sections", "outline"};
-  Json doc;
+  // The top-level values read as Json values, and for each list given
+  // whether it was a list (the last one given counts).
+  Json doc = Json::object();
+  // The first fault of an entry of a list; reported only when the whole text
+  // is JSON within the limits.
+  std::string entryError;
   try {
-    LimitCounter counter;
-    Json::sax_parse(text, &counter);
-    StreamingBuilder builder(lists, entry, begin);
-    Json::sax_parse(text, &builder);
-    doc = std::move(builder.Document());
-  } catch (const JsonLimitExceeded& e) {
+    JsonCursor c(text, JsonLimits{kJsonMaxDepth, kJsonMaxEntries, kJsonMaxValues});
+    if (c.Peek() != JsonType::Object) {
+      c.Skip();
+      c.Finish();
+      error = "the JSON document must be an object";
+      return false;
+    }
+    c.OpenObject();
+    std::string_view key;
+    while (c.NextKey(key)) {
+      if (!entryError.empty()) {
+        c.Skip();
+      } else if (std::find(lists.begin(), lists.end(), key) != lists.end()) {
+        const std::string name(key);
+        if (c.Peek() != JsonType::Array) {
+          c.Skip();
+          doc[name] = nullptr;  // not a list: refused below
+        } else {
+          doc[name] = Json::array();
+          if (name == "works")
+            ReadList(c, "works", fresh.Works, 65535, entryError);
+          else if (name == "nodes")
+            ReadList(c, "nodes", fresh.Nodes, 65535, entryError);
+          else if (name == "noteCells")
+            ReadList(c, "noteCells", fresh.NoteCells, 65535, entryError);
+          else if (name == "resCharts")
+            ReadList(c, "resCharts", fresh.ResCharts, 255, entryError);
+          else if (name == "sections")
+            ReadList(c, "sections", fresh.Sections, 65535, entryError);
+          else
+            ReadList(c, "outline", fresh.Outline, 65535, entryError);
+        }
+      } else if (key == "kind" || key == "version" || key == "header" || key == "settings" ||
+                 key == "legend" || key == "restDays") {
+        const std::string name(key);
+        Json value = BuildJson(c);
+        doc[name] = std::move(value);
+      } else {
+        c.Skip();  // not part of a plan: checked, counted, not kept
+      }
+    }
+    c.Finish();
+  } catch (const JsonLimitError& e) {
     error = e.what();
     return false;
-  } catch (const nlohmann::json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-    std::string what = e.what();
-    auto at = what.find("] ");
-    error = "not a JSON document (" + (at == std::string::npos ? what : what.substr(at + 2)) + ")";
+  } catch (const JsonSyntaxError& e) {
+    error = SyntaxMessage(text, e.offset);
     return false;
   } catch (const std::bad_alloc&) {
     error = "the JSON document is too large for the memory available";
     return false;
-  } catch (const std::exception& e) {  // an entry of a list that is not right
-    error = e.what();
-    return false;
   }
-  if (!doc.is_object()) {
-    error = "the JSON document must be an object";
+  if (!entryError.empty()) {
+    error = entryError;
     return false;
   }
   try {
