@@ -2,9 +2,11 @@
 // that follow from it.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "schedule/daypaths.h"
 #include "schedule/schedule.h"
 #include "schedule/spreadparse.h"
 #include "schedule/steps.h"
@@ -123,147 +125,10 @@ std::string BuildSpreadList(TPlan& plan) {
   };
   auto has = [&](const TNodeRec* q) { return present.count((uint64_t(q->NodeTime) << 16) | q->NodeID) != 0; };
 
-  // The same-day path test (PathExistsIndexed, answer for answer) with its
-  // marks in arrays by node ID: every node the search meets is byId of some
-  // ID. A search from a node that cannot reach a loop never meets a node on
-  // its own path, so its answers do not depend on the way it came: they are
-  // kept for every search towards the same node (the shared mark). Searches
-  // from nodes that can reach a loop start afresh each time (and may use
-  // the shared answers, which lie beyond any loop).
-  std::vector<char> reachesLoop(65536, 0);
-  {
-    std::vector<uint16_t> stack;
-    std::vector<char> onLoop(65536, 0);
-    for (uint16_t id : FindLoopWorks(plan)) onLoop[id] = 1;
-    for (const auto& w : plan.Works)
-      if (onLoop[w->WorkID])
-        for (uint16_t x : {w->StartNode, w->EndNode})
-          if (!reachesLoop[x]) {
-            reachesLoop[x] = 1;
-            stack.push_back(x);
-          }
-    while (!stack.empty()) {
-      const uint16_t x = stack.back();
-      stack.pop_back();
-      if (!byId[x]) continue;
-      for (const Twork* w : byId[x]->InWorks)
-        if (!reachesLoop[w->StartNode]) {
-          reachesLoop[w->StartNode] = 1;
-          stack.push_back(w->StartNode);
-        }
-    }
-  }
-  // The out-works of every node the searches can step onto (byId of some
-  // ID), in list order, as flat arrays: the searches in a day with a loop
-  // enter hundreds of nodes each, and reading days and IDs from one array
-  // instead of from every work keeps them fast. Built on the first search
-  // (most lists need none: the computation builds one after every change).
-  struct Edge {
-    int32_t endTime;
-    int32_t endIdx;  // -1: the end node is missing
-    uint16_t endId;
-  };
-  std::vector<int32_t> idxOf;
-  std::vector<uint32_t> firstEdge;
-  std::vector<Edge> edges;
-  std::vector<uint32_t> memoStamp, pathStamp;
-  std::vector<char> memoValue, loopIdx;
-  auto buildEdges = [&] {
-    idxOf.assign(65536, -1);
-    for (int i = 0; i < count; ++i)
-      if (byId[nodes[i]->NodeID] == nodes[i].get()) idxOf[nodes[i]->NodeID] = i;
-    firstEdge.assign(count + 1, 0);
-    for (int i = 0; i < count; ++i) {
-      firstEdge[i] = static_cast<uint32_t>(edges.size());
-      if (idxOf[nodes[i]->NodeID] != i) continue;
-      for (const Twork* w : nodes[i]->OutWorks)
-        edges.push_back({int(w->EndNodeTime), idxOf[w->EndNode], w->EndNode});
-    }
-    firstEdge[count] = static_cast<uint32_t>(edges.size());
-    memoStamp.assign(count, 0);
-    pathStamp.assign(count, 0);
-    memoValue.assign(count, 0);
-    loopIdx.assign(count, 0);
-    for (int i = 0; i < count; ++i) loopIdx[i] = reachesLoop[nodes[i]->NodeID];
-  };
-  uint32_t counter = 0, epoch = 0, shared = 0;
-  struct Frame {
-    int32_t idx;
-    uint32_t next, end;
-    bool result;
-  };
-  std::vector<Frame> frames;
-  auto pathExists = [&](const TNodeRec* from, const TNodeRec* target, int bound) {
-    if (!from) return false;
-    const uint16_t targetId = target->NodeID;
-    if (from->NodeID == targetId) return true;
-    if (idxOf.empty()) buildEdges();
-    // A node is looked at when the search steps onto it: the target, a
-    // known answer or a node on the path answer at once; any other node is
-    // pushed and searched on.
-    auto known = [&](int32_t x, uint16_t id, bool& value) {
-      if (x < 0) {
-        value = false;
-        return true;
-      }
-      if (id == targetId) {
-        value = true;
-        return true;
-      }
-      if (memoStamp[x] == epoch || memoStamp[x] == shared) {
-        value = memoValue[x] != 0;
-        return true;
-      }
-      if (pathStamp[x] == epoch) {
-        value = false;
-        return true;
-      }
-      return false;
-    };
-    bool answer = false;
-    frames.clear();
-    {
-      const int32_t x = idxOf[from->NodeID];
-      if (known(x, from->NodeID, answer)) return answer;
-      pathStamp[x] = epoch;
-      frames.push_back({x, firstEdge[x], firstEdge[x + 1], false});
-    }
-    while (!frames.empty()) {
-      Frame& top = frames.back();
-      bool r;
-      if (top.next >= top.end) {
-        r = top.result;
-      } else {
-        const Edge& e = edges[top.next++];
-        if (e.endTime > bound) {
-          r = false;
-        } else if (e.endId == targetId || top.result) {
-          r = true;
-        } else {
-          bool value;
-          if (known(e.endIdx, e.endId, value)) {
-            top.result = value;
-          } else {
-            pathStamp[e.endIdx] = epoch;
-            frames.push_back({e.endIdx, firstEdge[e.endIdx], firstEdge[e.endIdx + 1], false});
-          }
-          continue;
-        }
-      }
-      // The top node is decided: its answer is kept and handed to the node
-      // that stepped onto it.
-      const int32_t x = top.idx;
-      pathStamp[x] = 0;
-      memoStamp[x] = loopIdx[x] ? epoch : shared;
-      memoValue[x] = r ? 1 : 0;
-      frames.pop_back();
-      if (frames.empty())
-        answer = r;
-      else
-        frames.back().result = r;
-    }
-    return answer;
-  };
+  // The same-day path test (PathExistsIndexed, answer for answer), set up
+  // on the first same-day search (most lists need none: the computation
+  // builds one after every change).
+  std::unique_ptr<DayPaths> paths;
 
   // What a node can react to, so that most pairs are passed over at once:
   // the rows its works run over, a dummy among its in-works, and (by node
@@ -306,7 +171,7 @@ std::string BuildSpreadList(TPlan& plan) {
     const int tp = p->NodeTime;
     const int row = p->VertPos;
     for (int j : endsFrom[p->NodeID]) fromP[j] = i;
-    shared = ++counter;
+    bool aimed = false;
     auto visit = [&](int j) {
       if (j == i || milestoneOnly[j]) return;
       TNodeRec* q = nodes[j].get();
@@ -315,8 +180,12 @@ std::string BuildSpreadList(TPlan& plan) {
       // Nothing below can happen to q unless one of these holds.
       if (!(sameDay && dummyIn[j]) && (row < rowLo[j] || row > rowHi[j]) && fromP[j] != i) return;
       if (sameDay) {
-        epoch = reachesLoop[q->NodeID] ? ++counter : shared;
-        if (pathExists(byId[q->NodeID], p, tp)) return;
+        if (!paths) paths = std::make_unique<DayPaths>(nodes, byId);
+        if (!aimed) {
+          paths->Aim(p, tp);
+          aimed = true;
+        }
+        if (paths->From(q->NodeID)) return;
       }
 
       if (sameDay) {

@@ -1,9 +1,14 @@
 // The spread list and the spread offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "plantools.h"
 #include "reference/oracle.h"
+#include "schedule/daypaths.h"
 #include "schedule/schedule.h"
+#include "schedule/steps.h"
 
 namespace varuno {
 namespace {
@@ -81,6 +86,103 @@ TEST(ApplySpread, OffsetsFromEntries) {
       EXPECT_EQ(NodeById(plan, 4).SpreadOffset, c.offset4) << c.list;  // later nodes keep the shift
       EXPECT_EQ(NodeById(plan, 2).SpreadOffset, 0);
     }
+  }
+}
+
+// A small plan drawn at random: nodes on a few days (some sharing an ID),
+// works in every direction between them, to themselves and to IDs no node
+// has, many joining nodes of one day into loops; some end days disagree
+// with the end node, and rows spread the works over a few lines.
+TPlan& RandomDay(PlanBuilder& b, std::mt19937& rnd) {
+  auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  const int nodes = 1 + pick(8);
+  const int days = 1 + pick(3);
+  for (int k = 0; k < nodes; ++k) {
+    const uint16_t id = static_cast<uint16_t>(pick(6) == 0 ? 1 + pick(nodes) : k + 1);
+    b.Node(id, static_cast<uint16_t>(pick(days)), static_cast<uint16_t>(1 + pick(5)));
+  }
+  const int works = pick(3 * nodes + 2);
+  for (int k = 0; k < works; ++k) {
+    const uint16_t from = static_cast<uint16_t>(1 + pick(nodes + 1));
+    const uint16_t to = static_cast<uint16_t>(1 + pick(nodes + 1));
+    const int type = pick(4);
+    Twork& w = b.Work(static_cast<uint16_t>(k + 1), from, to, 0,
+                      type == 0                   ? kRealWork
+                      : type == 3 && pick(3) == 0 ? kMilestone
+                                                  : kDummyWork);
+    if (pick(8) == 0) w.EndNodeTime = static_cast<uint16_t>(pick(days + 1));
+    if (pick(3) == 0) w.VertPos = static_cast<uint16_t>(1 + pick(5));
+  }
+  return b.Done();
+}
+
+// Nodes and works of a drawn plan, to read a failure.
+std::string Describe(const TPlan& plan) {
+  std::string text = "day width " + std::to_string(plan.Settings.DayWidth) + "\n";
+  for (const auto& n : plan.Nodes)
+    text += "node " + std::to_string(n->NodeID) + " day " + std::to_string(n->NodeTime) + " row " +
+            std::to_string(n->VertPos) + "\n";
+  for (const auto& w : plan.Works)
+    text += "work " + std::to_string(w->WorkID) + " " + std::to_string(w->StartNode) + "->" +
+            std::to_string(w->EndNode) + " type " + std::to_string(w->WorkType) + " end day " +
+            std::to_string(w->EndNodeTime) + " rows " + std::to_string(w->VertPos) + "," +
+            std::to_string(w->VertPos1) + "," + std::to_string(w->VertPos2) + "\n";
+  return text;
+}
+
+// The fast same-day path test against the plain search, for every target,
+// several bounds and every start, asked in a random order and with targets
+// coming back (answers kept for one target must not leak into the next).
+TEST(DayPaths, AnswersAsThePlainSearch) {
+  std::mt19937 rnd(20261213);
+  int loopsTrue = 0, loopsFalse = 0;
+  for (int round = 0; round < 6000; ++round) {
+    PlanBuilder b;
+    TPlan& plan = RandomDay(b, rnd);
+    std::vector<const TNodeRec*> byId(65536, nullptr);
+    for (auto it = plan.Nodes.rbegin(); it != plan.Nodes.rend(); ++it) byId[(*it)->NodeID] = it->get();
+    const bool loop = !FindLoopWorks(plan).empty();
+    DayPaths paths(plan.Nodes, byId);
+    std::vector<uint16_t> starts;
+    for (const auto& n : plan.Nodes) starts.push_back(n->NodeID);
+    for (int aim = 0; aim < 3 * static_cast<int>(plan.Nodes.size()); ++aim) {
+      const TNodeRec* target = plan.Nodes[rnd() % plan.Nodes.size()].get();
+      const int bound = rnd() % 3 == 0 ? static_cast<int>(rnd() % 4) : target->NodeTime;
+      paths.Aim(target, bound);
+      std::shuffle(starts.begin(), starts.end(), rnd);
+      for (int pass = 0; pass < 2; ++pass)
+        for (uint16_t id : starts) {
+          const bool plain = PathExistsIndexed(byId, byId[id], bound, target);
+          ASSERT_EQ(paths.From(id), plain)
+              << "round " << round << " from " << id << " to " << target->NodeID << " bound " << bound;
+          if (loop) ++(plain ? loopsTrue : loopsFalse);
+        }
+    }
+  }
+  // The drawn plans do put both answers to the test on plans with loops.
+  EXPECT_GT(loopsTrue, 1000);
+  EXPECT_GT(loopsFalse, 1000);
+}
+
+// The whole list against the plain one on random plans of one to three days
+// with loops, dummies and rows, with the nodes in day order (as the
+// computation leaves them) or not, and for narrow and wide days.
+TEST(SpreadList, SameAsThePlainListOnRandomPlans) {
+  std::mt19937 rnd(1213);
+  for (int round = 0; round < 4000; ++round) {
+    PlanBuilder b;
+    TPlan& plan = RandomDay(b, rnd);
+    if (rnd() % 2 == 0)
+      std::stable_sort(plan.Nodes.begin(), plan.Nodes.end(),
+                       [](const auto& x, const auto& y) { return x->NodeTime < y->NodeTime; });
+    LinkPlan(plan);  // the first node of an ID may have changed
+    static const uint8_t kWidths[] = {3, 10, 24, 60};
+    plan.Settings.DayWidth = kWidths[rnd() % 4];
+    TPlan plain;
+    testing::CopyPlan(plan, plain);
+    LinkPlan(plain);
+    const std::string expected = oracle::BuildSpreadList(plain);
+    ASSERT_EQ(BuildSpreadList(plan), expected) << "round " << round << "\n" << Describe(plan);
   }
 }
 
