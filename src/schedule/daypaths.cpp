@@ -2,7 +2,6 @@
 #include "schedule/daypaths.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace varuno {
 
@@ -52,38 +51,35 @@ DayPaths::DayPaths(const std::vector<std::unique_ptr<TNodeRec>>& nodes,
         if (--ways[edgeFrom_[inEdges_[k]]] == 0) queue_.push_back(edgeFrom_[inEdges_[k]]);
     }
   }
-  for (int i = 0; i < count_; ++i)
-    dayStarts_.push_back({int32_t(nodes[i]->NodeTime), idxOf_[nodes[i]->NodeID]});
-  std::sort(dayStarts_.begin(), dayStarts_.end());
-  withinStamp_.assign(count_, 0);
   memoStamp_.assign(count_, 0);
   pathStamp_.assign(count_, 0);
   memoValue_.assign(count_, 0);
-  reachStamp_.assign(count_, 0);
-  usableBound_.assign(count_, INT_MIN);
-  leadCount_.assign(count_, 0);
-  usableCount_.assign(count_, 0);
+  nodeDay_.resize(count_);
+  for (int i = 0; i < count_; ++i) nodeDay_[i] = nodes[i]->NodeTime;
+  sameDay_ = std::make_unique<SameDayPaths>(firstEdge_, edges_, nodeDay_);
 }
 
 void DayPaths::Aim(const TNodeRec* target, int bound) {
   targetId_ = target->NodeID;
   bound_ = bound;
-  ++aim_;
+  aim_ = ++stamp_;
 }
 
 bool DayPaths::From(uint16_t startId) {
   if (startId == targetId_) return true;
   const int32_t x = idxOf_[startId];
   if (x < 0) return false;
-  if (!reachesLoop_[x]) return Walk(x);
-  Within(x);
-  if (gatheredAim_ != aim_) Gather();
-  return reachStamp_[x] == gather_;
+  if (!reachesLoop_[x]) return Walk(x, aim_);
+  const int32_t t = idxOf_[targetId_];
+  const int known = t >= 0 ? sameDay_->Answer(x, t, bound_) : -1;
+  if (known >= 0) return known == 1;
+  return Walk(x, ++stamp_);
 }
 
 // A walk from a node that cannot reach a loop never meets a node on its own
-// path again, so every node's answer holds for all walks towards the aim.
-bool DayPaths::Walk(int32_t start) {
+// path again, so every node's answer holds for all walks towards the aim;
+// so do the answers of such nodes met by a walk from a node that can.
+bool DayPaths::Walk(int32_t start, uint32_t epoch) {
   const uint32_t aim = aim_;
   auto known = [&](int32_t x, uint16_t id, bool& value) {
     if (x < 0) {
@@ -94,20 +90,20 @@ bool DayPaths::Walk(int32_t start) {
       value = true;
       return true;
     }
-    if (memoStamp_[x] == aim) {
+    if (memoStamp_[x] == aim || memoStamp_[x] == epoch) {
       value = memoValue_[x] != 0;
       return true;
     }
-    if (pathStamp_[x] == aim) {
+    if (pathStamp_[x] == epoch) {
       value = false;
       return true;
     }
     return false;
   };
-  if (memoStamp_[start] == aim) return memoValue_[start] != 0;
+  if (memoStamp_[start] == aim || memoStamp_[start] == epoch) return memoValue_[start] != 0;
   bool answer = false;
   frames_.clear();
-  pathStamp_[start] = aim;
+  pathStamp_[start] = epoch;
   frames_.push_back({start, firstEdge_[start], firstEdge_[start + 1], false});
   while (!frames_.empty()) {
     Frame& top = frames_.back();
@@ -125,7 +121,7 @@ bool DayPaths::Walk(int32_t start) {
         if (known(e.endIdx, e.endId, value)) {
           top.result = value;
         } else {
-          pathStamp_[e.endIdx] = aim;
+          pathStamp_[e.endIdx] = epoch;
           frames_.push_back({e.endIdx, firstEdge_[e.endIdx], firstEdge_[e.endIdx + 1], false});
         }
         continue;
@@ -135,7 +131,7 @@ bool DayPaths::Walk(int32_t start) {
     // that stepped onto it.
     const int32_t x = top.idx;
     pathStamp_[x] = 0;
-    memoStamp_[x] = aim;
+    memoStamp_[x] = reachesLoop_[x] ? epoch : aim;
     memoValue_[x] = r ? 1 : 0;
     frames_.pop_back();
     if (frames_.empty())
@@ -144,75 +140,6 @@ bool DayPaths::Walk(int32_t start) {
       frames_.back().result = r;
   }
   return answer;
-}
-
-void DayPaths::Usable(int32_t x, uint32_t& lead, uint32_t& usable) {
-  if (usableBound_[x] != bound_) {
-    const uint32_t first = firstEdge_[x], end = firstEdge_[x + 1];
-    uint32_t k = first;
-    while (k < end && edges_[k].endTime <= bound_) ++k;
-    usableCount_[x] = k - first;
-    leadCount_[x] = k - first - (k < end && k > first ? 1 : 0);
-    usableBound_[x] = bound_;
-  }
-  lead = leadCount_[x];
-  usable = usableCount_[x];
-}
-
-// Grows the nodes a search can step onto to those the start can step onto.
-void DayPaths::Within(int32_t start) {
-  std::size_t head = 0;
-  queue_.clear();
-  auto enter = [&](int32_t x) {
-    if (x < 0 || withinStamp_[x] == within_) return;
-    withinStamp_[x] = within_;
-    queue_.push_back(x);
-  };
-  if (within_ == 0 || withinBound_ != bound_) {
-    withinBound_ = bound_;
-    ++within_;
-    gatheredAim_ = 0;
-    auto day =
-        std::equal_range(dayStarts_.begin(), dayStarts_.end(), std::pair<int32_t, int32_t>{bound_, INT32_MIN},
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto it = day.first; it != day.second; ++it) enter(it->second);
-  }
-  if (withinStamp_[start] != within_) {
-    gatheredAim_ = 0;
-    enter(start);
-  }
-  for (; head < queue_.size(); ++head) {
-    const int32_t y = queue_[head];
-    uint32_t lead, usable;
-    Usable(y, lead, usable);
-    for (uint32_t k = firstEdge_[y]; k < firstEdge_[y] + usable; ++k) enter(edges_[k].endIdx);
-  }
-}
-
-// The nodes that reach the target: those with a usable work ending at it,
-// and backwards from them and the target along works that lead on.
-void DayPaths::Gather() {
-  gatheredAim_ = aim_;
-  ++gather_;
-  const int32_t t = idxOf_[targetId_];
-  if (t < 0) return;
-  queue_.clear();
-  reachStamp_[t] = gather_;
-  queue_.push_back(t);
-  for (std::size_t head = 0; head < queue_.size(); ++head) {
-    const int32_t y = queue_[head];
-    for (uint32_t k = firstIn_[y]; k < firstIn_[y + 1]; ++k) {
-      const uint32_t e = inEdges_[k];
-      const int32_t x = edgeFrom_[e];
-      if (reachStamp_[x] == gather_ || withinStamp_[x] != within_) continue;
-      uint32_t lead, usable;
-      Usable(x, lead, usable);
-      if (e - firstEdge_[x] < (y == t ? usable : lead)) {
-        reachStamp_[x] = gather_;
-        queue_.push_back(x);
-      }
-    }
-  }
 }
 
 }  // namespace varuno
