@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace varuno {
 
 // Converts `bytes` to UTF-8 in `out`. False when the bytes are neither valid
@@ -13,7 +15,5 @@ namespace varuno {
 bool DecodeTextFile(std::string_view bytes, std::string& out, std::string& error);
 // True when `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
-// Appends the UTF-8 bytes of one code point.
-void AppendUtf8(std::string& out, uint32_t cp);
 
 }  // namespace varuno
