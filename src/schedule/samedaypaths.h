@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace varuno {
@@ -49,27 +50,33 @@ class SameDayPaths {
   int Answer(int32_t from, int32_t target, int day);
 
  private:
-  void PrepareDay(int day);
-  void Reach(int32_t target);
+  // What one day's searches need, prepared the first time the day is the
+  // bound and kept: a list that goes back and forth between days must not
+  // prepare a day again for every target.
+  struct Day {
+    std::vector<int32_t> nodes;  // node places of the day, ascending
+    std::vector<char> eligible;  // by number within the day
+    // Reverse links of the day, in compressed rows by number within the
+    // day: the nodes whose looked-at works end at a node, and those whose
+    // works there count.
+    std::vector<uint32_t> lookedStart, countStart;
+    std::vector<int32_t> looked, counts;
+    // The strongly connected part of every node of the day along works that
+    // count: two nodes of one part reach each other.
+    std::vector<int32_t> part;
+  };
+  const Day& Prepared(int day);
+  void Prepare(Day& d, int day);
+  void Reach(const Day& d, int32_t target);
 
   const std::vector<uint32_t>& firstEdge_;
   const std::vector<PathEdge>& edges_;
   const std::vector<int32_t>& nodeDay_;
   std::vector<int32_t> byDay_;  // node places sorted by day, then place
-
-  // The prepared day.
-  bool prepared_ = false;
-  int day_ = 0;
-  std::vector<char> eligible_;  // by node place; 0 off the prepared day
-  std::vector<int32_t> dayNodes_;
-  std::vector<int32_t> local_;  // by node place: its number among the day's nodes
-  // Reverse links of the day, in compressed rows by node place: the nodes
-  // whose looked-at works end at a node, and those whose works there count.
-  std::vector<uint32_t> lookedStart_, countStart_;
-  std::vector<int32_t> looked_, counts_;
-  // The strongly connected part of every node of the day along works that
-  // count: two nodes of one part reach each other.
-  std::vector<int32_t> part_;
+  std::vector<int32_t> local_;  // by node place: its number among its day's nodes
+  std::unordered_map<int, Day> days_;
+  const Day* last_ = nullptr;
+  int lastDay_ = 0;
 
   // The nodes from which the last target can be reached.
   int32_t target_ = -1;

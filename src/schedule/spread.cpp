@@ -1,6 +1,7 @@
 // The spread list: which nodes the chart must draw apart, and the offsets
 // that follow from it.
 #include <algorithm>
+#include <type_traits>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -57,7 +58,7 @@ class ReactTree {
     dummy_[v] = 0;
     for (v /= 2; v >= 1; v /= 2) Pull(v);
   }
-  // Appends, in list order, the nodes of [a, b) whose row span holds `row`
+  // Appends, in order, the positions in [a, b) whose row span holds `row`
   // or (in [a, dayEnd)) that have a dummy ending at them.
   void Find(int a, int b, int dayEnd, int row, std::vector<int>& out) const {
     if (a < b) Find(1, 0, size_, a, b, dayEnd, row, out);
@@ -152,19 +153,34 @@ std::string BuildSpreadList(TPlan& plan) {
   }
   std::vector<int> fromP(count, -1);
 
-  // The nodes not yet marked, by place in the list, in a tree that knows
-  // for every stretch of the list the rows its nodes react to and whether a
-  // dummy ends at one of them: a node once marked is passed over by every
-  // later node, so it leaves the tree. Milestone-only nodes are never in it.
-  ReactTree tree(rowLo, rowHi, dummyIn, milestoneOnly);
-  std::vector<int> candidates;
-  // With the list in day order (as the computation leaves it) the close
-  // nodes are one stretch of the list.
+  // The nodes not yet marked, by position among the nodes by day, in a tree
+  // that knows for every stretch of them the rows its nodes react to and
+  // whether a dummy ends at one of them: a node once marked is passed over
+  // by every later node, so it leaves the tree. Milestone-only nodes are
+  // never in it. With the list in day order (as the computation leaves it)
+  // a node's position is its place in the list.
+  // Otherwise the nodes of a day are taken by the first row they react to,
+  // so that a stretch of them covers rows close together and the tree can
+  // pass over it (in a shuffled list the row spans of neighbours would
+  // cover every row between them).
   bool dayOrder = true;
   for (int i = 1; i < count && dayOrder; ++i)
     if (nodes[i]->NodeTime < nodes[i - 1]->NodeTime) dayOrder = false;
+  if (!dayOrder)
+    std::sort(byTime.begin(), byTime.end(), [&](int a, int b) {
+      if (nodes[a]->NodeTime != nodes[b]->NodeTime) return nodes[a]->NodeTime < nodes[b]->NodeTime;
+      return rowLo[a] != rowLo[b] ? rowLo[a] < rowLo[b] : a < b;
+    });
+  std::vector<int> posOf(count);
+  for (int k = 0; k < count; ++k) posOf[byTime[k]] = k;
+  auto byPosition = [&](const auto& values) {
+    std::remove_cvref_t<decltype(values)> out(count);
+    for (int k = 0; k < count; ++k) out[k] = values[byTime[k]];
+    return out;
+  };
+  ReactTree tree(byPosition(rowLo), byPosition(rowHi), byPosition(dummyIn), byPosition(milestoneOnly));
+  std::vector<int> candidates;
 
-  std::vector<int> near;
   for (int i = 0; i < count; ++i) {
     if (milestoneOnly[i]) continue;
     TNodeRec* p = nodes[i].get();
@@ -221,47 +237,42 @@ std::string BuildSpreadList(TPlan& plan) {
         }
       }
     };
-    if (dayOrder) {
-      const int lo =
-          static_cast<int>(std::lower_bound(byTime.begin(), byTime.end(), tp,
-                                            [&](int k, int t) { return int(nodes[k]->NodeTime) < t; }) -
-                           byTime.begin());
-      const int dayEnd =
-          static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp,
-                                            [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
-                           byTime.begin());
-      const int hi =
-          static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp + maxDelta,
-                                            [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
-                           byTime.begin());
-      // The unmarked nodes of [lo, hi) that can react to p, in list order:
-      // those found in the tree, merged with those p's works lead to.
-      candidates.clear();
-      tree.Find(lo, hi, dayEnd, row, candidates);
-      auto from = endsFrom[p->NodeID].begin(), fromEnd = endsFrom[p->NodeID].end();
-      std::size_t k = 0;
-      for (;;) {
-        while (from != fromEnd && (*from < lo || *from >= hi)) ++from;
-        int j;
-        if (k < candidates.size() && (from == fromEnd || candidates[k] <= *from)) {
-          j = candidates[k++];
-          if (from != fromEnd && *from == j) ++from;
-        } else if (from != fromEnd) {
-          j = *from++;
-        } else {
-          break;
-        }
-        visit(j);
-        if (nodes[j]->Visited) tree.Remove(j);
+    // The window of close days is one stretch of the nodes by day; the
+    // unmarked nodes in it that can react to p, found in the tree, merged
+    // with those p's works lead to, are visited in list order.
+    const int lo =
+        static_cast<int>(std::lower_bound(byTime.begin(), byTime.end(), tp,
+                                          [&](int k, int t) { return int(nodes[k]->NodeTime) < t; }) -
+                         byTime.begin());
+    const int dayEnd =
+        static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp,
+                                          [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
+                         byTime.begin());
+    const int hi =
+        static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp + maxDelta,
+                                          [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
+                         byTime.begin());
+    candidates.clear();
+    tree.Find(lo, hi, dayEnd, row, candidates);
+    if (!dayOrder) {
+      for (int& c : candidates) c = byTime[c];
+      std::sort(candidates.begin(), candidates.end());
+    }
+    auto from = endsFrom[p->NodeID].begin(), fromEnd = endsFrom[p->NodeID].end();
+    std::size_t k = 0;
+    for (;;) {
+      while (from != fromEnd && (posOf[*from] < lo || posOf[*from] >= hi)) ++from;
+      int j;
+      if (k < candidates.size() && (from == fromEnd || candidates[k] <= *from)) {
+        j = candidates[k++];
+        if (from != fromEnd && *from == j) ++from;
+      } else if (from != fromEnd) {
+        j = *from++;
+      } else {
+        break;
       }
-    } else {
-      auto lo = std::lower_bound(byTime.begin(), byTime.end(), tp,
-                                 [&](int k, int t) { return int(nodes[k]->NodeTime) < t; });
-      auto hi = std::upper_bound(lo, byTime.end(), tp + maxDelta,
-                                 [&](int t, int k) { return t < int(nodes[k]->NodeTime); });
-      near.assign(lo, hi);
-      std::sort(near.begin(), near.end());
-      for (int j : near) visit(j);
+      visit(j);
+      if (nodes[j]->Visited) tree.Remove(posOf[j]);
     }
   }
   return list;

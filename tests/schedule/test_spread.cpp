@@ -7,6 +7,7 @@
 #include "plantools.h"
 #include "reference/oracle.h"
 #include "schedule/daypaths.h"
+#include "schedule/generate.h"
 #include "schedule/schedule.h"
 #include "schedule/steps.h"
 
@@ -184,6 +185,29 @@ TEST(SpreadList, SameAsThePlainListOnRandomPlans) {
     const std::string expected = oracle::BuildSpreadList(plain);
     ASSERT_EQ(BuildSpreadList(plan), expected) << "round " << round << "\n" << Describe(plan);
   }
+}
+
+// Plans read from another writer need not hold their nodes in day order:
+// computed plans of every shape with the node list shuffled (and, for the
+// first half, within each day only) give the plain list.
+TEST(SpreadList, SameAsThePlainListOnShuffledPlansOfEveryShape) {
+  std::mt19937 rnd(77);
+  for (std::size_t shape = 0; shape < PlanShapeNames().size(); ++shape)
+    for (bool withinDays : {true, false}) {
+      TPlan plan;
+      GeneratePlan(plan, 300, static_cast<int>(shape) + 5, static_cast<PlanShape>(shape));
+      ComputeSchedule(plan);
+      std::shuffle(plan.Nodes.begin(), plan.Nodes.end(), rnd);
+      if (withinDays)
+        std::stable_sort(plan.Nodes.begin(), plan.Nodes.end(),
+                         [](const auto& x, const auto& y) { return x->NodeTime < y->NodeTime; });
+      LinkPlan(plan);
+      TPlan plain;
+      testing::CopyPlan(plan, plain);
+      LinkPlan(plain);
+      EXPECT_EQ(BuildSpreadList(plan), oracle::BuildSpreadList(plain))
+          << PlanShapeNames()[shape] << (withinDays ? ", shuffled within days" : ", shuffled");
+    }
 }
 
 }  // namespace
