@@ -1,6 +1,8 @@
 // links: varuno_schedule
-// The spread list alone (BuildSpreadList) on computed plans of every
-// generated shape at 1,000, 10,000 and 50,000 works (a chain at 25,000).
+// The spread list alone (BuildSpreadList), and the offsets it gives
+// (ApplySpread), on computed plans of every generated shape at 1,000,
+// 10,000 and 50,000 works (a chain at 25,000; the rest-day plan of 50,000
+// works is left out: computing it takes more than ten minutes).
 // The loop shape holds 2,000 nodes on one day joined into a loop, the
 // dummies shape such days without the loop.
 #include <benchmark/benchmark.h>
@@ -37,11 +39,26 @@ void Shapes(benchmark::internal::Benchmark* b) {
   for (int shape = 0; shape < static_cast<int>(PlanShapeNames().size()); ++shape)
     for (int works : {1000, 10000, 50000}) {
       if (shape == static_cast<int>(PlanShape::Chain) && works == 50000) works = 25000;
+      if (shape == static_cast<int>(PlanShape::RestDays) && works == 50000) continue;
       b->Args({shape, works});
     }
 }
 
 BENCHMARK(SpreadList)->Apply(Shapes)->Unit(benchmark::kMillisecond)->MinTime(0.1);
+
+// Offsets from the list the computation wrote (a day's kind-2 entries are
+// ordered by which node reaches which).
+void ApplyList(benchmark::State& state) {
+  TPlan plan;
+  GeneratePlan(plan, static_cast<int>(state.range(1)), 2024, static_cast<PlanShape>(state.range(0)));
+  ComputeSchedule(plan);
+  for (auto _ : state) {
+    ApplySpread(plan, plan.SpreadList);
+    benchmark::DoNotOptimize(plan.Nodes.back()->SpreadOffset);
+  }
+  state.SetLabel(PlanShapeNames()[state.range(0)]);
+}
+BENCHMARK(ApplyList)->Apply(Shapes)->Unit(benchmark::kMillisecond)->MinTime(0.1);
 
 // A generated plan with one more work from its last node back to its first:
 // every node can then reach a loop, while the days before a node stay out

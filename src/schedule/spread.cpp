@@ -322,23 +322,72 @@ void ApplySpread(TPlan& plan, const std::string& list) {
     if (TNodeRec* x = find(e.id)) namedDays[x].push_back(dayIndex(e.time));
     own[{e.time, e.id}].push_back(k);
   }
-  // Kind-2 entries of a day, in list order, sorted so that an entry moves
-  // behind its neighbour whenever its node reaches the neighbour's node.
-  std::map<long long, std::vector<int>> kind2Order;
-  auto orderOfDay = [&](long long t) -> const std::vector<int>& {
-    auto it = kind2Order.find(t);
-    if (it != kind2Order.end()) return it->second;
-    std::vector<int> v;
-    for (std::size_t k = 0; k < entries.size(); ++k)
-      if (entries[k].time == t && entries[k].kind == 2) v.push_back(static_cast<int>(k));
+  // Kind-2 entries of each day, in list order.
+  std::map<long long, std::vector<int>> kind2ByDay;
+  for (std::size_t k = 0; k < entries.size(); ++k)
+    if (entries[k].kind == 2) kind2ByDay[entries[k].time].push_back(static_cast<int>(k));
+  // The same-day path test, set up for the first day with two such entries.
+  std::vector<const TNodeRec*> pathIds;
+  std::unique_ptr<DayPaths> paths;
+  // Whether node a reaches node b: Reachable(a, b), which is the path test
+  // towards b within b's day.
+  auto reaches = [&](const TNodeRec* a, const TNodeRec* b, bool aimed) {
+    if (!paths) {
+      pathIds.assign(65536, nullptr);
+      for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) pathIds[(*it)->NodeID] = it->get();
+      paths = std::make_unique<DayPaths>(nodes, pathIds);
+    }
+    if (!aimed) paths->Aim(b, b->NodeTime);
+    return paths->From(a->NodeID);
+  };
+  // A day's kind-2 entries sorted so that an entry moves behind its
+  // neighbour whenever its node reaches the neighbour's node (a bubble sort,
+  // pass after pass). Which node reaches which is asked once per pair, all
+  // searches towards one node together; `rankOf` is an entry's place
+  // counted from the end of its day's order.
+  std::vector<int> rankOf(entries.size(), 0);
+  std::unordered_set<long long> ordered;
+  auto orderDay = [&](long long t) {
+    if (!ordered.insert(t).second) return;
+    const std::vector<int>& v = kind2ByDay[t];
     const int m = static_cast<int>(v.size());
-    for (int bound = m - 1; bound >= 0; --bound)
-      for (int i = 0; i < bound; ++i) {
-        TNodeRec* a = find(entries[v[i]].id);
-        TNodeRec* b = find(entries[v[i + 1]].id);
-        if (a && b && Reachable(a, b)) std::swap(v[i], v[i + 1]);
+    // The entries by their place in the day's list (their slot), and the
+    // node each names.
+    std::vector<const TNodeRec*> named(m);
+    for (int i = 0; i < m; ++i) named[i] = find(entries[v[i]].id);
+    // Bit a of row b: the node of slot a reaches the node of slot b,
+    // filled a row (one b) at a time when first asked; days with more
+    // entries than fit ask pair by pair.
+    const bool table = m <= 16384;
+    const std::size_t words = (static_cast<std::size_t>(m) + 63) / 64;
+    std::vector<uint64_t> reach(table ? words * m : 0);
+    std::vector<char> rowDone(table ? m : 0, 0);
+    auto pairReaches = [&](int sa, int sb) {
+      const TNodeRec* a = named[sa];
+      const TNodeRec* b = named[sb];
+      if (!a || !b) return false;
+      if (!table) return reaches(a, b, false);
+      if (!rowDone[sb]) {
+        rowDone[sb] = 1;
+        bool aimed = false;
+        for (int x = 0; x < m; ++x)
+          if (named[x]) {
+            if (reaches(named[x], b, aimed)) reach[sb * words + x / 64] |= uint64_t(1) << (x % 64);
+            aimed = true;
+          }
       }
-    return kind2Order.emplace(t, std::move(v)).first->second;
+      return (reach[sb * words + sa / 64] >> (sa % 64) & 1) != 0;
+    };
+    std::vector<int> order(m);
+    for (int i = 0; i < m; ++i) order[i] = i;
+    for (int bound = m - 1; bound >= 0; --bound)
+      for (int i = 0; i < bound; ++i)
+        if (pairReaches(order[i], order[i + 1])) std::swap(order[i], order[i + 1]);
+    // A node named by several entries of the day takes the place of the
+    // last of them for each.
+    std::unordered_map<long long, int> lastPlace;
+    for (int i = 0; i < m; ++i) lastPlace[entries[v[order[i]]].id] = i;
+    for (int i = 0; i < m; ++i) rankOf[v[order[i]]] = m - lastPlace[entries[v[order[i]]].id];
   };
 
   for (auto& np : nodes) {
@@ -356,10 +405,8 @@ void ApplySpread(TPlan& plan, const std::string& list) {
               m = std::max(m, w->StartNodeRef->SpreadOffset);
           offset = m + static_cast<int32_t>(e.steps * 10);
         } else if (e.kind == 2) {
-          const auto& order = orderOfDay(e.time);
-          auto pos = std::find(order.begin(), order.end(), k);
-          const int r = static_cast<int>(order.end() - pos);
-          offset += static_cast<int32_t>(e.steps * 10 * r);
+          orderDay(e.time);
+          offset += static_cast<int32_t>(e.steps * 10 * rankOf[k]);
         }
       }
     }

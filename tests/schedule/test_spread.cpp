@@ -187,6 +187,43 @@ TEST(SpreadList, SameAsThePlainListOnRandomPlans) {
   }
 }
 
+// The offsets of lists as the program writes them and of lists written by
+// hand or by another program (entries of nodes that are missing, named
+// twice, or listed under another day, in any order), on random plans with
+// loops.
+TEST(ApplySpread, SameAsThePlainOffsetsOnRandomLists) {
+  std::mt19937 rnd(4242);
+  auto pick = [&](int n) { return static_cast<int>(rnd() % n); };
+  int kind2 = 0;
+  for (int round = 0; round < 3000; ++round) {
+    PlanBuilder b;
+    TPlan& plan = RandomDay(b, rnd);
+    std::string list;
+    if (round % 2 == 0) {
+      list = BuildSpreadList(plan);
+    } else {
+      for (int k = pick(3 * static_cast<int>(plan.Nodes.size()) + 1); k > 0; --k) {
+        const TNodeRec* n = plan.Nodes[pick(static_cast<int>(plan.Nodes.size()))].get();
+        const int id = pick(10) == 0 ? 90 + pick(3) : n->NodeID;
+        const int day = pick(6) == 0 ? pick(4) : n->NodeTime;
+        list += "#" + std::to_string(day) + "#" + std::to_string(pick(2) ? 3 : 5) + "*" + std::to_string(id) +
+                "$" + std::to_string(1 + pick(2));
+      }
+    }
+    for (std::size_t p = list.find("$2"); p != std::string::npos; p = list.find("$2", p + 1)) ++kind2;
+    TPlan plain;
+    testing::CopyPlan(plan, plain);
+    LinkPlan(plain);
+    ApplySpread(plan, list);
+    oracle::ApplySpread(plain, list);
+    for (std::size_t i = 0; i < plan.Nodes.size(); ++i)
+      ASSERT_EQ(plan.Nodes[i]->SpreadOffset, plain.Nodes[i]->SpreadOffset)
+          << "round " << round << ", node " << plan.Nodes[i]->NodeID << ", list " << list << "\n"
+          << Describe(plan);
+  }
+  EXPECT_GT(kind2, 3000);  // the order of a day's entries is put to the test
+}
+
 // Plans read from another writer need not hold their nodes in day order:
 // computed plans of every shape with the node list shuffled (and, for the
 // first half, within each day only) give the plain list.
