@@ -1,9 +1,9 @@
 // The spread list: which nodes the chart must draw apart, and the offsets
 // that follow from it.
 #include <algorithm>
-#include <type_traits>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 

@@ -76,7 +76,9 @@ void ExpectSameValue(const Json& mine, const Json& theirs) {
     ASSERT_EQ(mine.size(), theirs.size());
     auto m = mine.begin();
     for (auto t = theirs.begin(); t != theirs.end(); ++t, ++m) {
-      if (theirs.is_object()) EXPECT_EQ(m.key(), t.key());
+      if (theirs.is_object()) {
+        EXPECT_EQ(m.key(), t.key());
+      }
       ExpectSameValue(*m, *t);
     }
   } else {
@@ -236,7 +238,8 @@ TEST(JsonRead, NotJsonIsRefusedWithLineAndColumn) {
     SCOPED_TRACE(c.json);
     std::string theirs;
     try {
-      (void)Json::parse(c.json);
+      const Json parsed = Json::parse(c.json);
+      ADD_FAILURE() << "parsed: " << parsed.dump();
     } catch (const Json::exception& e) {
       theirs = e.what();
       theirs = theirs.substr(theirs.find("] ") + 2);
