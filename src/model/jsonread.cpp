@@ -110,11 +110,14 @@ void JsonCursor::OpenArray() {
   Open();
 }
 
-bool JsonCursor::NextKey(std::string_view& key) {
+// Steps to the next member of the open object or list: false (and the level
+// left) at `close`, else past the comma that must part it from the one
+// before, onto the member's first character.
+bool JsonCursor::NextMember(char close) {
   Level& level = levels_[depth_ - 1];
   SkipSpace();
   if (p_ == end_) Fail();
-  if (*p_ == '}') {
+  if (*p_ == close) {
     ++p_;
     Close();
     return false;
@@ -126,6 +129,11 @@ bool JsonCursor::NextKey(std::string_view& key) {
     if (p_ == end_) Fail();
   }
   level.first = false;
+  return true;
+}
+
+bool JsonCursor::NextKey(std::string_view& key) {
+  if (!NextMember('}')) return false;
   if (*p_ != '"') Fail();
   key = LexString();
   SkipSpace();
@@ -136,22 +144,7 @@ bool JsonCursor::NextKey(std::string_view& key) {
   return true;
 }
 
-bool JsonCursor::NextEntry() {
-  Level& level = levels_[depth_ - 1];
-  SkipSpace();
-  if (p_ == end_) Fail();
-  if (*p_ == ']') {
-    ++p_;
-    Close();
-    return false;
-  }
-  if (!level.first) {
-    if (*p_ != ',') Fail();
-    ++p_;
-  }
-  level.first = false;
-  return true;
-}
+bool JsonCursor::NextEntry() { return NextMember(']'); }
 
 // One UTF-8 sequence of two to four bytes, as RFC 3629 allows it (no
 // overlong forms, no surrogates, nothing past U+10FFFF).

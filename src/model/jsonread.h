@@ -97,6 +97,7 @@ class JsonCursor {
   void Count();
   void Open();
   void Close();
+  bool NextMember(char close);
   std::string Where() const;
 
   const char* begin_;

@@ -13,42 +13,44 @@ DayPaths::DayPaths(const std::vector<std::unique_ptr<TNodeRec>>& nodes,
   for (int i = 0; i < count_; ++i)
     if (byId[nodes[i]->NodeID] == nodes[i].get()) idxOf_[nodes[i]->NodeID] = i;
   firstEdge_.assign(count_ + 1, 0);
+  std::vector<int32_t> edgeFrom;
   for (int i = 0; i < count_; ++i) {
     firstEdge_[i] = static_cast<uint32_t>(edges_.size());
     if (idxOf_[nodes[i]->NodeID] != i) continue;
     for (const Twork* w : nodes[i]->OutWorks) {
       edges_.push_back({int(w->EndNodeTime), idxOf_[w->EndNode], w->EndNode});
-      edgeFrom_.push_back(i);
+      edgeFrom.push_back(i);
     }
   }
   firstEdge_[count_] = static_cast<uint32_t>(edges_.size());
   // The same works by end node.
-  firstIn_.assign(count_ + 1, 0);
+  std::vector<uint32_t> firstIn(count_ + 1, 0);
   for (const Edge& e : edges_)
-    if (e.endIdx >= 0) ++firstIn_[e.endIdx + 1];
-  for (int i = 0; i < count_; ++i) firstIn_[i + 1] += firstIn_[i];
-  inEdges_.resize(firstIn_[count_]);
+    if (e.endIdx >= 0) ++firstIn[e.endIdx + 1];
+  for (int i = 0; i < count_; ++i) firstIn[i + 1] += firstIn[i];
+  std::vector<uint32_t> inEdges(firstIn[count_]);  // edge numbers, by end node
   {
-    std::vector<uint32_t> fill(firstIn_.begin(), firstIn_.end() - 1);
+    std::vector<uint32_t> fill(firstIn.begin(), firstIn.end() - 1);
     for (uint32_t k = 0; k < edges_.size(); ++k)
-      if (edges_[k].endIdx >= 0) inEdges_[fill[edges_[k].endIdx]++] = k;
+      if (edges_[k].endIdx >= 0) inEdges[fill[edges_[k].endIdx]++] = k;
   }
   // The nodes that can reach a loop are those left when nodes without a way
   // on are taken away one after another (a work to itself is a loop).
   reachesLoop_.assign(count_, 1);
   {
     std::vector<uint32_t> ways(count_, 0);
+    std::vector<int32_t> queue;
     for (int i = 0; i < count_; ++i)
       for (uint32_t k = firstEdge_[i]; k < firstEdge_[i + 1]; ++k)
         if (edges_[k].endIdx >= 0) ++ways[i];
     for (int i = 0; i < count_; ++i)
-      if (ways[i] == 0) queue_.push_back(i);
-    while (!queue_.empty()) {
-      const int32_t y = queue_.back();
-      queue_.pop_back();
+      if (ways[i] == 0) queue.push_back(i);
+    while (!queue.empty()) {
+      const int32_t y = queue.back();
+      queue.pop_back();
       reachesLoop_[y] = 0;
-      for (uint32_t k = firstIn_[y]; k < firstIn_[y + 1]; ++k)
-        if (--ways[edgeFrom_[inEdges_[k]]] == 0) queue_.push_back(edgeFrom_[inEdges_[k]]);
+      for (uint32_t k = firstIn[y]; k < firstIn[y + 1]; ++k)
+        if (--ways[edgeFrom[inEdges[k]]] == 0) queue.push_back(edgeFrom[inEdges[k]]);
     }
   }
   memoStamp_.assign(count_, 0);
@@ -56,7 +58,6 @@ DayPaths::DayPaths(const std::vector<std::unique_ptr<TNodeRec>>& nodes,
   memoValue_.assign(count_, 0);
   nodeDay_.resize(count_);
   for (int i = 0; i < count_; ++i) nodeDay_[i] = nodes[i]->NodeTime;
-  sameDay_ = std::make_unique<SameDayPaths>(firstEdge_, edges_, nodeDay_);
 }
 
 void DayPaths::Aim(const TNodeRec* target, int bound) {
@@ -71,6 +72,9 @@ bool DayPaths::From(uint16_t startId) {
   if (x < 0) return false;
   if (!reachesLoop_[x]) return Walk(x, aim_);
   const int32_t t = idxOf_[targetId_];
+  // Set up on the first search from a node that can reach a loop (most
+  // plans have none).
+  if (!sameDay_) sameDay_ = std::make_unique<SameDayPaths>(firstEdge_, edges_, nodeDay_);
   const int known = t >= 0 ? sameDay_->Answer(x, t, bound_) : -1;
   if (known >= 0) return known == 1;
   return Walk(x, ++stamp_);

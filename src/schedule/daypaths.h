@@ -49,9 +49,6 @@ class DayPaths {
   std::vector<int32_t> idxOf_;
   std::vector<uint32_t> firstEdge_;
   std::vector<Edge> edges_;
-  std::vector<uint32_t> firstIn_;
-  std::vector<uint32_t> inEdges_;  // edge numbers, by end node
-  std::vector<int32_t> edgeFrom_;
   std::vector<char> reachesLoop_;
 
   uint16_t targetId_ = 0;
@@ -61,7 +58,6 @@ class DayPaths {
   std::vector<uint32_t> memoStamp_, pathStamp_;
   std::vector<char> memoValue_;
   std::vector<Frame> frames_;
-  std::vector<int32_t> queue_;
   std::vector<int32_t> nodeDay_;
   std::unique_ptr<SameDayPaths> sameDay_;
   uint32_t stamp_ = 0;  // aims and afresh searches draw from one count

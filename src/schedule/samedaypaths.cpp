@@ -35,7 +35,6 @@ void SameDayPaths::Prepare(Day& d, int day) {
   d.nodes.assign(lo, hi);
   const std::vector<int32_t>& dayNodes = d.nodes;
   const int n = static_cast<int>(dayNodes.size());
-  auto localOf = [&](int32_t u) { return local_[u]; };
   std::vector<uint32_t> looked(n), total(n);  // looked-at works, all works
   std::vector<char> leaves(n, 0), risky(n, 0);
   d.lookedStart.assign(n + 1, 0);
@@ -55,7 +54,7 @@ void SameDayPaths::Prepare(Day& d, int day) {
         leaves[a] = 1;  // the search would go on off this day: not followed here
         continue;
       }
-      const int32_t lv = localOf(v);
+      const int32_t lv = local_[v];
       ++d.lookedStart[lv + 1];
       if (k == e - b || j + 2 <= k) ++d.countStart[lv + 1];
     }
@@ -75,7 +74,7 @@ void SameDayPaths::Prepare(Day& d, int day) {
       for (uint32_t j = 0; j < k; ++j) {
         const int32_t v = edges_[b + j].endIdx;
         if (v < 0 || nodeDay_[v] != day) continue;
-        const int32_t lv = localOf(v);
+        const int32_t lv = local_[v];
         d.looked[lp[lv]++] = a;
         if (k == total[a] || j + 2 <= k) d.counts[cp[lv]++] = a;
       }
@@ -159,22 +158,16 @@ void SameDayPaths::Reach(const Day& d, int32_t target) {
   }
   queue_.clear();
   const int32_t lt = local_[target];
-  // A looked-at work ending at the target decides at once.
-  for (uint32_t s = d.lookedStart[lt]; s < d.lookedStart[lt + 1]; ++s) {
-    const int32_t a = d.looked[s];
-    if (a == lt || reach_[d.nodes[a]] == stamp_) continue;
+  auto enter = [&](int32_t a) {
+    if (a == lt || reach_[d.nodes[a]] == stamp_) return;
     reach_[d.nodes[a]] = stamp_;
     queue_.push_back(a);
-  }
-  for (std::size_t h = 0; h < queue_.size(); ++h) {
-    const int32_t x = queue_[h];
-    for (uint32_t s = d.countStart[x]; s < d.countStart[x + 1]; ++s) {
-      const int32_t a = d.counts[s];
-      if (a == lt || reach_[d.nodes[a]] == stamp_) continue;
-      reach_[d.nodes[a]] = stamp_;
-      queue_.push_back(a);
-    }
-  }
+  };
+  // A looked-at work ending at the target decides at once; further back
+  // only the works that count lead on.
+  for (uint32_t s = d.lookedStart[lt]; s < d.lookedStart[lt + 1]; ++s) enter(d.looked[s]);
+  for (std::size_t h = 0; h < queue_.size(); ++h)
+    for (uint32_t s = d.countStart[queue_[h]]; s < d.countStart[queue_[h] + 1]; ++s) enter(d.counts[s]);
 }
 
 int SameDayPaths::Answer(int32_t from, int32_t target, int day) {

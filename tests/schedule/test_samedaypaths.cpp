@@ -35,21 +35,33 @@ struct Graph {
     works.push_back(std::move(w));
   }
 
+  // The works as the fast answers read them.
+  struct Flat {
+    std::vector<uint32_t> first;
+    std::vector<PathEdge> edges;
+    std::vector<int32_t> dayOf;
+  };
+  Flat Flatten() const {
+    const int count = static_cast<int>(nodes.size());
+    Flat f;
+    f.first.assign(count + 1, 0);
+    f.dayOf.resize(count);
+    for (int i = 0; i < count; ++i) {
+      f.first[i] = static_cast<uint32_t>(f.edges.size());
+      f.dayOf[i] = nodes[i]->NodeTime;
+      for (const Twork* w : nodes[i]->OutWorks)
+        f.edges.push_back({int(w->EndNodeTime), w->EndNode <= count ? int(w->EndNode) - 1 : -1, w->EndNode});
+    }
+    f.first[count] = static_cast<uint32_t>(f.edges.size());
+    return f;
+  }
+
   // Every same-day pair: the fast answer, where it gives one, must be the
   // plain search's. Returns how many pairs it answered.
   int Check(int day, const std::string& what) const {
     const int count = static_cast<int>(nodes.size());
-    std::vector<uint32_t> first(count + 1, 0);
-    std::vector<PathEdge> edges;
-    std::vector<int32_t> dayOf(count);
-    for (int i = 0; i < count; ++i) {
-      first[i] = static_cast<uint32_t>(edges.size());
-      dayOf[i] = nodes[i]->NodeTime;
-      for (const Twork* w : nodes[i]->OutWorks)
-        edges.push_back({int(w->EndNodeTime), w->EndNode <= count ? int(w->EndNode) - 1 : -1, w->EndNode});
-    }
-    first[count] = static_cast<uint32_t>(edges.size());
-    SameDayPaths fast(first, edges, dayOf);
+    const Flat f = Flatten();
+    SameDayPaths fast(f.first, f.edges, f.dayOf);
     int answered = 0;
     for (int t = 0; t < count; ++t)
       for (int q = 0; q < count; ++q) {
@@ -144,17 +156,8 @@ TEST(SameDayPaths, SearchesThatCanLoseAnAnswerAreLeftToTheSearch) {
   g.Work(4, 3, 3);  // 5 -> 4
   g.Work(4, 1, 3);  // 5 -> 2
   EXPECT_FALSE(PathExistsIndexed(g.byId, g.nodes[4].get(), 3, g.nodes[2].get()));
-  std::vector<uint32_t> first;
-  std::vector<PathEdge> edges;
-  std::vector<int32_t> dayOf;
-  for (std::size_t i = 0; i < g.nodes.size(); ++i) {
-    first.push_back(static_cast<uint32_t>(edges.size()));
-    dayOf.push_back(g.nodes[i]->NodeTime);
-    for (const Twork* w : g.nodes[i]->OutWorks)
-      edges.push_back({int(w->EndNodeTime), int(w->EndNode) - 1, w->EndNode});
-  }
-  first.push_back(static_cast<uint32_t>(edges.size()));
-  SameDayPaths fast(first, edges, dayOf);
+  const Graph::Flat f = g.Flatten();
+  SameDayPaths fast(f.first, f.edges, f.dayOf);
   EXPECT_EQ(fast.Answer(4, 2, 3), -1);
   EXPECT_EQ(fast.Answer(2, 0, 3), 0);  // node 3 leads nowhere
   g.Check(3, "losing node");
