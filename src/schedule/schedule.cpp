@@ -493,6 +493,12 @@ class Engine {
   std::vector<uint16_t> orderedTimes_, times_, orderedIds_, ids_;
   std::vector<uint32_t> orderedRows_, rows_;
   std::vector<int> idx_, changed_, kept_, groupSlot_, result_;
+  // Same-day ordering of one day, reused from day to day: the links as
+  // (from slot, to slot), then as lists per slot (succBeg_/succ_).
+  std::vector<std::pair<int, int>> dayLinks_;
+  std::vector<int> indeg_, succBeg_, succ_;
+  std::vector<char> placed_;
+  std::vector<std::pair<uint32_t, int>> readyKeys_;
   int orderLo_ = 0, orderHi_ = 0;  // the places the last Order may have changed
   // ... and, within them, the only ones it may have changed (orderRanges_,
   // listed one by one in placeAt_).
@@ -501,6 +507,29 @@ class Engine {
   std::vector<int> placeAt_;
   std::vector<std::unique_ptr<TNodeRec>> movingNodes_;
   std::vector<uint16_t> dirtyDays_;
+  // Sorts a list of days and drops repeats, through one bit per day (the
+  // lists hold hundreds of days each round on rest-day plans).
+  void SortDays(std::vector<uint16_t>& days) {
+    if (days.size() < 32) {
+      std::sort(days.begin(), days.end());
+      days.erase(std::unique(days.begin(), days.end()), days.end());
+      return;
+    }
+    if (dayBits_.empty()) dayBits_.assign(65536 / 64, 0);
+    int lo = 65535, hi = 0;
+    for (uint16_t d : days) {
+      dayBits_[d >> 6] |= uint64_t(1) << (d & 63);
+      lo = std::min<int>(lo, d);
+      hi = std::max<int>(hi, d);
+    }
+    days.clear();
+    for (int k = lo >> 6; k <= hi >> 6; ++k) {
+      for (uint64_t bits = dayBits_[k]; bits; bits &= bits - 1)
+        days.push_back(static_cast<uint16_t>((k << 6) | __builtin_ctzll(bits)));
+      dayBits_[k] = 0;
+    }
+  }
+  std::vector<uint64_t> dayBits_;
 
   // The compact picture of the plan kept by Track and FastRecompute. Works
   // go by their index in wk_, nodes by their number in denseOf_ (both fixed
@@ -803,8 +832,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       dirtyDays_.push_back(times_[i]);
       dirtyDays_.push_back(orderedTimes_[i]);
     }
-    std::sort(dirtyDays_.begin(), dirtyDays_.end());
-    dirtyDays_.erase(std::unique(dirtyDays_.begin(), dirtyDays_.end()), dirtyDays_.end());
+    SortDays(dirtyDays_);
     // Each changed node had and has a day in the span from its old to its
     // new day. Where such spans overlap they join; the nodes of the days of
     // a joined span are the same before and after, so they fill the same
@@ -902,8 +930,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     // the nodes free to come next the smallest row comes first, then the
     // earlier place in the list.
     for (int k = b; k < e; ++k) groupSlot[idx[k]] = k - b;
-    std::vector<int> indeg(g, 0);
-    std::vector<std::vector<int>> succ(g);
+    dayLinks_.clear();
     for (int k = b; k < e; ++k) {
       if (fromPicture) {
         // The same links read from the picture: the works leaving the node,
@@ -915,8 +942,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
           const int pv = pos_[v];
           if (times_[pv] != times_[idx[k]]) continue;
           if (groupSlot[pv] < 0) continue;
-          succ[k - b].push_back(groupSlot[pv]);
-          ++indeg[groupSlot[pv]];
+          dayLinks_.push_back({k - b, groupSlot[pv]});
         }
         continue;
       }
@@ -926,34 +952,54 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
         if (!v || v == u || v->NodeTime != u->NodeTime) continue;
         int pv = posOf(v);
         if (pv < 0 || groupSlot[pv] < 0) continue;
-        succ[k - b].push_back(groupSlot[pv]);
-        ++indeg[groupSlot[pv]];
+        dayLinks_.push_back({k - b, groupSlot[pv]});
       }
     }
+    // The links as lists per slot, each in the order it was found.
+    indeg_.assign(g, 0);
+    succBeg_.assign(g + 1, 0);
+    for (const auto& [from, to] : dayLinks_) {
+      ++succBeg_[from + 1];
+      ++indeg_[to];
+    }
+    for (int s = 0; s < g; ++s) succBeg_[s + 1] += succBeg_[s];
+    succ_.resize(dayLinks_.size());
+    for (const auto& [from, to] : dayLinks_) succ_[succBeg_[from]++] = to;
+    for (int s = g; s > 0; --s) succBeg_[s] = succBeg_[s - 1];
+    succBeg_[0] = 0;
     using Key = std::pair<uint32_t, int>;  // (row, previous place)
-    std::priority_queue<Key, std::vector<Key>, std::greater<Key>> ready;
+    // The free nodes, smallest key on top.
+    std::vector<Key>& ready = readyKeys_;
+    ready.clear();
+    auto push = [&](Key k) {
+      ready.push_back(k);
+      std::push_heap(ready.begin(), ready.end(), std::greater<Key>());
+    };
     auto keyOf = [&](int s) { return Key{rows_[idx[b + s]], idx[b + s]}; };
     for (int s = 0; s < g; ++s)
-      if (indeg[s] == 0) ready.push(keyOf(s));
-    std::vector<char> placed(g, 0);
+      if (indeg_[s] == 0) push(keyOf(s));
+    placed_.assign(g, 0);
     int count = 0;
     while (count < g) {
       int s;
       if (!ready.empty()) {
-        s = groupSlot[ready.top().second];
-        ready.pop();
-        if (placed[s]) continue;
+        std::pop_heap(ready.begin(), ready.end(), std::greater<Key>());
+        s = groupSlot[ready.back().second];
+        ready.pop_back();
+        if (placed_[s]) continue;
       } else {
         // A loop inside the day: the smallest remaining key goes next.
         s = -1;
         for (int t = 0; t < g; ++t)
-          if (!placed[t] && (s < 0 || keyOf(t) < keyOf(s))) s = t;
+          if (!placed_[t] && (s < 0 || keyOf(t) < keyOf(s))) s = t;
       }
-      placed[s] = 1;
+      placed_[s] = 1;
       ++count;
       result.push_back(idx[b + s]);
-      for (int t : succ[s])
-        if (--indeg[t] == 0 && !placed[t]) ready.push(keyOf(t));
+      for (int q = succBeg_[s]; q < succBeg_[s + 1]; ++q) {
+        const int t = succ_[q];
+        if (--indeg_[t] == 0 && !placed_[t]) push(keyOf(t));
+      }
     }
     for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
     b = e;
@@ -1609,8 +1655,7 @@ bool Engine::FastRecompute() {
       hi = std::max(hi, orderHi_);
     }
     for (uint16_t d : firstDays_) dirtyDays_.push_back(d);
-    std::sort(dirtyDays_.begin(), dirtyDays_.end());
-    dirtyDays_.erase(std::unique(dirtyDays_.begin(), dirtyDays_.end()), dirtyDays_.end());
+    SortDays(dirtyDays_);
     orderLo_ = lo;
     orderHi_ = hi;
     orderRanges_.assign(1, {lo, hi});
@@ -2318,8 +2363,7 @@ bool Engine::PushTiesMatter() {
     firstDays_.push_back(prePushDay_[x]);
     firstDays_.push_back(nodeById_[x]->NodeTime);
   }
-  std::sort(firstDays_.begin(), firstDays_.end());
-  firstDays_.erase(std::unique(firstDays_.begin(), firstDays_.end()), firstDays_.end());
+  SortDays(firstDays_);
   // (row, node ID): a node listed twice among the moved ones counts once.
   std::vector<uint64_t>& rows = rowScratch_;
   for (uint16_t day : firstDays_) {
