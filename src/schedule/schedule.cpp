@@ -123,16 +123,10 @@ std::string ScheduleResult::Message() const {
     case ScheduleStatus::Ok:
     case ScheduleStatus::Empty:
       return {};
-    case ScheduleStatus::MissingNode: {
-      std::string ids;
-      for (uint16_t id : missingNodeWorks) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-      return "以下工作的节点不存在，未参加计算：" + ids;
-    }
-    case ScheduleStatus::Loop: {
-      std::string ids;
-      for (uint16_t id : loopWorks) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-      return "网络图中存在循环，节点未作调整。循环中的工作：" + ids;
-    }
+    case ScheduleStatus::MissingNode:
+      return "以下工作的节点不存在，未参加计算：" + MessageIdList(missingNodeWorks);
+    case ScheduleStatus::Loop:
+      return "网络图中存在循环，节点未作调整。循环中的工作：" + MessageIdList(loopWorks);
     case ScheduleStatus::NotSettled:
       return "网络图的节点调整未能完成，请检查工作的时间设置";
     default:

@@ -10,14 +10,6 @@ namespace {
 
 constexpr std::size_t kIdsShown = 20;
 
-std::string IdList(const std::vector<uint16_t>& ids) {
-  std::string text;
-  for (std::size_t i = 0; i < ids.size() && i < kIdsShown; ++i)
-    text += (i ? "," : "") + std::to_string(ids[i]);
-  if (ids.size() > kIdsShown) text += "等共" + std::to_string(ids.size()) + "个";
-  return text;
-}
-
 std::string MovedText(const std::vector<std::pair<uint16_t, int>>& moved) {
   std::string text = "节点时间短于其工作的工期，已推后：";
   for (std::size_t i = 0; i < moved.size() && i < kIdsShown; ++i)
@@ -65,6 +57,14 @@ bool NoWorkingDayLeft(const TPlan& plan) {
 
 }  // namespace
 
+std::string MessageIdList(const std::vector<uint16_t>& ids) {
+  std::string text;
+  for (std::size_t i = 0; i < ids.size() && i < kIdsShown; ++i)
+    text += (i ? "," : "") + std::to_string(ids[i]);
+  if (ids.size() > kIdsShown) text += "等共" + std::to_string(ids.size()) + "个";
+  return text;
+}
+
 bool ScheduleResult::stopped() const {
   switch (status) {
     case ScheduleStatus::DuplicateWorkId:
@@ -82,14 +82,15 @@ std::string CheckMessage(const ScheduleResult& r) {
   const std::string last = std::to_string(kLastComputableDay);
   switch (r.status) {
     case ScheduleStatus::DuplicateWorkId:
-      return "计划中有重复的工作编号，无法计算。重复的工作ID：" + IdList(r.faultIds);
+      return "计划中有重复的工作编号，无法计算。重复的工作ID：" + MessageIdList(r.faultIds);
     case ScheduleStatus::DuplicateNodeId:
-      return "计划中有重复的节点编号，无法计算。重复的节点ID：" + IdList(r.faultIds);
+      return "计划中有重复的节点编号，无法计算。重复的节点ID：" + MessageIdList(r.faultIds);
     case ScheduleStatus::WorkWithoutNodes:
-      return "以下工作的开始节点和结束节点都不存在，无法计算：" + IdList(r.faultIds);
+      return "以下工作的开始节点和结束节点都不存在，无法计算：" + MessageIdList(r.faultIds);
     case ScheduleStatus::TimeOutOfRange:
       return "计划的时间超出可计算的范围（需要到第" + std::to_string(r.faultDay) + "天，最多" + last +
-             "天），无法计算" + (r.faultIds.empty() ? std::string() : "。涉及的工作：" + IdList(r.faultIds));
+             "天），无法计算" +
+             (r.faultIds.empty() ? std::string() : "。涉及的工作：" + MessageIdList(r.faultIds));
     case ScheduleStatus::NoWorkingDay:
       return "日历中从开工日期起没有工作日，不计休息日的工作无法完成，无法计算";
     case ScheduleStatus::NodesMoved:

@@ -31,6 +31,10 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan);
 // duration its start date as end date.
 ScheduleResult FinishSchedule(TPlan& plan, const ScheduleResult& check, const ScheduleResult& computed);
 
+// IDs for a message: the first 20, then "等共N个" when there are more (a
+// message box cannot show thousands of them).
+std::string MessageIdList(const std::vector<uint16_t>& ids);
+
 // The user's message for the statuses of the checks (and the moves added to
 // any other status's message).
 std::string CheckMessage(const ScheduleResult& result);

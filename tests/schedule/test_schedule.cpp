@@ -284,6 +284,42 @@ TEST(Failures, MissingNodeWorkKeepsItsTimes) {
   EXPECT_EQ(WorkById(plan, 2).TF, 4);
 }
 
+// A loop or a missing node that takes many works names the first 20 of them
+// and how many there are, so that the message still fits a message box.
+TEST(Failures, LongListsInMessagesAreCut) {
+  struct Case {
+    int works;
+    bool loop;
+    const char* expectedEnd;
+  };
+  const Case cases[] = {
+      {3, true, "循环中的工作：1,2,3"},
+      {20, true, ",19,20"},
+      {30, true, ",19,20等共30个"},
+      {25, false, "未参加计算：1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20等共25个"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.works);
+    PlanBuilder b;
+    if (c.loop) {
+      // A ring of zero-day works on one day.
+      for (int i = 1; i <= c.works; ++i) b.Node(uint16_t(i), 3, uint16_t(i));
+      for (int i = 1; i <= c.works; ++i)
+        b.Work(uint16_t(i), uint16_t(i), uint16_t(i % c.works + 1), 0, kDummyWork);
+    } else {
+      b.Node(1, 0).Node(2, 5);
+      for (int i = 1; i <= c.works; ++i) b.Work(uint16_t(i), 1, uint16_t(100 + i), 2);
+      b.Work(uint16_t(c.works + 1), 1, 2, 5);
+    }
+    ScheduleResult r = ComputeSchedule(b.Done());
+    ASSERT_EQ(r.status, c.loop ? ScheduleStatus::Loop : ScheduleStatus::MissingNode);
+    const std::string text = r.Message();
+    const std::string end = c.expectedEnd;
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+  }
+}
+
 TEST(Failures, EmptyPlanIsLeftAlone) {
   TPlan plan;
   plan.AddNode()->NodeTime = 7;
