@@ -635,7 +635,7 @@ class Engine {
   std::vector<int> placedList_;
   std::vector<TNodeRec*> pushedPtrs_;
   std::vector<uint16_t> firstDays_;
-  std::vector<uint64_t> rowScratch_;
+  std::vector<uint64_t> rowScratch_, joinedScratch_;
   // FastRecompute: nodes whose predecessors (1) or successors (2) were
   // all added to the works to recompute in this round.
   std::vector<char> listed_;
@@ -2210,9 +2210,14 @@ bool Engine::HubGap(int w) {
   return true;
 }
 
-// Round-by-round check: every hub's kept values equal what its in-works say.
+// Round-by-round check: every hub's kept values equal what its in-works say,
+// and the kept state hash equals the one taken afresh.
 void Engine::CheckHubs() {
   const int n = static_cast<int>(hub_.size());
+  uint64_t fresh = 0;
+  for (int id = 0; id < n; ++id) fresh += NodeHashTerm(0, nodeById_[id]->NodeID, nodeById_[id]->NodeTime);
+  for (const Twork* w : wk_) fresh += WorkHashTerm(0, *w);
+  if (fresh != hashSum_) ++gPartRoundCheck->differences;
   for (std::size_t w = 0; w < wk_.size(); ++w)
     if (ce_[w] != wk_[w]->CalEnd || cs_[w] != wk_[w]->CalStart) ++gPartRoundCheck->differences;
   for (int id = 0; id < n; ++id) {
@@ -2312,27 +2317,27 @@ bool Engine::FastRestDays() {
         }
         for (int x : restCone_) {
           TNodeRec* nd = nodeById_[x];
+          // Pushes into a shared part of two cones add up; a node is listed
+          // once, on its first push (its terms of the state hash are taken
+          // after the last one).
           if (!pushMark_[x]) {
             pushMark_[x] = 1;
             pushedOnce_.push_back(x);
             prePushDay_[x] = nd->NodeTime;
+            maybeVisited_.push_back(nd);
+            shifted_.push_back(x);
+            // The works leaving it are recomputed even when the walk had
+            // moved it back by as many days (their CalEnd no longer follows
+            // CalStart); a node on a new day has all its works recomputed.
+            pushedNodes_.push_back(x);
           }
           nd->NodeTime = Wrap16(nd->NodeTime + days);
-          maybeVisited_.push_back(nd);
-          shifted_.push_back(x);
-          // The works leaving it are recomputed even when the walk had moved
-          // it back by as many days (their CalEnd no longer follows
-          // CalStart); a node on a new day has all its works recomputed.
-          pushedNodes_.push_back(x);
-          nowTime_[x] = nd->NodeTime;
-          KeepNodeTerm(x);
           for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) {
             const int w = outIdx_[k];
             Twork* wp = wk_[w];
             wp->CalStart = Wrap16(wp->CalStart + days);
             wp->StartNodeTime = Wrap16(wp->StartNodeTime + days);
             wp->EndNodeTime = Wrap16(wp->EndNodeTime + days);
-            KeepHashFields(w);
             add(wEnd_[w]);
           }
         }
@@ -2345,7 +2350,13 @@ bool Engine::FastRestDays() {
     }
   }
   for (int id : restTouched_) restMark_[id] = 0;
-  for (int id : pushedOnce_) pushMark_[id] = 0;
+  // The works leaving a pushed node are recomputed in this round, which
+  // takes their terms of the state hash then.
+  for (int x : pushedOnce_) {
+    pushMark_[x] = 0;
+    nowTime_[x] = nodeById_[x]->NodeTime;
+    KeepNodeTerm(x);
+  }
   return ok;
 }
 
@@ -2358,8 +2369,20 @@ bool Engine::PushTiesMatter() {
     firstDays_.push_back(nodeById_[x]->NodeTime);
   }
   SortDays(firstDays_);
+  // The moved nodes that joined one of those days, as (day, row, node ID),
+  // sorted: each day's share is then one stretch of the list.
+  std::vector<uint64_t>& joined = joinedScratch_;
+  joined.clear();
+  for (const TNodeRec* nd : maybeVisited_) {
+    const uint16_t day = nd->NodeTime;
+    if (orderedTimes_[pos_[denseOf_[nd->NodeID]]] != day &&
+        std::binary_search(firstDays_.begin(), firstDays_.end(), day))
+      joined.push_back((uint64_t(day) << 32) | (uint64_t(nd->VertPos) << 16) | nd->NodeID);
+  }
+  std::sort(joined.begin(), joined.end());
   // (row, node ID): a node listed twice among the moved ones counts once.
   std::vector<uint64_t>& rows = rowScratch_;
+  std::size_t j = 0;
   for (uint16_t day : firstDays_) {
     rows.clear();
     auto range = std::equal_range(orderedTimes_.begin(), orderedTimes_.end(), day);
@@ -2368,9 +2391,8 @@ bool Engine::PushTiesMatter() {
       if (nodeById_[denseOf_[orderedIds_[i]]]->NodeTime == day)
         rows.push_back((uint64_t(orderedRows_[i]) << 16) | orderedIds_[i]);
     }
-    for (const TNodeRec* nd : maybeVisited_)
-      if (nd->NodeTime == day && orderedTimes_[pos_[denseOf_[nd->NodeID]]] != day)
-        rows.push_back((uint64_t(nd->VertPos) << 16) | nd->NodeID);
+    while (j < joined.size() && (joined[j] >> 32) < day) ++j;
+    for (; j < joined.size() && (joined[j] >> 32) == day; ++j) rows.push_back(joined[j] & 0xFFFFFFFFu);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (std::size_t k = 1; k < rows.size(); ++k)
