@@ -524,6 +524,29 @@ class Engine {
     }
   }
   std::vector<uint64_t> dayBits_;
+  std::vector<char> dayDirty_;
+  // The first place from `from` on whose day in the last order is not below
+  // `day` (or, with `past`, is past it). Days are asked for in rising order,
+  // each search starting where the last one ended, so it steps out from
+  // there before it halves.
+  int DayPlace(int from, uint16_t day, bool past) const {
+    const int n = static_cast<int>(orderedTimes_.size());
+    auto below = [&](int i) { return past ? orderedTimes_[i] <= day : orderedTimes_[i] < day; };
+    int lo = from, hi = from;
+    for (int step = 1; hi < n && below(hi); step *= 2) {
+      lo = hi + 1;
+      hi += step;
+    }
+    hi = std::min(hi, n);
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (below(mid))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
 
   // The compact picture of the plan kept by Track and FastRecompute. Works
   // go by their index in wk_, nodes by their number in denseOf_ (both fixed
@@ -890,9 +913,11 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     std::iota(placeAt_.begin(), placeAt_.end(), 0);
   }
   const int len = static_cast<int>(idx.size());
-  auto dayIsDirty = [&](uint16_t day) {
-    return !incremental || std::binary_search(dirtyDays_.begin(), dirtyDays_.end(), day);
-  };
+  // The dirty days as one mark per day, cleared again after the loop below.
+  if (dayDirty_.empty()) dayDirty_.assign(65536, 0);
+  if (incremental)
+    for (uint16_t day : dirtyDays_) dayDirty_[day] = 1;
+  auto dayIsDirty = [&](uint16_t day) { return !incremental || dayDirty_[day]; };
 
   // Position of a node (by pointer) in the list before ordering, through the
   // ID chains.
@@ -998,6 +1023,8 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
     b = e;
   }
+  if (incremental)
+    for (uint16_t day : dirtyDays_) dayDirty_[day] = 0;
 
   ordered_ = true;
   orderedTimes_.resize(n);
@@ -1788,10 +1815,10 @@ bool Engine::FastRecompute() {
   // the nodes that changed day move then; otherwise every node of the day
   // has its works merged in again.
   for (int id : timeNodes_) dayMark_[id] = 1;
-  for (uint16_t day : dirtyDays_) {
-    auto range = std::equal_range(orderedTimes_.begin(), orderedTimes_.end(), day);
-    const int a = static_cast<int>(range.first - orderedTimes_.begin());
-    const int b = static_cast<int>(range.second - orderedTimes_.begin());
+  for (int from = 0; uint16_t day : dirtyDays_) {
+    const int a = DayPlace(from, day, false);
+    const int b = DayPlace(a, day, true);
+    from = b;
     bool inOrder = true;
     for (int i = a, last = -1; i < b && inOrder; ++i) {
       const int id = denseOf_[orderedIds_[i]];
@@ -2383,11 +2410,12 @@ bool Engine::PushTiesMatter() {
   // (row, node ID): a node listed twice among the moved ones counts once.
   std::vector<uint64_t>& rows = rowScratch_;
   std::size_t j = 0;
-  for (uint16_t day : firstDays_) {
+  for (int from = 0; uint16_t day : firstDays_) {
     rows.clear();
-    auto range = std::equal_range(orderedTimes_.begin(), orderedTimes_.end(), day);
-    for (auto it = range.first; it != range.second; ++it) {
-      const std::size_t i = it - orderedTimes_.begin();
+    const int a = DayPlace(from, day, false);
+    const int b = DayPlace(a, day, true);
+    from = b;
+    for (int i = a; i < b; ++i) {
       if (nodeById_[denseOf_[orderedIds_[i]]]->NodeTime == day)
         rows.push_back((uint64_t(orderedRows_[i]) << 16) | orderedIds_[i]);
     }
