@@ -1,6 +1,7 @@
 #include "chartshapes/chartdraw.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QVector>
 #include <algorithm>
@@ -157,18 +158,43 @@ void DrawRuns(double from, double to, double length, double period, double lo, d
   }
 }
 
+// Whether the painter writes a dashed pen into a file as it is, with the
+// pattern in the painter's own units (scaled by the transform with the line)
+// and starting at each line's start: the SVG and PDF writers (the printer
+// here is a PDF writer too). A picture only records the pen: played onto an
+// image under a scale, a thin pen would dash in device pixels there, so a
+// picture, like any engine not named here, gets its runs one by one.
+bool WritesDashPatterns(const QPainter& p) {
+  const QPaintEngine* engine = p.paintEngine();
+  return engine && (engine->type() == QPaintEngine::SVG || engine->type() == QPaintEngine::Pdf);
+}
+
 // Collects the runs of one broken line along one axis and draws them with
 // the canvas pen in few calls to the painter, each run exactly as a single
-// Line would draw it. On a raster device without scaling and with a thin
-// solid pen, runs that repeat at the line's period are drawn as one line
-// with that dash pattern (the same pixels, at a fraction of the cost).
+// Line would draw it. Runs that repeat at the line's period are drawn as one
+// line with that dash pattern: on a raster device without scaling and with a
+// thin solid pen (the same pixels, at a fraction of the cost), and into an
+// SVG or PDF file with a solid pen at least 1 wide (one element per line
+// instead of one per dash). Qt measures a dash pattern in pen widths (a
+// width 0 pen counts as 1), so the pattern is divided by the width. A
+// width 0 pen in a file is cosmetic: its pattern would stay in device units
+// when the file is shown at another scale, so its runs stay single.
 class TRunBatch {
  public:
   TRunBatch(TDrawSurface& canvas, bool vertical, double across, int step, int period, bool raster)
-      : canvas_(canvas), vertical_(vertical), across_(across), step_(step), period_(period) {
+      : canvas_(canvas),
+        vertical_(vertical),
+        across_(across),
+        step_(step),
+        period_(period),
+        unit_(std::max(1, canvas.Pen.Width)),
+        raster_(raster) {
     QPainter* p = canvas.Painter();
-    pattern_ = raster && p && canvas.Pen.Width <= 1 && canvas.Pen.Style == TPenStyle::psSolid &&
-               p->combinedTransform().type() <= QTransform::TxTranslate;
+    if (!p || canvas.Pen.Style != TPenStyle::psSolid) return;
+    if (raster)
+      pattern_ = canvas.Pen.Width <= 1 && p->combinedTransform().type() <= QTransform::TxTranslate;
+    else
+      pattern_ = canvas.Pen.Width >= 1 && WritesDashPatterns(*p);
   }
   void Add(double p1, double p2) {
     if (!canvas_.Painter()) {
@@ -192,15 +218,19 @@ class TRunBatch {
       while (pattern_ && j + 1 < runs_.size() && runs_[j].second - runs_[j].first == step_ &&
              runs_[j + 1].first == runs_[j].first + period_ && runs_[j + 1].second > runs_[j + 1].first)
         ++j;
-      const QLineF l = LineOf(runs_[i].first, runs_[j].second);
-      (j > i ? patterned : single).append(l);
+      // In a file a lone run no longer than a dash goes with the dashed
+      // pen too: the pattern's first dash covers it whole, and all runs of
+      // the line are written under one pen.
+      const double length = runs_[j].second - runs_[i].first;
+      const bool dashed = j > i || (pattern_ && !raster_ && length > 0 && length <= step_);
+      (dashed ? patterned : single).append(LineOf(runs_[i].first, runs_[j].second));
       i = j + 1;
     }
     if (!single.isEmpty()) p->drawLines(single);
     if (!patterned.isEmpty()) {
       const QPen solid = p->pen();
       QPen dashed = solid;
-      dashed.setDashPattern({double(step_), double(period_ - step_)});
+      dashed.setDashPattern({step_ / unit_, (period_ - step_) / unit_});
       p->setPen(dashed);
       p->drawLines(patterned);
       p->setPen(solid);
@@ -222,6 +252,9 @@ class TRunBatch {
   bool vertical_;
   double across_;
   double step_, period_;
+  // Length of one unit of the pen's dash pattern.
+  double unit_;
+  bool raster_;
   bool pattern_ = false;
   std::vector<std::pair<double, double>> runs_;
 };
