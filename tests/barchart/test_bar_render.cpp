@@ -33,7 +33,9 @@ TEST(BarRender, DrawsEveryPageAndRefusesOnePastTheLast) {
     else
       EXPECT_EQ(image.size(), first.size());
     // Each page shows other works, so the pictures differ.
-    if (page > 1) EXPECT_NE(image, first);
+    if (page > 1) {
+      EXPECT_NE(image, first);
+    }
   }
   EXPECT_NE(RunCli("render " + plan + " --view 3 --page 4 -o " + dir.filePath("p4.png"), dir), 0);
   EXPECT_FALSE(QFile::exists(dir.filePath("p4.png")));

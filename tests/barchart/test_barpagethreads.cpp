@@ -84,7 +84,9 @@ TEST_P(BarPageThreadsTest, EveryPageEqualsThePageDrawnAlone) {
   d.bars.Refresh();
   const int pages = d.bars.PageCount();
   ASSERT_GE(pages, 4);
-  if (c.Works == 165) EXPECT_EQ(pages % 2, 1) << pages << " pages, " << d.bars.RowCount() << " rows";
+  if (c.Works == 165) {
+    EXPECT_EQ(pages % 2, 1) << pages << " pages, " << d.bars.RowCount() << " rows";
+  }
   const QRect area = d.Whole();
   std::map<int, QImage> painted;
   TBarPageThreadsRun run;

@@ -152,7 +152,9 @@ TEST(GenericInfo, AreaSectorAngleAndMeasureTexts) {
   const double ppi = ScreenPPI();
   std::snprintf(expected, sizeof expected, "Area=%9.2fmm2", 100.0 * 50 * 25.4 * 25.4 / (ppi * ppi));
   EXPECT_EQ(box.Getinfo(), expected);
-  if (ppi == 96) EXPECT_EQ(box.Getinfo(), "Area=   350.02mm2");
+  if (ppi == 96) {
+    EXPECT_EQ(box.Getinfo(), "Area=   350.02mm2");
+  }
   TMyEllipse ellipse(&cad);
   for (TPointF p : {TPointF{0, 0}, TPointF{100, 0}, TPointF{100, 50}, TPointF{0, 50}}) ellipse.AddPoint(p);
   std::snprintf(expected, sizeof expected, "Area=%9.2fmm2", kPi * 50 * 25 * 25.4 * 25.4 / (ppi * ppi));

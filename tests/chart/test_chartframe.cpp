@@ -59,7 +59,9 @@ TEST_F(ChartFrame, RulerDaysFallOnDayToXWithAndWithoutSpreadingAtBothZooms) {
     for (double zoom : {1.0, 2.0}) {
       SCOPED_TRACE(testing::Message() << "view " << view << " zoom " << zoom);
       Open(view, zoom);
-      if (view == 1) ASSERT_FALSE(chart.SpreadPairs().empty()) << "the example spreads nodes in view 1";
+      if (view == 1) {
+        ASSERT_FALSE(chart.SpreadPairs().empty()) << "the example spreads nodes in view 1";
+      }
       Paint();
       const int last = chart.GetMaxNodeTime();
       for (TKyProjectRuler* r : {frame.TopProjectRuler, frame.BottomProjectRuler}) {
@@ -300,7 +302,9 @@ TEST_F(ChartFrame, ResourceBandsCarryTheStoredDemand) {
   plan.Settings.ResMode = kResOnly;
   frame.showRes();
   for (auto* w : chart.WorkShapes)
-    if (w) EXPECT_FALSE(w->Visible);
+    if (w) {
+      EXPECT_FALSE(w->Visible);
+    }
   EXPECT_TRUE(frame.Curves[0]->Visible);
   EXPECT_FALSE(frame.VanLine->Visible);
   // The hidden works ask for no room below the bands.

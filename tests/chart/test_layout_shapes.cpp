@@ -68,7 +68,9 @@ TEST_P(ShapedLayout, TextsAgreeWithThePlainComputation) {
   }
   if (shape == PlanShape::Default) {
     EXPECT_GT(bridges, 0) << "the plan has lines to bridge";
-    if (view == kViewLogic) EXPECT_GT(stretches, 0) << "the plan has spread nodes";
+    if (view == kViewLogic) {
+      EXPECT_GT(stretches, 0) << "the plan has spread nodes";
+    }
   }
 
   // Made anew: the same chart, and no shape of the old one left.

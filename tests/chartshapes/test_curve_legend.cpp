@@ -40,7 +40,9 @@ TEST_F(Curves, CumulativeCurveReachesTheSumAndStaysFlat) {
       reached = true;
       EXPECT_DOUBLE_EQ(p.y(), top);
     }
-    if (p.x() > c->DayX(14)) EXPECT_DOUBLE_EQ(p.y(), top);
+    if (p.x() > c->DayX(14)) {
+      EXPECT_DOUBLE_EQ(p.y(), top);
+    }
   }
   EXPECT_TRUE(reached);
 }

@@ -111,7 +111,9 @@ TEST_F(ContextPickTest, ASectionTextOpensItsOwnSection) {
   const int y = doc.chart.ChartTop - 2;
   if (y > doc.chart.MarginY + doc.chart.Decor.TitleHeight && !(y >= t.top && y <= t.top + t.height)) {
     const TContextPick other = PickContextDialog(doc.chart, frame, doc.chart.MarginX + 2, y, false);
-    if (other.Target == TContextTarget::Section) EXPECT_EQ(other.SectionIndex, -1);
+    if (other.Target == TContextTarget::Section) {
+      EXPECT_EQ(other.SectionIndex, -1);
+    }
   }
 }
 

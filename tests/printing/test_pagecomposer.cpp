@@ -304,7 +304,9 @@ TEST_F(ComposerTest, EveryPageShowsItsOwnPartOfTheChart) {
       }
     SCOPED_TRACE(testing::Message() << "page " << i << "," << j);
     EXPECT_LT(differ, R.width() * R.height() / 200);  // < 0.5 %
-    if (i == 0) EXPECT_GT(inked, 100);                // the top pages hold rulers and works
+    if (i == 0) {
+      EXPECT_GT(inked, 100);
+    }  // the top pages hold rulers and works
   }
 }
 

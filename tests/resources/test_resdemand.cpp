@@ -83,7 +83,9 @@ TEST(ResDemand, CumulativeCurveEndsAtTheTotal) {
   for (std::size_t i = 0; i < daily.size(); ++i) {
     total += daily[i];
     EXPECT_DOUBLE_EQ(sum[i], total);
-    if (i) EXPECT_GE(sum[i], sum[i - 1]) << "never falls";
+    if (i) {
+      EXPECT_GE(sum[i], sum[i - 1]) << "never falls";
+    }
   }
   EXPECT_DOUBLE_EQ(sum.back(), 10 * 2 + 11 * 3 + 0.5);
 }

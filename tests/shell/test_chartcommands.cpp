@@ -65,10 +65,14 @@ TEST_F(ChartCommands, ResourceOnlyDisplayHidesThePlan) {
   ASSERT_TRUE(w.OpenPlan(plan));
   w.SetResMode(kResOnly);
   for (auto* line : w.Chart().WorkShapes)
-    if (line) EXPECT_FALSE(line->Visible);
+    if (line) {
+      EXPECT_FALSE(line->Visible);
+    }
   w.SetResMode(kResNone);
   for (auto* line : w.Chart().WorkShapes)
-    if (line) EXPECT_TRUE(line->Visible);
+    if (line) {
+      EXPECT_TRUE(line->Visible);
+    }
 }
 
 TEST_F(ChartCommands, SaveAsWritesPngSvgAndPdf) {
