@@ -227,6 +227,44 @@ TEST(Differential, PartRoundsMatchFullRounds) {
   }
 }
 
+// Layered plans where every work counts rest days and Saturdays and Sundays
+// are off, as a planner's plan of another source may be: the rounds that
+// push move most of the plan, and one node is often reached by several
+// pushes of a round. Small plans against the plain computation, larger ones
+// round by round against the full recomputation.
+void WeekendsOffForEveryWork(TPlan& plan) {
+  const int saturday = TRestCalendar::IndexOf(2024, 3, 2);
+  for (int i = saturday; i + 1 < kCalendarDays; i += 7) plan.Calendar.Days[i] = plan.Calendar.Days[i + 1] = 1;
+  for (auto& w : plan.Works) w->Holiday = true;
+}
+
+TEST(Differential, LayeredWithWeekendsOff) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    TPlan fast, plain;
+    GeneratePlan(fast, 40 + static_cast<int>(seed * 53 % 160), seed, PlanShape::Layered);
+    WeekendsOffForEveryWork(fast);
+    if (seed % 4 == 0) OpenGaps(fast, 4, 3, seed);
+    CopyPlan(fast, plain);
+    ScheduleResult a = ComputeSchedule(fast);
+    ScheduleResult b = oracle::ComputeSchedule(plain);
+    ExpectAgree(fast, plain, a, b, "seed " + std::to_string(seed));
+    if (::testing::Test::HasFailure()) return;
+  }
+  struct Guard {
+    sched::PartRoundCheck check;
+    Guard() { sched::SetPartRoundCheck(&check); }
+    ~Guard() { sched::SetPartRoundCheck(nullptr); }
+  } guard;
+  for (uint32_t seed : {21u, 22u, 23u}) {
+    TPlan plan;
+    GeneratePlan(plan, 600, seed, PlanShape::Layered);
+    WeekendsOffForEveryWork(plan);
+    ComputeSchedule(plan);
+    EXPECT_EQ(guard.check.differences, 0) << "seed " << seed;
+  }
+  EXPECT_GT(guard.check.rounds, 0);
+}
+
 // Adds `count` zero-day dummies drawn backwards in time: from a node in the
 // middle of the plan to a new node some days earlier, which leads on to the
 // last node (no loop: nothing leads from the new node back).
