@@ -178,9 +178,12 @@ class WorkIdTexts {
 };
 
 struct Twork {
+  // The fields the computation reads and writes come first, together with
+  // the runtime links: a record spans several cache lines, and a large plan's
+  // rounds touch these for thousands of works each (names, notes and fonts
+  // come last).
   uint16_t WorkID = 0;
   uint16_t WorkCode = 0;
-  std::string WorkName;  // at most 80 bytes
   uint16_t RunTime = 0;
   uint16_t CalStart = 0;
   uint16_t CalEnd = 0;
@@ -192,12 +195,8 @@ struct Twork {
   uint16_t PlanEnd = 0;
   uint16_t ForceStart = 0;
   int16_t ForceEnd = 0;
-  double Rate = 0;  // -1: not given
   bool Holiday = false;
   uint8_t WorkType = kRealWork;
-  std::string Leader;   // 20
-  std::string Address;  // 255
-  std::string Memo;     // 255
   uint16_t ES = 0, LS = 0, EF = 0, LF = 0, FF = 0, TF = 0;
   uint16_t UsedFloat = 0;
   uint16_t UsedTotalFloat = 0;
@@ -208,9 +207,26 @@ struct Twork {
   int16_t StartNodeCode = 0;
   int16_t EndNodeCode = 0;
   bool Critical = false;
+  uint8_t AsComponentA = 0;
+  uint8_t AsComponentB = 0;
   uint16_t VertPos = 0;
   uint16_t VertPos1 = 0;
   uint16_t VertPos2 = 0;
+  double Rate = 0;  // -1: not given
+
+  // Runtime only: rebuilt by the computation, never stored, never copied.
+  int32_t EndNodeTimeCopy = 0;
+  TNodeRec* StartNodeRef = nullptr;
+  TNodeRec* EndNodeRef = nullptr;
+  WorkRefs PreWorks;
+  WorkRefs NextWorks;
+  WorkIdTexts PreWorkIds;
+  WorkIdTexts NextWorkIds;
+
+  std::string WorkName;  // at most 80 bytes
+  std::string Leader;    // 20
+  std::string Address;   // 255
+  std::string Memo;      // 255
   bool UseCustomColor = false;
   bool UseCustomWidth = false;
   bool UseNameFont = false;
@@ -224,19 +240,8 @@ struct Twork {
   bool UseBarColor = false;
   uint32_t BarColor = kBlue;
   uint8_t BarPattern = 0;
-  uint8_t AsComponentA = 0;
-  uint8_t AsComponentB = 0;
   std::string WorkLoad = "0";
   std::string WorkLoadUnit;
-
-  // Runtime only: rebuilt by the computation, never stored, never copied.
-  WorkIdTexts PreWorkIds;
-  WorkIdTexts NextWorkIds;
-  WorkRefs PreWorks;
-  WorkRefs NextWorks;
-  int32_t EndNodeTimeCopy = 0;
-  TNodeRec* StartNodeRef = nullptr;
-  TNodeRec* EndNodeRef = nullptr;
 
   // Copies every stored field of `other`; the runtime lists and references
   // stay those of this record.
