@@ -422,6 +422,9 @@ class Engine {
   void PushCone(TNodeRec* node, int days);
   bool allMarksClear_ = false;  // PushCone: only lastCone_ is marked
   std::vector<TNodeRec*> lastCone_;
+  bool AdjustForwardPlan(bool& pushed);
+  std::vector<int> adjBeg_, adjNext_, adjStamp_, adjCone_;
+  std::vector<uint16_t> adjDay_, adjBy_;
   void IndexWorksById();
   void ForwardPass();
   void BackwardPass();
@@ -671,6 +674,7 @@ class Engine {
   // nodes whose Holiday changed or that it pushed.
   std::vector<char> restMark_;
   std::vector<int> restTouched_, restCone_, holidayNodes_, pushedNodes_;
+  std::vector<uint16_t> restBy_;  // days a node was pushed by in this call
   std::vector<int> signFlipped_;  // nodes whose code changed sign in this round
   int rootIdx_ = -1;              // the work whose end gap the last fast move closed
   // Nodes with many in-works (hubs): the largest CalEnd of their in-works
@@ -1064,6 +1068,7 @@ bool Engine::NumberAndAdjust() {
   auto& nodes = plan_.Nodes;
   bool pushed = false;
   allMarksClear_ = false;
+  if (rest_.active() && AdjustForwardPlan(pushed)) return pushed;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     TNodeRec* node = nodes[i].get();
     node->NodeCode = static_cast<int16_t>(i + 1);
@@ -1094,6 +1099,121 @@ bool Engine::NumberAndAdjust() {
     node->InComponent = comp;
   }
   return pushed;
+}
+
+// NumberAndAdjust with rest days on a plan whose every work leads to a later
+// place in the list (both nodes present): a push then moves only nodes not
+// yet reached, so the days each node is pushed by are added up in a table
+// and written into the nodes and the works leaving them once, at the end.
+// The cones are found on flat lists of places; the days a node's in-works
+// need are read with the days their start nodes have been pushed by so far.
+// Nodes, works, codes, Holiday and the Visited marks come out as the push
+// by push adjustment leaves them. False (nothing changed) for other plans.
+bool Engine::AdjustForwardPlan(bool& pushed) {
+  auto& nodes = plan_.Nodes;
+  const int n = static_cast<int>(nodes.size());
+  std::unordered_map<const TNodeRec*, int> place;
+  place.reserve(static_cast<std::size_t>(n) * 2);
+  for (int i = 0; i < n; ++i) place.emplace(nodes[i].get(), i);
+  std::vector<int>& beg = adjBeg_;
+  std::vector<int>& next = adjNext_;
+  beg.assign(n + 1, 0);
+  next.clear();
+  for (int i = 0; i < n; ++i) {
+    for (const Twork* w : nodes[i]->OutWorks) {
+      if (!w->EndNodeRef) continue;
+      const auto it = place.find(w->EndNodeRef);
+      if (it == place.end() || it->second <= i) return false;
+      next.push_back(it->second);
+    }
+    beg[i + 1] = static_cast<int>(next.size());
+  }
+  for (int i = 0; i < n; ++i)
+    for (const Twork* w : nodes[i]->InWorks)
+      if (w->StartNodeRef && !place.count(w->StartNodeRef)) return false;
+
+  std::vector<uint16_t>& day = adjDay_;
+  std::vector<uint16_t>& by = adjBy_;  // days pushed, modulo 2^16 as the fields store them
+  std::vector<int>& stamp = adjStamp_;
+  day.resize(n);
+  by.assign(n, 0);
+  stamp.assign(n, -1);
+  for (int i = 0; i < n; ++i) day[i] = nodes[i]->NodeTime;
+  std::vector<int>& cone = adjCone_;
+  int lastCone = -1;  // the node whose cone was searched last
+  auto startOf = [&](const Twork& w) {
+    const int s = w.StartNodeRef ? place.find(w.StartNodeRef)->second : -1;
+    if ((w.ForceStart == 0 && w.PlanStart == 0) || s < 0)
+      return int(Wrap16(w.CalStart + (s >= 0 ? by[s] : 0)));
+    return std::max({int(w.ForceStart), int(w.PlanStart), int(day[s])});
+  };
+  for (int i = 0; i < n; ++i) {
+    TNodeRec* node = nodes[i].get();
+    node->NodeCode = static_cast<int16_t>(i + 1);
+    int need = -1, maxCalEnd = 0;
+    for (const Twork* w : node->InWorks) {
+      const int start = startOf(*w);
+      maxCalEnd = std::max(maxCalEnd, start + w->RunTime);
+      if (w->Holiday) need = std::max(need, rest_.Finish(start, w->RunTime));
+    }
+    if (need >= 0) {
+      if (day[i] < need) {
+        const int days = need - day[i];
+        cone.assign(1, i);
+        stamp[i] = i;
+        int latest = day[i];
+        for (std::size_t c = 0; c < cone.size(); ++c)
+          for (int k = beg[cone[c]]; k < beg[cone[c] + 1]; ++k) {
+            const int y = next[k];
+            if (stamp[y] != i) {
+              stamp[y] = i;
+              latest = std::max<int>(latest, day[y]);
+              cone.push_back(y);
+            }
+          }
+        lastCone = i;
+        if (latest + days <= 65535) {
+          for (int x : cone) {
+            day[x] = Wrap16(day[x] + days);
+            by[x] = Wrap16(by[x] + days);
+          }
+          pushed = true;
+        }
+      }
+      node->Holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
+    } else {
+      node->Holiday = 0;
+    }
+    int comp = 0;
+    for (const Twork* w : node->InWorks)
+      if (w->AsComponentB == 1) comp = 1;
+    for (const Twork* w : node->OutWorks)
+      if (w->AsComponentA == 1) comp = 1;
+    node->InComponent = comp;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (by[i] == 0) continue;
+    TNodeRec* x = nodes[i].get();
+    x->NodeTime = day[i];
+    for (Twork* w : x->OutWorks) {
+      w->CalStart = Wrap16(w->CalStart + by[i]);
+      w->StartNodeTime = Wrap16(w->StartNodeTime + by[i]);
+      w->EndNodeTime = Wrap16(w->EndNodeTime + by[i]);
+    }
+  }
+  // The marks a push by push adjustment leaves: every node cleared at its
+  // first cone, then only the last cone searched marked.
+  if (lastCone >= 0) {
+    lastCone_.clear();
+    for (int i = 0; i < n; ++i) nodes[i]->Visited = false;
+    for (int i = 0; i < n; ++i)
+      if (stamp[i] == lastCone) {
+        nodes[i]->Visited = true;
+        lastCone_.push_back(nodes[i].get());
+      }
+    allMarksClear_ = true;
+  }
+  return true;
 }
 
 // Moves a node and everything after it later by `days`, keeping every span;
@@ -2279,6 +2399,7 @@ bool Engine::FastRestDays() {
     restMark_.assign(n, 0);
     pushMark_.assign(n, 0);
     prePushDay_.assign(n, 0);
+    restBy_.assign(n, 0);
   }
   pushedOnce_.clear();
   holidayNodes_.clear();
@@ -2312,7 +2433,11 @@ bool Engine::FastRestDays() {
     int need = -1, maxCalEnd = 0;
     for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
       const Twork* w = wk_[inIdx_[k]];
-      const int start = ExpectedStart(*w);
+      // A pushed node's out-works get the days it was pushed by at the end;
+      // until then their CalStart lags by them.
+      const int start = (w->ForceStart == 0 && w->PlanStart == 0)
+                            ? int(Wrap16(w->CalStart + restBy_[wStart_[inIdx_[k]]]))
+                            : ExpectedStart(*w);
       maxCalEnd = std::max(maxCalEnd, start + w->RunTime);
       if (w->Holiday) need = std::max(need, rest_.Finish(start, w->RunTime));
     }
@@ -2357,16 +2482,11 @@ bool Engine::FastRestDays() {
             // moved it back by as many days (their CalEnd no longer follows
             // CalStart); a node on a new day has all its works recomputed.
             pushedNodes_.push_back(x);
+            // Their end nodes need their days again.
+            for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) add(wEnd_[outIdx_[k]]);
           }
           nd->NodeTime = Wrap16(nd->NodeTime + days);
-          for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) {
-            const int w = outIdx_[k];
-            Twork* wp = wk_[w];
-            wp->CalStart = Wrap16(wp->CalStart + days);
-            wp->StartNodeTime = Wrap16(wp->StartNodeTime + days);
-            wp->EndNodeTime = Wrap16(wp->EndNodeTime + days);
-            add(wEnd_[w]);
-          }
+          restBy_[x] = Wrap16(restBy_[x] + days);
         }
       }
       holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
@@ -2383,6 +2503,15 @@ bool Engine::FastRestDays() {
     pushMark_[x] = 0;
     nowTime_[x] = nodeById_[x]->NodeTime;
     KeepNodeTerm(x);
+    // The works leaving it move with it, by all its pushes at once.
+    const uint16_t by = restBy_[x];
+    restBy_[x] = 0;
+    for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) {
+      Twork* wp = wk_[outIdx_[k]];
+      wp->CalStart = Wrap16(wp->CalStart + by);
+      wp->StartNodeTime = Wrap16(wp->StartNodeTime + by);
+      wp->EndNodeTime = Wrap16(wp->EndNodeTime + by);
+    }
   }
   return ok;
 }
