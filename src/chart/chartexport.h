@@ -1,6 +1,7 @@
 #pragma once
 // Pictures of the whole canvas in the formats the drawing engine does not
 // write itself: PNG, SVG and PDF.
+#include <cstddef>
 #include <string>
 
 namespace varuno {
@@ -13,5 +14,12 @@ class TMyCAD;
 // then says why).
 bool SaveChartPicture(TMyCAD& canvas, const std::string& path, const std::string& format,
                       std::string* error = nullptr);
+
+// Removes the groups of an SVG document that hold nothing (`<g ...>` with
+// only white space before its `</g>`): Qt's SVG writer opens a group at
+// every change of pen, brush or font, and a large chart changes them
+// hundreds of thousands of times without drawing in between. Works in
+// place on the document's bytes; returns how many groups went.
+std::size_t DropEmptySvgGroups(char* data, std::size_t& size);
 
 }  // namespace varuno
