@@ -1064,6 +1064,17 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   }
 }
 
+// A node is part of a component when a work into it is a component's B side
+// or a work out of it a component's A side.
+static void MarkComponent(TNodeRec& node) {
+  int comp = 0;
+  for (const Twork* w : node.InWorks)
+    if (w->AsComponentB == 1) comp = 1;
+  for (const Twork* w : node.OutWorks)
+    if (w->AsComponentA == 1) comp = 1;
+  node.InComponent = comp;
+}
+
 bool Engine::NumberAndAdjust() {
   auto& nodes = plan_.Nodes;
   bool pushed = false;
@@ -1091,12 +1102,7 @@ bool Engine::NumberAndAdjust() {
     } else {
       node->Holiday = 0;
     }
-    int comp = 0;
-    for (const Twork* w : node->InWorks)
-      if (w->AsComponentB == 1) comp = 1;
-    for (const Twork* w : node->OutWorks)
-      if (w->AsComponentA == 1) comp = 1;
-    node->InComponent = comp;
+    MarkComponent(*node);
   }
   return pushed;
 }
@@ -1184,12 +1190,7 @@ bool Engine::AdjustForwardPlan(bool& pushed) {
     } else {
       node->Holiday = 0;
     }
-    int comp = 0;
-    for (const Twork* w : node->InWorks)
-      if (w->AsComponentB == 1) comp = 1;
-    for (const Twork* w : node->OutWorks)
-      if (w->AsComponentA == 1) comp = 1;
-    node->InComponent = comp;
+    MarkComponent(*node);
   }
   for (int i = 0; i < n; ++i) {
     if (by[i] == 0) continue;

@@ -124,6 +124,14 @@ void OpenGaps(TPlan& plan, int every, int days, uint32_t seed) {
   }
 }
 
+// While it lives, every round recomputed in part is also recomputed in full
+// on a copy and compared (check.differences counts what differed).
+struct PartRoundGuard {
+  sched::PartRoundCheck check;
+  PartRoundGuard() { sched::SetPartRoundCheck(&check); }
+  ~PartRoundGuard() { sched::SetPartRoundCheck(nullptr); }
+};
+
 struct GapCase {
   const char* name;
   int works;
@@ -205,11 +213,7 @@ TEST(Differential, PartRoundsMatchFullRounds) {
       {"hub with gaps opened, varied", 300, 6, 2, 4, true, PlanShape::Hub},
       {"layered with gaps opened", 700, 4, 4, 3, true, PlanShape::Layered},
   };
-  struct Guard {
-    sched::PartRoundCheck check;
-    Guard() { sched::SetPartRoundCheck(&check); }
-    ~Guard() { sched::SetPartRoundCheck(nullptr); }
-  } guard;
+  PartRoundGuard guard;
   for (const GapCase& gc : kCases) {
     const int roundsBefore = guard.check.rounds;
     for (int i = 0; i < gc.seeds; ++i) {
@@ -250,11 +254,7 @@ TEST(Differential, LayeredWithWeekendsOff) {
     ExpectAgree(fast, plain, a, b, "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) return;
   }
-  struct Guard {
-    sched::PartRoundCheck check;
-    Guard() { sched::SetPartRoundCheck(&check); }
-    ~Guard() { sched::SetPartRoundCheck(nullptr); }
-  } guard;
+  PartRoundGuard guard;
   for (uint32_t seed : {21u, 22u, 23u}) {
     TPlan plan;
     GeneratePlan(plan, 600, seed, PlanShape::Layered);
@@ -323,11 +323,7 @@ TEST(Differential, BackwardWorks) {
     ExpectAgree(fast, plain, a, b, "seed " + std::to_string(seed));
     if (::testing::Test::HasFailure()) return;
   }
-  struct Guard {
-    sched::PartRoundCheck check;
-    Guard() { sched::SetPartRoundCheck(&check); }
-    ~Guard() { sched::SetPartRoundCheck(nullptr); }
-  } guard;
+  PartRoundGuard guard;
   for (uint32_t seed : {3u, 4u, 7u, 8u}) {
     TPlan plan;
     GeneratePlan(plan, 700, seed, PlanShape::Gaps);
@@ -421,17 +417,12 @@ TEST(Differential, WrappedCodesRoundByRound) {
   GeneratePlan(plan, 37000, 77);
   ComputeSchedule(plan);
   ASSERT_GT(plan.Nodes.size(), 32768u);
-  struct Guard {
-    sched::PartRoundCheck check;
-    Guard() { sched::SetPartRoundCheck(&check); }
-    ~Guard() { sched::SetPartRoundCheck(nullptr); }
-  };
   // A gap early in the plan and one just before the place where the codes
   // wrap (nodes 2,701 and 32,701).
   for (uint32_t seed : {2700u}) {
     OpenGaps(plan, 30000, 2, seed);
     {
-      Guard guard;
+      PartRoundGuard guard;
       ComputeSchedule(plan);
       EXPECT_EQ(guard.check.differences, 0) << "seed " << seed;
       EXPECT_GT(guard.check.rounds, 0) << "seed " << seed;
