@@ -408,6 +408,9 @@ class Engine {
   bool PullFinalNode();
   bool CloseEndGaps();
   uint64_t StateHash() const;
+  // Everything the next rounds read, places and the order of every node's
+  // lists included, taken from the plan itself (slow; see CalcWorkTimes).
+  uint64_t FullStateHash() const;
   // Writes what the rounds recomputed in part keep only in the picture.
   void Finish();
   void WriteCodes();
@@ -1474,6 +1477,11 @@ void Engine::Track() {
   tracked_ = false;
   auto& works = plan_.Works;
   auto& nodes = plan_.Nodes;
+  // A full round leaves Visited marks (the node adjustment's last cone, the
+  // start nodes moved); the rounds in part clear only the marks they know
+  // of before a walk, and a mark left over would stop the walk at its node.
+  for (auto& nd : nodes)
+    if (nd->Visited) maybeVisited_.push_back(nd.get());
   const int m = static_cast<int>(works.size());
   const int n = static_cast<int>(nodes.size());
   // What every work read in the last WorkParams is needed (see Finish).
@@ -2959,6 +2967,20 @@ bool Engine::CloseEndGapsPass(bool withSuccessorsOnly) {
 
 bool Engine::CloseEndGaps() { return CloseEndGapsPass(true) || CloseEndGapsPass(false); }
 
+uint64_t Engine::FullStateHash() const {
+  uint64_t sum = 0;
+  for (std::size_t i = 0; i < plan_.Nodes.size(); ++i) {
+    const TNodeRec& nd = *plan_.Nodes[i];
+    uint64_t lists = Mix64(i ^ 0x6c697374ull);
+    for (const Twork* w : nd.InWorks) lists = Mix64(lists ^ w->WorkID);
+    lists = Mix64(lists ^ 0x2f);
+    for (const Twork* w : nd.OutWorks) lists = Mix64(lists ^ w->WorkID);
+    sum += NodeHashTerm(static_cast<int>(i), nd.NodeID, nd.NodeTime) + lists;
+  }
+  for (std::size_t i = 0; i < plan_.Works.size(); ++i) sum += WorkHashTerm(static_cast<int>(i), *plan_.Works[i]);
+  return sum;
+}
+
 uint64_t Engine::StateHash() const {
   if (tracked_ && !needFull_) return hashSum_;
   uint64_t sum = 0;
@@ -2999,12 +3021,22 @@ ScheduleResult CalcWorkTimes(TPlan& plan) {
   r.missingNodeWorks = FindMissingNodeWorks(plan);
   const bool loop = !r.loopWorks.empty();
   const int limit = sched::RoundLimit(plan.Nodes.size());
-  std::unordered_set<uint64_t> seen;
+  // Moves that go round in circles would run up to the round limit. The
+  // state after every move is hashed (the kept hash leaves out places and
+  // list orders, so a repeat is only a suspect); a suspect repeat after p
+  // rounds is confirmed when p rounds later the whole state, places and
+  // lists included, is the same again. The rounds then repeat with period
+  // p, so the plan is stepped on to the phase the round limit would have
+  // stopped it in, and left as the limit leaves it.
+  std::unordered_map<uint64_t, int> seen;  // kept hash -> last round it was seen after
+  int suspectRound = -1, period = 0;
+  uint64_t suspectState = 0;
+  int stopAfter = INT_MAX;  // a confirmed loop: the round the limit would stop at
   bool settled = true;
   bool reordered = engine.WorkParams();
   for (;;) {
     if (loop) break;
-    engine.roundBudget = limit - r.rounds;
+    engine.roundBudget = std::min(limit, stopAfter - 1) - r.rounds;
     engine.extraRounds = 0;
     const bool moved = engine.Moves();
     r.rounds += engine.extraRounds;
@@ -3013,15 +3045,43 @@ ScheduleResult CalcWorkTimes(TPlan& plan) {
     // follow the final order (a repeated computation then changes nothing).
     if (!moved && !reordered) break;
     ++r.rounds;
-    if (r.rounds > limit || !seen.insert(engine.StateHash()).second) {
-      // The moves go round in circles: leave the plan computed where it is.
+    if (r.rounds > limit || r.rounds >= stopAfter) {
+      // Leave the plan computed where the limit leaves it.
       settled = false;
       engine.NodeTimes();
       engine.WorkParams();
       break;
     }
+    if (suspectRound >= 0 && r.rounds >= suspectRound + period) {
+      if (moved && r.rounds == suspectRound + period && engine.FullStateHash() == suspectState) {
+        // Rounds r and r - p leave the same state: the limit would stop
+        // after round limit + 1, whose state is that of the round a whole
+        // number of periods before it.
+        stopAfter = r.rounds + (limit + 1 - r.rounds) % period;
+        if (stopAfter == r.rounds) {
+          settled = false;
+          engine.NodeTimes();
+          engine.WorkParams();
+          break;
+        }
+      }
+      suspectRound = -1;
+    }
+    if (moved && stopAfter == INT_MAX) {
+      const uint64_t h = engine.StateHash();
+      auto [it, added] = seen.try_emplace(h, r.rounds);
+      if (!added) {
+        if (suspectRound < 0) {
+          suspectRound = r.rounds;
+          period = r.rounds - it->second;
+          suspectState = engine.FullStateHash();
+        }
+        it->second = r.rounds;
+      }
+    }
     reordered = engine.Recompute();
   }
+  if (stopAfter != INT_MAX && !settled) r.rounds = limit + 1;
   engine.Finish();
   for (auto& w : plan.Works) StepFillIdTexts(*w);
   plan.SpreadList = BuildSpreadList(plan);

@@ -2,11 +2,15 @@
 // computation gives, on many generated plans of every kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "plantools.h"
 #include "schedule/generate.h"
 #include "reference/oracle.h"
 #include "schedule/schedule.h"
 #include "schedule/shiftchain.h"
+#include "schedule/validate.h"
 
 namespace varuno {
 namespace {
@@ -431,6 +435,87 @@ TEST(Differential, WrappedCodesRoundByRound) {
     CopyPlan(plan, again);
     EXPECT_EQ(ComputeSchedule(again).rounds, 0) << "seed " << seed;
     EXPECT_EQ(PlanDifferences(plan, again), "") << "seed " << seed;
+  }
+}
+
+// Plans as another program or a hand edit may leave them: nodes drawn
+// earlier or later than their works need, durations and start constraints
+// changed after the last computation, rows moved, lists in any order, stray
+// dummies between any two nodes, rest days on some days and counted by
+// some works. Through the checks (which move short nodes later) the fast
+// and the plain computation must give the same status, rounds and plan.
+void Disturb(TPlan& plan, uint32_t seed) {
+  std::mt19937 rnd(seed);
+  auto chance = [&](int percent) { return static_cast<int>(rnd() % 100) < percent; };
+  auto range = [&](int lo, int hi) { return lo + static_cast<int>(rnd() % static_cast<uint32_t>(hi - lo + 1)); };
+  if (chance(40)) {
+    const int saturday = TRestCalendar::IndexOf(2024, 3, 2);
+    const bool weekends = chance(50);
+    for (int i = saturday; i < kCalendarDays && i < saturday + 400; ++i)
+      if (weekends ? (i - saturday) % 7 < 2 : chance(20)) plan.Calendar.Days[i] = 1;
+    const int counting = range(0, 100);
+    for (auto& w : plan.Works) w->Holiday = chance(counting);
+  }
+  const int nodes = static_cast<int>(plan.Nodes.size()), works = static_cast<int>(plan.Works.size());
+  if (chance(40))
+    for (int k = range(1, std::max(1, nodes / 5)); k > 0; --k) {
+      TNodeRec& nd = *plan.Nodes[rnd() % nodes];
+      nd.NodeTime = static_cast<uint16_t>(std::max(0, nd.NodeTime + range(-3, 6)));
+    }
+  if (chance(30))
+    for (int k = std::max(1, works / 8); k > 0; --k) {
+      Twork& w = *plan.Works[rnd() % works];
+      (chance(50) ? w.PlanStart : w.ForceStart) = static_cast<uint16_t>(std::max(0, w.CalStart + range(-2, 4)));
+    }
+  if (chance(30))
+    for (int k = std::max(1, works / 6); k > 0; --k) {
+      Twork& w = *plan.Works[rnd() % works];
+      if (w.WorkType == kRealWork) w.RunTime = static_cast<uint16_t>(range(1, 12));
+    }
+  if (chance(25))
+    for (int k = std::max(1, nodes / 4); k > 0; --k) plan.Nodes[rnd() % nodes]->VertPos = static_cast<uint16_t>(range(1, 30));
+  if (chance(20)) std::shuffle(plan.Nodes.begin(), plan.Nodes.end(), rnd);
+  if (chance(20)) std::shuffle(plan.Works.begin(), plan.Works.end(), rnd);
+  if (chance(10) && works > 3) {
+    const TNodeRec& from = *plan.Nodes[rnd() % nodes];
+    const TNodeRec& to = *plan.Nodes[rnd() % nodes];
+    uint16_t id = 0;
+    for (const auto& w : plan.Works) id = std::max(id, w->WorkID);
+    Twork* w = plan.AddWork();
+    w->WorkID = w->WorkCode = static_cast<uint16_t>(id + 1);
+    w->WorkType = kDummyWork;
+    w->Rate = -1;
+    w->StartNode = from.NodeID;
+    w->EndNode = to.NodeID;
+    w->StartNodeTime = w->CalStart = w->CalEnd = from.NodeTime;
+    w->EndNodeTime = to.NodeTime;
+    w->VertPos = w->VertPos1 = from.VertPos;
+    w->VertPos2 = to.VertPos;
+  }
+}
+
+// The plain computation behind the same checks as ComputeSchedule.
+ScheduleResult PlainWithChecks(TPlan& plan) {
+  const ScheduleResult check = CheckBeforeSchedule(plan);
+  if (check.stopped()) return check;
+  const ScheduleResult nodes = oracle::CalcNodeTimes(plan);
+  if (nodes.status == ScheduleStatus::Empty) return nodes;
+  return FinishSchedule(plan, check, oracle::CalcWorkTimes(plan));
+}
+
+TEST(Differential, DisturbedPlans) {
+  for (uint32_t seed = 1; seed <= 1500; ++seed) {
+    const auto shape = static_cast<PlanShape>(seed % PlanShapeNames().size());
+    TPlan fast, plain;
+    GeneratePlan(fast, 2 + static_cast<int>(seed * 7919 % 60), seed, shape);
+    Disturb(fast, seed);
+    LinkPlan(fast);  // as reading a plan file leaves it (CopyPlan links the copy)
+    CopyPlan(fast, plain);
+    const ScheduleResult a = ComputeSchedule(fast);
+    const ScheduleResult b = PlainWithChecks(plain);
+    EXPECT_EQ(a.Message(), b.Message()) << "seed " << seed;
+    ExpectAgree(fast, plain, a, b, PlanShapeNames()[static_cast<int>(shape)] + " seed " + std::to_string(seed));
+    if (::testing::Test::HasFailure()) return;
   }
 }
 
