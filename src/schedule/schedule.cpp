@@ -2087,37 +2087,57 @@ bool Engine::FastRecompute() {
         x = std::min(di < mc ? movedAt_[di] : INT_MAX, ii < mc ? insAt_[ii] : INT_MAX);
       }
       const int b = std::min(x + 1, hi);
-      newOrder_.clear();
+      // The staying works keep their order; each moved work goes in before
+      // the place found for it (its first staying work with a larger key).
+      newOrder_.resize(b - a);
+      int out = 0;
       std::size_t j = j0;
       for (int i = a; i < b; ++i) {
         const int w = wOrder_[i];
         if (wMark_[w]) continue;
-        const uint32_t k = keyOf(w);
-        while (j < ii && keyOf(moved_[j]) < k) newOrder_.push_back(moved_[j++]);
-        newOrder_.push_back(w);
+        while (j < ii && insAt_[j] <= i) newOrder_[out++] = moved_[j++];
+        newOrder_[out++] = w;
       }
-      while (j < ii) newOrder_.push_back(moved_[j++]);
+      while (j < ii) newOrder_[out++] = moved_[j++];
       if (std::equal(newOrder_.begin(), newOrder_.end(), wOrder_.begin() + a)) continue;
+      if (!reordered) {
+        // Before the first place changes: the places the lists of the moved
+        // works' nodes hold now (only those lists can change their order).
+        oldPosW_.resize(m);
+        auto keepPlaces = [&](const std::vector<int>& beg, const std::vector<int>& idx, int id) {
+          for (int k = beg[id]; k < beg[id + 1]; ++k) {
+            const int v = idx[k];
+            if (placeMark_[v]) continue;
+            placeMark_[v] = 1;
+            placeKept_.push_back(v);
+            oldPosW_[v] = posW_[v];
+          }
+        };
+        for (int w : moved_)
+          for (int id : {int(wStart_[w]), int(wEnd_[w])}) {
+            if (nMark_[id] & 4) continue;
+            nMark_[id] |= 4;
+            keepPlaces(inBeg_, inIdx_, id);
+            keepPlaces(outBeg_, outIdx_, id);
+          }
+        for (int w : moved_) {
+          nMark_[wStart_[w]] &= ~4;
+          nMark_[wEnd_[w]] &= ~4;
+        }
+      }
       reordered = true;
-      oldPosW_.resize(m);
+      // Each place that changed takes its new work (released first, so that
+      // no work is deleted on the way: every work of the stretch is taken
+      // up again in its new place).
       for (int i = a; i < b; ++i) {
         const int w = newOrder_[i - a];
         if (wOrder_[i] == w) continue;
-        if (!placeMark_[w]) {
-          placeMark_[w] = 1;
-          placeKept_.push_back(w);
-          oldPosW_[w] = posW_[w];
-        }
         wOrder_[i] = w;
         posW_[w] = i;
         GapIn(w);
+        (void)works[i].release();
+        works[i].reset(wk_[w]);
       }
-      // Only the places that changed hand their work over (released first
-      // in every such place, so that no work is deleted on the way).
-      for (int i = a; i < b; ++i)
-        if (works[i].get() != wk_[wOrder_[i]]) (void)works[i].release();
-      for (int i = a; i < b; ++i)
-        if (!works[i]) works[i].reset(wk_[wOrder_[i]]);
     }
     for (int w : moved_) wMark_[w] = 0;
     if (reordered) {
