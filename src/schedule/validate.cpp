@@ -218,6 +218,17 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
   // leads to it (everything after a moved node moves with it, as when a work
   // is lengthened). Pushes that reach a node along several paths are merged,
   // not added.
+  // The works leaving a node that no work leads to start on day 0 when none
+  // of them has a planned or forced start: the computation puts them there
+  // whatever day the node is drawn on. Measured from the node's day, a start
+  // node drawn late would be found short on every computation, and its
+  // works' end nodes moved later again each time.
+  std::vector<char> fromDayZero(n, 1);
+  for (const auto& w : plan.Works) {
+    const int s = slot[w->StartNode], e = slot[w->EndNode];
+    if (e >= 0 && w->EndNode != w->StartNode) fromDayZero[e] = 0;
+    if (s >= 0 && (w->PlanStart != 0 || w->ForceStart != 0)) fromDayZero[s] = 0;
+  }
   std::vector<int> shift(n, 0);
   int latest = 0;
   std::vector<uint16_t> beyondWorks;
@@ -226,7 +237,7 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
     int s = 0;
     for (const Twork* w : in[v]) {
       const int u = slot[w->StartNode];
-      const int start = plan.Nodes[u]->NodeTime + shift[u];
+      const int start = (fromDayZero[u] ? 0 : plan.Nodes[u]->NodeTime) + shift[u];
       s = std::max({s, shift[u], start + int(w->RunTime) - own});
     }
     shift[v] = s;

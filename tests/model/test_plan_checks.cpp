@@ -211,6 +211,34 @@ TEST(PlanChecks, ConsistentPlansAreLeftAlone) {
   EXPECT_EQ(PlanToJson(plan), once);
 }
 
+// Works leaving a node that nothing leads to start on day 0 when none of
+// them is planned or forced, wherever the node is drawn: measured from day
+// 0 such a node is not short. Measured from a start node drawn on day 4,
+// every computation found the 9-day work short again, moved its end nodes
+// and said so, and the next computation put them back.
+TEST(PlanChecks, StartNodesDrawnLateAreNotShort) {
+  for (const int workStart : {0, 4}) {
+    SCOPED_TRACE(workStart);
+    TPlan plan;
+    Build(plan, {4, 11, 14}, {{1, 1, 2, 9}, {2, 2, 3, 3}});
+    plan.FindWork(1)->CalStart = plan.FindWork(1)->StartNodeTime = static_cast<uint16_t>(workStart);
+    plan.FindWork(1)->CalEnd = static_cast<uint16_t>(workStart + 9);
+    const ScheduleResult first = ComputeSchedule(plan);
+    EXPECT_EQ(first.status, ScheduleStatus::Ok) << first.Message();
+    EXPECT_EQ(plan.FindWork(1)->CalStart, 0);
+    EXPECT_EQ(DayOf(plan, 2), 9);
+    const std::string once = PlanToJson(plan);
+    const ScheduleResult again = ComputeSchedule(plan);
+    EXPECT_EQ(again.status, ScheduleStatus::Ok) << again.Message();
+    EXPECT_EQ(PlanToJson(plan), once);
+  }
+  // A planned start keeps measuring from the node's day.
+  TPlan planned;
+  Build(planned, {4, 11, 14}, {{1, 1, 2, 9}, {2, 2, 3, 3}});
+  planned.FindWork(1)->PlanStart = 4;
+  EXPECT_EQ(ComputeSchedule(planned).status, ScheduleStatus::NodesMoved);
+}
+
 // MoveNodeLater moves the node and everything reachable from it, each node
 // once, and the works leaving a moved node start with it.
 TEST(MoveNodeLater, MovesTheNodeAndEverythingAfterIt) {
