@@ -53,9 +53,7 @@ DayPaths::DayPaths(const std::vector<std::unique_ptr<TNodeRec>>& nodes,
         if (--ways[edgeFrom[inEdges[k]]] == 0) queue.push_back(edgeFrom[inEdges[k]]);
     }
   }
-  memoStamp_.assign(count_, 0);
-  pathStamp_.assign(count_, 0);
-  memoValue_.assign(count_, 0);
+  marks_.assign(count_, NodeMark{});
   nodeDay_.resize(count_);
   for (int i = 0; i < count_; ++i) nodeDay_[i] = nodes[i]->NodeTime;
 }
@@ -63,7 +61,7 @@ DayPaths::DayPaths(const std::vector<std::unique_ptr<TNodeRec>>& nodes,
 void DayPaths::Aim(const TNodeRec* target, int bound) {
   targetId_ = target->NodeID;
   bound_ = bound;
-  aim_ = ++stamp_;
+  aim_ = NextStamp();
 }
 
 bool DayPaths::From(uint16_t startId) {
@@ -77,37 +75,33 @@ bool DayPaths::From(uint16_t startId) {
   if (!sameDay_) sameDay_ = std::make_unique<SameDayPaths>(firstEdge_, edges_, nodeDay_);
   const int known = t >= 0 ? sameDay_->Answer(x, t, bound_) : -1;
   if (known >= 0) return known == 1;
-  return Walk(x, ++stamp_);
+  return Walk(x, NextStamp());
 }
 
 // A walk from a node that cannot reach a loop never meets a node on its own
 // path again, so every node's answer holds for all walks towards the aim;
 // so do the answers of such nodes met by a walk from a node that can.
+uint32_t DayPaths::NextStamp() {
+  // A stamp takes 31 bits of a kept answer. Before they run out every mark
+  // is cleared (the aim's answers are only worked out again) and the aim
+  // takes a new stamp.
+  if (stamp_ >= (1u << 31) - 2) {
+    marks_.assign(marks_.size(), NodeMark{});
+    stamp_ = 0;
+    if (aim_ != 0) aim_ = ++stamp_;
+  }
+  return ++stamp_;
+}
+
 bool DayPaths::Walk(int32_t start, uint32_t epoch) {
   const uint32_t aim = aim_;
-  auto known = [&](int32_t x, uint16_t id, bool& value) {
-    if (x < 0) {
-      value = false;
-      return true;
-    }
-    if (id == targetId_) {
-      value = true;
-      return true;
-    }
-    if (memoStamp_[x] == aim || memoStamp_[x] == epoch) {
-      value = memoValue_[x] != 0;
-      return true;
-    }
-    if (pathStamp_[x] == epoch) {
-      value = false;
-      return true;
-    }
-    return false;
-  };
-  if (memoStamp_[start] == aim || memoStamp_[start] == epoch) return memoValue_[start] != 0;
+  // A node's answer is kept as (stamp << 1) | answer, its mark of being on
+  // the current path as the walk's stamp, side by side.
+  auto kept = [&](const NodeMark& m) { return (m.memo >> 1) == aim || (m.memo >> 1) == epoch; };
+  if (kept(marks_[start])) return (marks_[start].memo & 1) != 0;
   bool answer = false;
   frames_.clear();
-  pathStamp_[start] = epoch;
+  marks_[start].path = epoch;
   frames_.push_back({start, firstEdge_[start], firstEdge_[start + 1], false});
   while (!frames_.empty()) {
     Frame& top = frames_.back();
@@ -121,12 +115,19 @@ bool DayPaths::Walk(int32_t start, uint32_t epoch) {
       } else if (e.endId == targetId_ || top.result) {
         r = true;
       } else {
-        bool value;
-        if (known(e.endIdx, e.endId, value)) {
-          top.result = value;
+        // The end node is not the target here.
+        if (e.endIdx < 0) {
+          top.result = false;
         } else {
-          pathStamp_[e.endIdx] = epoch;
-          frames_.push_back({e.endIdx, firstEdge_[e.endIdx], firstEdge_[e.endIdx + 1], false});
+          NodeMark& m = marks_[e.endIdx];
+          if (kept(m)) {
+            top.result = (m.memo & 1) != 0;
+          } else if (m.path == epoch) {
+            top.result = false;
+          } else {
+            m.path = epoch;
+            frames_.push_back({e.endIdx, firstEdge_[e.endIdx], firstEdge_[e.endIdx + 1], false});
+          }
         }
         continue;
       }
@@ -134,9 +135,9 @@ bool DayPaths::Walk(int32_t start, uint32_t epoch) {
     // The top node is decided: its answer is kept and handed to the node
     // that stepped onto it.
     const int32_t x = top.idx;
-    pathStamp_[x] = 0;
-    memoStamp_[x] = reachesLoop_[x] ? epoch : aim;
-    memoValue_[x] = r ? 1 : 0;
+    NodeMark& m = marks_[x];
+    m.path = 0;
+    m.memo = ((reachesLoop_[x] ? epoch : aim) << 1) | (r ? 1u : 0u);
     frames_.pop_back();
     if (frames_.empty())
       answer = r;

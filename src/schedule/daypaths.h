@@ -44,6 +44,7 @@ class DayPaths {
   // The plain search from `start`; answers of nodes that can reach a loop
   // are kept under `epoch`, the others under the aim.
   bool Walk(int32_t start, uint32_t epoch);
+  uint32_t NextStamp();
 
   int count_ = 0;
   std::vector<int32_t> idxOf_;
@@ -55,8 +56,11 @@ class DayPaths {
   int bound_ = 0;
   uint32_t aim_ = 0;
   // Walks: answers kept for the aim, nodes on the current path.
-  std::vector<uint32_t> memoStamp_, pathStamp_;
-  std::vector<char> memoValue_;
+  struct NodeMark {
+    uint32_t memo = 0;  // (stamp << 1) | answer
+    uint32_t path = 0;  // the walk's stamp while the node is on its path
+  };
+  std::vector<NodeMark> marks_;
   std::vector<Frame> frames_;
   std::vector<int32_t> nodeDay_;
   std::unique_ptr<SameDayPaths> sameDay_;
