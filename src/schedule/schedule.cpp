@@ -2139,12 +2139,31 @@ bool Engine::FastRecompute() {
         works[i].reset(wk_[w]);
       }
     }
-    for (int w : moved_) wMark_[w] = 0;
     if (reordered) {
       auto oldPlace = [&](int w) { return placeMark_[w] ? oldPosW_[w] : posW_[w]; };
       // The next Link builds a node's lists in a new order when two of its
-      // works changed their order.
+      // works changed their order. The staying works keep their order, so
+      // the list keeps its order when every moved work in it keeps its rank
+      // (counted for a few moved works; a list with more is sorted).
       auto reorders = [&](const std::vector<int>& beg, const std::vector<int>& idx, int id) {
+        const int b0 = beg[id], b1 = beg[id + 1];
+        int movedIn = 0;
+        for (int k = b0; k < b1; ++k) movedIn += wMark_[idx[k]] ? 1 : 0;
+        if (movedIn == 0) return false;
+        if (movedIn <= 4) {
+          for (int k = b0; k < b1; ++k) {
+            const int x = idx[k];
+            if (!wMark_[x]) continue;
+            int before = 0, now = 0;
+            for (int q = b0; q < b1; ++q) {
+              const int v = idx[q];
+              before += oldPlace(v) < oldPlace(x) ? 1 : 0;
+              now += posW_[v] < posW_[x] ? 1 : 0;
+            }
+            if (before != now) return true;
+          }
+          return false;
+        }
         scratch_.assign(idx.begin() + beg[id], idx.begin() + beg[id + 1]);
         std::sort(scratch_.begin(), scratch_.end(), [&](int a, int b) { return oldPlace(a) < oldPlace(b); });
         for (std::size_t k = 1; k < scratch_.size(); ++k)
@@ -2162,6 +2181,7 @@ bool Engine::FastRecompute() {
         nMark_[wEnd_[w]] &= ~2;
       }
     }
+    for (int w : moved_) wMark_[w] = 0;
     for (int w : placeKept_) placeMark_[w] = 0;
   }
   listsInWorksOrder_ = !reordered;
