@@ -870,17 +870,17 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     }
     std::sort(spans_.begin(), spans_.end());
     orderRanges_.clear();
+    // The joined spans come in day order, so each one's places are found by
+    // stepping on from the last one's end.
+    int from = 0;
     for (std::size_t k = 0; k < spans_.size();) {
       int last = spans_[k].second;
       std::size_t j = k + 1;
       while (j < spans_.size() && spans_[j].first <= last) last = std::max<int>(last, spans_[j++].second);
-      const int a =
-          static_cast<int>(std::lower_bound(orderedTimes_.begin(), orderedTimes_.end(), spans_[k].first) -
-                           orderedTimes_.begin());
-      const int b =
-          static_cast<int>(std::upper_bound(orderedTimes_.begin(), orderedTimes_.end(), uint16_t(last)) -
-                           orderedTimes_.begin());
+      const int a = DayPlace(from, spans_[k].first, false);
+      const int b = DayPlace(a, static_cast<uint16_t>(last), true);
       orderRanges_.push_back({a, b});
+      from = b;
       k = j;
     }
     lo = orderRanges_.front().first;
