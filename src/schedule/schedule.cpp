@@ -731,6 +731,36 @@ class Engine {
     if (was == hubMax_[id] && --hubCount_[id] == 0) hubOk_[id] = 0;
   }
   std::vector<int> tailWorks_, tailNodes_, tailGap_, tailClosed_;
+  // The places of the works to recompute, smallest first: one bit a place
+  // and the smallest place that may hold one (a work can join at a place
+  // before the last one taken, and is then taken next, as from a heap).
+  struct PlaceQueue {
+    std::vector<uint64_t> bits;
+    int low = INT_MAX, size = 0;
+    void Reset(int places) {
+      const std::size_t words = static_cast<std::size_t>(places >> 6) + 1;
+      if (bits.size() != words || size != 0) bits.assign(words, 0);  // else left clear by the last use
+      low = INT_MAX;
+      size = 0;
+    }
+    void Push(int place) {
+      bits[place >> 6] |= uint64_t(1) << (place & 63);
+      low = std::min(low, place);
+      ++size;
+    }
+    bool empty() const { return size == 0; }
+    int Pop() {
+      std::size_t k = static_cast<std::size_t>(low >> 6);
+      uint64_t word = bits[k] & (~uint64_t(0) << (low & 63));
+      while (word == 0) word = bits[++k];
+      const int place = static_cast<int>(k * 64) + __builtin_ctzll(word);
+      bits[k] &= ~(uint64_t(1) << (place & 63));
+      low = place;
+      --size;
+      return place;
+    }
+  };
+  PlaceQueue workQueue_;
 
  public:
   // Rounds the computation may still run before it gives up; a move that
@@ -2190,12 +2220,13 @@ bool Engine::FastRecompute() {
   for (int id : linkNodes_) markNode(id);
   linkNodes_.swap(nextLinkNodes_);
   dirty_.clear();
-  std::priority_queue<int, std::vector<int>, std::greater<int>> queue;
+  PlaceQueue& queue = workQueue_;
+  queue.Reset(m);
   auto addWork = [&](int w) {
     if (!wMark_[w]) {
       wMark_[w] = 1;
       dirty_.push_back(w);
-      queue.push(posW_[w]);
+      queue.Push(posW_[w]);
     }
   };
   if (allDirty_) {
@@ -2260,8 +2291,7 @@ bool Engine::FastRecompute() {
   // changed is recomputed here) and then every recomputed work.
   for (int w : dirty_) HubSync(w);
   while (!queue.empty()) {
-    const int w = wOrder_[queue.top()];
-    queue.pop();
+    const int w = wOrder_[queue.Pop()];
     Twork* wp = wk_[w];
     preCalStart_[w] = wp->CalStart;
     const uint16_t calEndBefore = wp->CalEnd;
