@@ -760,7 +760,8 @@ class Engine {
       return place;
     }
   };
-  PlaceQueue workQueue_;
+  PlaceQueue workQueue_, nodeQueue_;
+  std::vector<int> queuedId_;  // nodeQueue_: the node at each place queued
 
  public:
   // Rounds the computation may still run before it gives up; a move that
@@ -2484,12 +2485,16 @@ bool Engine::FastRestDays() {
   holidayNodes_.clear();
   pushedNodes_.clear();
   restTouched_.clear();
-  std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> queue;
+  // The nodes to look at, by their place.
+  PlaceQueue& queue = nodeQueue_;
+  queue.Reset(n);
+  if (static_cast<int>(queuedId_.size()) != n) queuedId_.assign(n, 0);
   auto add = [&](int id) {
     if (!(restMark_[id] & 1)) {
       restMark_[id] |= 1;
       restTouched_.push_back(id);
-      queue.push({pos_[id], id});
+      queue.Push(pos_[id]);
+      queuedId_[pos_[id]] = id;
     }
   };
   if (allDirty_) {
@@ -2506,8 +2511,7 @@ bool Engine::FastRestDays() {
   }
   bool ok = true;
   while (!queue.empty() && ok) {
-    const int id = queue.top().second;
-    queue.pop();
+    const int id = queuedId_[queue.Pop()];
     TNodeRec* node = nodeById_[id];
     int need = -1, maxCalEnd = 0;
     for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
