@@ -761,6 +761,7 @@ class Engine {
     }
   };
   PlaceQueue workQueue_, nodeQueue_;
+  std::vector<uint64_t> changedBits_;  // Order: the places whose day changed
   std::vector<int> queuedId_;  // nodeQueue_: the node at each place queued
 
  public:
@@ -867,12 +868,22 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   if (incremental) {
     changed_.clear();
     if (moved && uniqueIds_) {
+      // The places in order through one bit each (a node can be listed
+      // more than once).
+      const std::size_t words = static_cast<std::size_t>(n >> 6) + 1;
+      if (changedBits_.size() != words) changedBits_.assign(words, 0);
+      int first = n, last = -1;
       for (const TNodeRec* nd : *moved) {
         const int i = pos_[denseOf_[nd->NodeID]];
-        if (times_[i] != orderedTimes_[i]) changed_.push_back(i);
+        if (times_[i] == orderedTimes_[i]) continue;
+        changedBits_[i >> 6] |= uint64_t(1) << (i & 63);
+        first = std::min(first, i);
+        last = std::max(last, i);
       }
-      std::sort(changed_.begin(), changed_.end());
-      changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+      for (int k = first >> 6; k <= (last >> 6) && last >= 0; ++k)
+        for (uint64_t word = changedBits_[k]; word != 0; word &= word - 1)
+          changed_.push_back(k * 64 + __builtin_ctzll(word));
+      if (last >= 0) std::fill(changedBits_.begin() + (first >> 6), changedBits_.begin() + (last >> 6) + 1, 0);
     } else {
       for (int i = 0; i < n; ++i)
         if (times_[i] != orderedTimes_[i] || rows_[i] != orderedRows_[i]) changed_.push_back(i);
