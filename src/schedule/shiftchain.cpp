@@ -110,6 +110,9 @@ void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain)
     if (chain.stopWhenSettled && !chain.pushOn) break;
     if (chain.beforeOrder && e->OutWorks.size() > 1) chain.beforeOrder(*e);
     next.assign(e->OutWorks.begin(), e->OutWorks.end());
+    // The works and then their end nodes are read soon: asked for together,
+    // they arrive from memory side by side, not one after the other.
+    for (const Twork* x : next) __builtin_prefetch(x);
     const bool ascending = passOn <= 0;
     std::stable_sort(next.begin(), next.end(), [&](const Twork* a, const Twork* b) {
       if (a->TF != b->TF) return a->TF < b->TF;
@@ -118,7 +121,10 @@ void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain)
       // sort is stable.
       return !chain.listsInWorksOrder && placeOf(a) < placeOf(b);
     });
-    for (auto it = next.rbegin(); it != next.rend(); ++it) stack.push_back({*it, passOn});
+    for (auto it = next.rbegin(); it != next.rend(); ++it) {
+      if ((*it)->EndNodeRef) __builtin_prefetch((*it)->EndNodeRef);
+      stack.push_back({*it, passOn});
+    }
   }
 }
 
