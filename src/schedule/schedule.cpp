@@ -744,7 +744,10 @@ class Engine {
       size = 0;
     }
     void Push(int place) {
-      bits[place >> 6] |= uint64_t(1) << (place & 63);
+      uint64_t& word = bits[place >> 6];
+      const uint64_t bit = uint64_t(1) << (place & 63);
+      if (word & bit) return;  // a place is held once
+      word |= bit;
       low = std::min(low, place);
       ++size;
     }
@@ -2131,7 +2134,9 @@ bool Engine::FastRecompute() {
       const int b = std::min(x + 1, hi);
       // The staying works keep their order; each moved work goes in before
       // the place found for it (its first staying work with a larger key).
-      newOrder_.resize(b - a);
+      // (As many go in as leave, so b - a are written; the room for the
+      // moved works as well keeps a fault here from writing past the end.)
+      newOrder_.resize((b - a) + (ii - j0));
       int out = 0;
       std::size_t j = j0;
       for (int i = a; i < b; ++i) {
@@ -2141,7 +2146,7 @@ bool Engine::FastRecompute() {
         newOrder_[out++] = w;
       }
       while (j < ii) newOrder_[out++] = moved_[j++];
-      if (std::equal(newOrder_.begin(), newOrder_.end(), wOrder_.begin() + a)) continue;
+      if (std::equal(newOrder_.begin(), newOrder_.begin() + (b - a), wOrder_.begin() + a)) continue;
       if (!reordered) {
         // Before the first place changes: the places the lists of the moved
         // works' nodes hold now (only those lists can change their order).
