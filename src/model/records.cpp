@@ -12,7 +12,7 @@ int FontHeightForSize(int size) {
   return -static_cast<int>(std::lround(size * 96.0 / 72.0));
 }
 
-void WorkIdTexts::Follow(const WorkRefs& refs) {
+void WorkIdTexts::FollowAnew(const WorkRefs& refs) {
   own_.clear();
   if (refs.viewed()) {
     view_ = refs.viewed();

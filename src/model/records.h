@@ -153,7 +153,15 @@ class WorkIdTexts {
   using value_type = std::string;
   using size_type = std::size_t;
 
-  void Follow(const WorkRefs& refs);
+  void Follow(const WorkRefs& refs) {
+    // Following the same node list again (the common case while computing)
+    // only takes its length.
+    if (refs.viewed() && refs.viewed() == view_ && own_.empty()) {
+      count_ = view_->size();
+      return;
+    }
+    FollowAnew(refs);
+  }
   void clear() {
     view_ = nullptr;
     count_ = 0;
@@ -172,6 +180,7 @@ class WorkIdTexts {
   friend bool operator==(const WorkIdTexts& a, const std::vector<std::string>& b);
 
  private:
+  void FollowAnew(const WorkRefs& refs);
   const std::vector<Twork*>* view_ = nullptr;  // texts made from these works
   std::size_t count_ = 0;                      // length when viewing
   std::vector<std::string> own_;
