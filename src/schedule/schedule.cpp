@@ -411,6 +411,8 @@ class Engine {
   // Everything the next rounds read, places and the order of every node's
   // lists included, taken from the plan itself (slow; see CalcWorkTimes).
   uint64_t FullStateHash() const;
+  // Node and work terms by place, with the order of every node's lists.
+  uint64_t PlanHash(bool lists) const;
   // Writes what the rounds recomputed in part keep only in the picture.
   void Finish();
   void WriteCodes();
@@ -552,6 +554,13 @@ class Engine {
         hi = mid;
     }
     return lo;
+  }
+  // The places of the days `first` to `last` in the last order; `from`
+  // (where the last days asked for ended) moves on to their end.
+  std::pair<int, int> DaysPlaces(int& from, uint16_t first, uint16_t last) const {
+    const int a = DayPlace(from, first, false);
+    from = DayPlace(a, last, true);
+    return {a, from};
   }
 
   // The compact picture of the plan kept by Track and FastRecompute. Works
@@ -922,10 +931,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       int last = spans_[k].second;
       std::size_t j = k + 1;
       while (j < spans_.size() && spans_[j].first <= last) last = std::max<int>(last, spans_[j++].second);
-      const int a = DayPlace(from, spans_[k].first, false);
-      const int b = DayPlace(a, static_cast<uint16_t>(last), true);
-      orderRanges_.push_back({a, b});
-      from = b;
+      orderRanges_.push_back(DaysPlaces(from, spans_[k].first, static_cast<uint16_t>(last)));
       k = j;
     }
     lo = orderRanges_.front().first;
@@ -1196,10 +1202,9 @@ bool Engine::AdjustForwardPlan(bool& pushed) {
   std::vector<int>& cone = adjCone_;
   int lastCone = -1;  // the node whose cone was searched last
   auto startOf = [&](const Twork& w) {
-    const int s = w.StartNodeRef ? place.find(w.StartNodeRef)->second : -1;
-    if ((w.ForceStart == 0 && w.PlanStart == 0) || s < 0)
-      return int(Wrap16(w.CalStart + (s >= 0 ? by[s] : 0)));
-    return std::max({int(w.ForceStart), int(w.PlanStart), int(day[s])});
+    if (!w.StartNodeRef) return ExpectedStartAfterPush(w, 0, 0);
+    const int s = place.find(w.StartNodeRef)->second;
+    return ExpectedStartAfterPush(w, by[s], day[s]);
   };
   for (int i = 0; i < n; ++i) {
     TNodeRec* node = nodes[i].get();
@@ -1990,9 +1995,7 @@ bool Engine::FastRecompute() {
   // has its works merged in again.
   for (int id : timeNodes_) dayMark_[id] = 1;
   for (int from = 0; uint16_t day : dirtyDays_) {
-    const int a = DayPlace(from, day, false);
-    const int b = DayPlace(a, day, true);
-    from = b;
+    const auto [a, b] = DaysPlaces(from, day, day);
     bool inOrder = true;
     for (int i = a, last = -1; i < b && inOrder; ++i) {
       const int id = denseOf_[orderedIds_[i]];
@@ -2534,9 +2537,8 @@ bool Engine::FastRestDays() {
       const Twork* w = wk_[inIdx_[k]];
       // A pushed node's out-works get the days it was pushed by at the end;
       // until then their CalStart lags by them.
-      const int start = (w->ForceStart == 0 && w->PlanStart == 0)
-                            ? int(Wrap16(w->CalStart + restBy_[wStart_[inIdx_[k]]]))
-                            : ExpectedStart(*w);
+      const int sid = wStart_[inIdx_[k]];
+      const int start = ExpectedStartAfterPush(*w, restBy_[sid], nodeById_[sid]->NodeTime);
       maxCalEnd = std::max(maxCalEnd, start + w->RunTime);
       if (w->Holiday) need = std::max(need, rest_.Finish(start, w->RunTime));
     }
@@ -2640,9 +2642,7 @@ bool Engine::PushTiesMatter() {
   std::size_t j = 0;
   for (int from = 0; uint16_t day : firstDays_) {
     rows.clear();
-    const int a = DayPlace(from, day, false);
-    const int b = DayPlace(a, day, true);
-    from = b;
+    const auto [a, b] = DaysPlaces(from, day, day);
     for (int i = a; i < b; ++i) {
       if (nodeById_[denseOf_[orderedIds_[i]]]->NodeTime == day)
         rows.push_back((uint64_t(orderedRows_[i]) << 16) | orderedIds_[i]);
@@ -3057,29 +3057,25 @@ bool Engine::CloseEndGapsPass(bool withSuccessorsOnly) {
 
 bool Engine::CloseEndGaps() { return CloseEndGapsPass(true) || CloseEndGapsPass(false); }
 
-uint64_t Engine::FullStateHash() const {
+uint64_t Engine::PlanHash(bool lists) const {
   uint64_t sum = 0;
   for (std::size_t i = 0; i < plan_.Nodes.size(); ++i) {
     const TNodeRec& nd = *plan_.Nodes[i];
-    uint64_t lists = Mix64(i ^ 0x6c697374ull);
-    for (const Twork* w : nd.InWorks) lists = Mix64(lists ^ w->WorkID);
-    lists = Mix64(lists ^ 0x2f);
-    for (const Twork* w : nd.OutWorks) lists = Mix64(lists ^ w->WorkID);
-    sum += NodeHashTerm(static_cast<int>(i), nd.NodeID, nd.NodeTime) + lists;
+    sum += NodeHashTerm(static_cast<int>(i), nd.NodeID, nd.NodeTime);
+    if (!lists) continue;
+    uint64_t order = Mix64(i ^ 0x6c697374ull);
+    for (const Twork* w : nd.InWorks) order = Mix64(order ^ w->WorkID);
+    order = Mix64(order ^ 0x2f);
+    for (const Twork* w : nd.OutWorks) order = Mix64(order ^ w->WorkID);
+    sum += order;
   }
   for (std::size_t i = 0; i < plan_.Works.size(); ++i) sum += WorkHashTerm(static_cast<int>(i), *plan_.Works[i]);
   return sum;
 }
 
-uint64_t Engine::StateHash() const {
-  if (tracked_ && !needFull_) return hashSum_;
-  uint64_t sum = 0;
-  for (std::size_t i = 0; i < plan_.Nodes.size(); ++i)
-    sum += NodeHashTerm(static_cast<int>(i), plan_.Nodes[i]->NodeID, plan_.Nodes[i]->NodeTime);
-  for (std::size_t i = 0; i < plan_.Works.size(); ++i)
-    sum += WorkHashTerm(static_cast<int>(i), *plan_.Works[i]);
-  return sum;
-}
+uint64_t Engine::StateHash() const { return tracked_ && !needFull_ ? hashSum_ : PlanHash(false); }
+
+uint64_t Engine::FullStateHash() const { return PlanHash(true); }
 
 }  // namespace
 
@@ -3135,27 +3131,20 @@ ScheduleResult CalcWorkTimes(TPlan& plan) {
     // follow the final order (a repeated computation then changes nothing).
     if (!moved && !reordered) break;
     ++r.rounds;
+    if (suspectRound >= 0 && r.rounds >= suspectRound + period && r.rounds <= limit) {
+      // Rounds r and r - p leave the same state: the limit would stop after
+      // round limit + 1, whose state is that of the round a whole number of
+      // periods before it.
+      if (moved && r.rounds == suspectRound + period && engine.FullStateHash() == suspectState)
+        stopAfter = r.rounds + (limit + 1 - r.rounds) % period;
+      suspectRound = -1;
+    }
     if (r.rounds > limit || r.rounds >= stopAfter) {
       // Leave the plan computed where the limit leaves it.
       settled = false;
       engine.NodeTimes();
       engine.WorkParams();
       break;
-    }
-    if (suspectRound >= 0 && r.rounds >= suspectRound + period) {
-      if (moved && r.rounds == suspectRound + period && engine.FullStateHash() == suspectState) {
-        // Rounds r and r - p leave the same state: the limit would stop
-        // after round limit + 1, whose state is that of the round a whole
-        // number of periods before it.
-        stopAfter = r.rounds + (limit + 1 - r.rounds) % period;
-        if (stopAfter == r.rounds) {
-          settled = false;
-          engine.NodeTimes();
-          engine.WorkParams();
-          break;
-        }
-      }
-      suspectRound = -1;
     }
     if (moved && stopAfter == INT_MAX) {
       const uint64_t h = engine.StateHash();

@@ -196,8 +196,12 @@ bool StepPullFinalNode(TPlan& plan) {
 }
 
 int ExpectedStart(const Twork& w) {
-  if ((w.ForceStart == 0 && w.PlanStart == 0) || !w.StartNodeRef) return w.CalStart;
-  return std::max({int(w.ForceStart), int(w.PlanStart), int(w.StartNodeRef->NodeTime)});
+  return ExpectedStartAfterPush(w, 0, w.StartNodeRef ? w.StartNodeRef->NodeTime : 0);
+}
+
+int ExpectedStartAfterPush(const Twork& w, int pushedBy, int startDay) {
+  if ((w.ForceStart == 0 && w.PlanStart == 0) || !w.StartNodeRef) return Wrap16(w.CalStart + pushedBy);
+  return std::max({int(w.ForceStart), int(w.PlanStart), startDay});
 }
 
 OtherSlack SlackAt(const TNodeRec* node) {

@@ -45,6 +45,9 @@ bool StepPullFinalNode(TPlan& plan);
 // The start the work parameters will give the work: the largest of its
 // constraints and its start node's day when it has a constraint, else CalStart.
 int ExpectedStart(const Twork& w);
+// The same while the start node has been pushed later by `pushedBy` days that
+// the work's CalStart does not hold yet; the node's day is `startDay`.
+int ExpectedStartAfterPush(const Twork& w, int pushedBy, int startDay);
 // The days by which the work's end node may move earlier (> 0 to move).
 int StepEndGap(const Twork& w);
 // MinOtherSlack for every in-work of a node at once: the smallest
