@@ -18,7 +18,7 @@ DayPaths::DayPaths(const std::vector<std::unique_ptr<TNodeRec>>& nodes,
     firstEdge_[i] = static_cast<uint32_t>(edges_.size());
     if (idxOf_[nodes[i]->NodeID] != i) continue;
     for (const Twork* w : nodes[i]->OutWorks) {
-      edges_.push_back({int(w->EndNodeTime), idxOf_[w->EndNode], w->EndNode});
+      edges_.push_back({w->EndNodeTime, w->EndNode, idxOf_[w->EndNode]});
       edgeFrom.push_back(i);
     }
   }
@@ -94,39 +94,51 @@ uint32_t DayPaths::NextStamp() {
 }
 
 bool DayPaths::Walk(int32_t start, uint32_t epoch) {
+  // Everything the loop reads is held in locals: the walk is the spread
+  // list's inner loop, and through the member vectors every step would load
+  // them again after each store.
   const uint32_t aim = aim_;
+  const int bound = bound_;
+  const uint16_t target = targetId_;
+  const Edge* const edges = edges_.data();
+  const uint32_t* const firstEdge = firstEdge_.data();
+  const char* const reachesLoop = reachesLoop_.data();
+  NodeMark* const marks = marks_.data();
   // A node's answer is kept as (stamp << 1) | answer, its mark of being on
   // the current path as the walk's stamp, side by side.
-  auto kept = [&](const NodeMark& m) { return (m.memo >> 1) == aim || (m.memo >> 1) == epoch; };
-  if (kept(marks_[start])) return (marks_[start].memo & 1) != 0;
-  bool answer = false;
-  frames_.clear();
-  marks_[start].path = epoch;
-  frames_.push_back({start, firstEdge_[start], firstEdge_[start + 1], false});
-  while (!frames_.empty()) {
-    Frame& top = frames_.back();
+  auto kept = [&](uint32_t memo) { return (memo >> 1) == aim || (memo >> 1) == epoch; };
+  if (kept(marks[start].memo)) return (marks[start].memo & 1) != 0;
+  // A node is on the path at most once, so the path never holds more
+  // frames than there are nodes.
+  if (frames_.size() < static_cast<std::size_t>(count_) + 1) frames_.resize(count_ + 1);
+  Frame* const base = frames_.data();
+  Frame* top = base;
+  marks[start].path = epoch;
+  *top = {start, firstEdge[start], firstEdge[start + 1], false};
+  for (;;) {
     bool r;
-    if (top.next >= top.end) {
-      r = top.result;
+    if (top->next >= top->end) {
+      r = top->result;
     } else {
-      const Edge& e = edges_[top.next++];
-      if (e.endTime > bound_) {
+      const Edge& e = edges[top->next++];
+      if (e.endTime > bound) {
         r = false;
-      } else if (e.endId == targetId_ || top.result) {
+      } else if (e.endId == target || top->result) {
         r = true;
       } else {
         // The end node is not the target here.
         if (e.endIdx < 0) {
-          top.result = false;
+          top->result = false;
         } else {
-          NodeMark& m = marks_[e.endIdx];
-          if (kept(m)) {
-            top.result = (m.memo & 1) != 0;
+          NodeMark& m = marks[e.endIdx];
+          if (kept(m.memo)) {
+            top->result = (m.memo & 1) != 0;
           } else if (m.path == epoch) {
-            top.result = false;
+            top->result = false;
           } else {
             m.path = epoch;
-            frames_.push_back({e.endIdx, firstEdge_[e.endIdx], firstEdge_[e.endIdx + 1], false});
+            ++top;
+            *top = {e.endIdx, firstEdge[e.endIdx], firstEdge[e.endIdx + 1], false};
           }
         }
         continue;
@@ -134,17 +146,14 @@ bool DayPaths::Walk(int32_t start, uint32_t epoch) {
     }
     // The top node is decided: its answer is kept and handed to the node
     // that stepped onto it.
-    const int32_t x = top.idx;
-    NodeMark& m = marks_[x];
+    const int32_t x = top->idx;
+    NodeMark& m = marks[x];
     m.path = 0;
-    m.memo = ((reachesLoop_[x] ? epoch : aim) << 1) | (r ? 1u : 0u);
-    frames_.pop_back();
-    if (frames_.empty())
-      answer = r;
-    else
-      frames_.back().result = r;
+    m.memo = ((reachesLoop[x] ? epoch : aim) << 1) | (r ? 1u : 0u);
+    if (top == base) return r;
+    --top;
+    top->result = r;
   }
-  return answer;
 }
 
 }  // namespace varuno

@@ -11,9 +11,9 @@ namespace varuno {
 // A node's out-work as the path searches read it: the day the work ends (as
 // the work holds it) and the list place of its end node (-1: missing).
 struct PathEdge {
-  int32_t endTime;
-  int32_t endIdx;
+  uint16_t endTime;
   uint16_t endId;
+  int32_t endIdx;
 };
 
 // The plain node search (PathExistsIndexed) looks at a node's out-works in

@@ -50,7 +50,7 @@ struct Graph {
       f.first[i] = static_cast<uint32_t>(f.edges.size());
       f.dayOf[i] = nodes[i]->NodeTime;
       for (const Twork* w : nodes[i]->OutWorks)
-        f.edges.push_back({int(w->EndNodeTime), w->EndNode <= count ? int(w->EndNode) - 1 : -1, w->EndNode});
+        f.edges.push_back({w->EndNodeTime, w->EndNode, w->EndNode <= count ? int(w->EndNode) - 1 : -1});
     }
     f.first[count] = static_cast<uint32_t>(f.edges.size());
     return f;
