@@ -102,7 +102,7 @@ bool WorkParamsSettled(TPlan& plan) {
   saved.reserve(plan.Works.size());
   for (const auto& w : plan.Works) saved.push_back(ParamsOf(*w));
   const TNodeRec* last = plan.Nodes.back().get();
-  for (auto& w : plan.Works) StepWorkParams(*w, plan.Header.ProjDays, last, false);
+  for (auto& w : plan.Works) StepWorkParams(*w, plan.Header.ProjDays, last);
   bool settled = true;
   for (std::size_t i = 0; i < saved.size() && settled; ++i) settled = ParamsOf(*plan.Works[i]) == saved[i];
   if (!settled)

@@ -1419,13 +1419,13 @@ bool Engine::WorkParams() {
     for (auto& wp : works) {
       const NeighbourTimes t = cache_.Times(*wp);
       const uint16_t calStart = wp->CalStart, calEnd = wp->CalEnd;
-      StepWorkParamsWith(*wp, h.ProjDays, nodes.back().get(), &t, false);
+      StepWorkParamsWith(*wp, h.ProjDays, nodes.back().get(), &t);
       if (wp->CalEnd != calEnd) cache_.ChangedEnd(NodeCache::Key(wp->EndNodeRef));
       if (wp->CalStart != calStart) cache_.ChangedStart(NodeCache::Key(wp->StartNodeRef));
       readTimes_.push_back(t);
     }
   } else {
-    for (auto& wp : works) StepWorkParams(*wp, h.ProjDays, nodes.back().get(), false);
+    for (auto& wp : works) StepWorkParams(*wp, h.ProjDays, nodes.back().get());
   }
 
   // 4. A plan of one work.
@@ -1715,7 +1715,7 @@ void Engine::Finish() {
       if (wMark_[w]) continue;
       // What it read when it was last recomputed, as the plain computation
       // read it in its last pass.
-      StepWorkParamsWith(*wk_[w], projDays, lastNode_, &lastRead_[w], false);
+      StepWorkParamsWith(*wk_[w], projDays, lastNode_, &lastRead_[w], true);
     }
     for (int w : lastDirty_) wMark_[w] = 0;
   }
@@ -2331,7 +2331,7 @@ bool Engine::FastRecompute() {
           return v;
         });
     nodeById_[wEnd_[w]]->Latest = static_cast<int16_t>(LatestOf(wEnd_[w]));
-    StepWorkParamsWith(*wp, projDays, lastNode_, &t, false);
+    StepWorkParamsWith(*wp, projDays, lastNode_, &t, true);
     HubSync(w);
     lastRead_[w] = t;
     KeepTfBase(w);

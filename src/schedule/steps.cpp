@@ -17,8 +17,8 @@ void StepSetEndDates(TProjectHeader& h) {
   h.EndDate = h.CalcEndDate;
 }
 
-void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool idTexts) {
-  StepWorkParamsWith(w, projDays, lastNode, nullptr, idTexts);
+void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode) {
+  StepWorkParamsWith(w, projDays, lastNode, nullptr);
 }
 
 int PreMaxCalEnd(const TNodeRec* s) {
@@ -36,18 +36,22 @@ int NextMinCalStart(const TNodeRec* e) {
 }
 
 void StepWorkParamsWith(Twork& w, uint16_t projDays, const TNodeRec* lastNode, const NeighbourTimes* known,
-                        bool idTexts) {
+                        bool listsLinked) {
   const TNodeRec* s = w.StartNodeRef;
   const TNodeRec* e = w.EndNodeRef;
-  w.PreWorks.clear();
-  w.NextWorks.clear();
-  if (s) w.PreWorks.View(s->InWorks);
-  if (e) w.NextWorks.View(e->OutWorks);
-  // The texts are made when read, so following the lists costs nothing
-  // either way.
-  (void)idTexts;
-  StepFillIdTexts(w);
-  if (!s || !e) return;
+  if (!listsLinked) {
+    w.PreWorks.clear();
+    w.NextWorks.clear();
+    if (s) w.PreWorks.View(s->InWorks);
+    if (e) w.NextWorks.View(e->OutWorks);
+    StepFillIdTexts(w);
+    if (!s || !e) return;
+  }
+  // The lists are views of the nodes' lists: their emptiness is read there,
+  // where the node's other fields are read as well (the list records sit
+  // further on in the work's record).
+  const bool hasPre = !s->InWorks.empty();
+  const bool hasNext = !e->OutWorks.empty();
 
   w.StartNodeCode = s->NodeCode;
   w.EndNodeCode = e->NodeCode;
@@ -71,18 +75,18 @@ void StepWorkParamsWith(Twork& w, uint16_t projDays, const TNodeRec* lastNode, c
 
   int v = w.ForceStart;
   if (known) {
-    if (!w.PreWorks.empty()) v = std::max(v, known->preMaxCalEnd);
+    if (hasPre) v = std::max(v, known->preMaxCalEnd);
   } else {
-    for (const Twork* p : w.PreWorks) v = std::max<int>(v, p->CalEnd);
+    for (const Twork* p : s->InWorks) v = std::max<int>(v, p->CalEnd);
   }
   int usedFloat = w.CalStart < v ? 0 : w.CalStart - v;
   int m = projDays;
-  if (!w.NextWorks.empty()) {
+  if (hasNext) {
     if (known) {
       m = known->nextMinCalStart;
     } else {
-      m = w.NextWorks.front()->CalStart;
-      for (const Twork* n : w.NextWorks) m = std::min<int>(m, n->CalStart);
+      m = e->OutWorks.front()->CalStart;
+      for (const Twork* n : e->OutWorks) m = std::min<int>(m, n->CalStart);
     }
   }
   int restFloat = m < w.CalEnd ? 0 : m - w.CalEnd;
@@ -90,7 +94,7 @@ void StepWorkParamsWith(Twork& w, uint16_t projDays, const TNodeRec* lastNode, c
   w.RestFloat = Wrap16(restFloat);
   w.FF = Wrap16(w.UsedFloat + w.RestFloat);
 
-  if (!w.PreWorks.empty()) {
+  if (hasPre) {
     w.UsedTotalFloat = Float16(w.UsedFloat);
     w.TF = Float16(latestE - int(w.RunTime) - std::max<int>(w.StartNodeTime, w.ForceStart));
   } else {

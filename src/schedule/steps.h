@@ -15,9 +15,7 @@ void StepSetEndDates(TProjectHeader& header);
 // Rebuilds the work's neighbour lists from its nodes, copies the node times
 // and codes and computes its start, finish, floats and the critical mark.
 // Works with a missing node only get their lists rebuilt.
-// The neighbour lists are views of the node lists and their id texts are
-// made when read, so `idTexts` no longer changes anything.
-void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode, bool idTexts = true);
+void StepWorkParams(Twork& w, uint16_t projDays, const TNodeRec* lastNode);
 void StepFillIdTexts(Twork& w);
 // What StepWorkParams reads from the neighbours: the largest CalEnd among the
 // in-works of the start node and the smallest CalStart among the out-works
@@ -29,8 +27,12 @@ struct NeighbourTimes {
 int PreMaxCalEnd(const TNodeRec* s);
 int NextMinCalStart(const TNodeRec* e);
 // StepWorkParams with the neighbour times given (nullptr: read them).
+// `listsLinked`: the work's lists already view its nodes' lists and their id
+// texts follow them at their present length (the lists have only been
+// reordered since), so they are left as they are; the work then needs both
+// nodes.
 void StepWorkParamsWith(Twork& w, uint16_t projDays, const TNodeRec* lastNode, const NeighbourTimes* known,
-                        bool idTexts = true);
+                        bool listsLinked = false);
 // The fixed values of a plan that has exactly one work.
 void StepOneWorkPlan(TPlan& plan);
 // A start work without start constraints goes to day 0 with its start node.
