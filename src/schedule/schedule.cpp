@@ -1032,6 +1032,18 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
         dayLinks_.push_back({k - b, groupSlot[pv]});
       }
     }
+    if (dayLinks_.empty()) {
+      // No work joins two nodes of this day: they go by row, then by place
+      // in the list before (what the ready queue below would give).
+      std::vector<std::pair<uint32_t, int>>& keys = readyKeys_;
+      keys.clear();
+      for (int k = b; k < e; ++k) keys.push_back({rows_[idx[k]], idx[k]});
+      std::sort(keys.begin(), keys.end());
+      for (const auto& key : keys) result.push_back(key.second);
+      for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
+      b = e;
+      continue;
+    }
     // The links as lists per slot, each in the order it was found.
     indeg_.assign(g, 0);
     succBeg_.assign(g + 1, 0);

@@ -114,13 +114,25 @@ void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain)
     // they arrive from memory side by side, not one after the other.
     for (const Twork* x : next) __builtin_prefetch(x);
     const bool ascending = passOn <= 0;
-    std::stable_sort(next.begin(), next.end(), [&](const Twork* a, const Twork* b) {
+    auto walkedBefore = [&](const Twork* a, const Twork* b) {
       if (a->TF != b->TF) return a->TF < b->TF;
       if (a->CalEnd != b->CalEnd) return ascending ? a->CalEnd < b->CalEnd : a->CalEnd > b->CalEnd;
       // The list is in the order of Works when the caller says so, and the
       // sort is stable.
       return !chain.listsInWorksOrder && placeOf(a) < placeOf(b);
-    });
+    };
+    if (next.size() <= 16) {
+      // Most nodes have a few out-works: an insertion sort, stable as well,
+      // without the buffer stable_sort takes from the heap on every call.
+      for (std::size_t i = 1; i < next.size(); ++i) {
+        Twork* x = next[i];
+        std::size_t j = i;
+        for (; j > 0 && walkedBefore(x, next[j - 1]); --j) next[j] = next[j - 1];
+        next[j] = x;
+      }
+    } else {
+      std::stable_sort(next.begin(), next.end(), walkedBefore);
+    }
     for (auto it = next.rbegin(); it != next.rend(); ++it) {
       if ((*it)->EndNodeRef) __builtin_prefetch((*it)->EndNodeRef);
       stack.push_back({*it, passOn});
