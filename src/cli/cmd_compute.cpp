@@ -1,8 +1,10 @@
 // varuno-cli compute FILE [--table] [-o OUT.spt]: computes the time
 // parameters of a plan and prints the computed plan as JSON (the form of
 // "dump"), or a table of its works.
+#include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "cli/command.h"
 #include "cli/planio.h"
@@ -14,7 +16,7 @@ namespace varuno::cli {
 namespace {
 
 // Columns a text takes in a terminal: CJK and other wide characters take two.
-int DisplayWidth(const std::string& s) {
+int DisplayWidth(std::string_view s) {
   int width = 0;
   for (std::size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -25,27 +27,49 @@ int DisplayWidth(const std::string& s) {
   return width;
 }
 
-std::string Pad(const std::string& s, int width, bool right = false) {
-  int fill = width - DisplayWidth(s);
-  if (fill <= 0) return s;
-  return right ? std::string(fill, ' ') + s : s + std::string(fill, ' ');
+// Appends `s` filled with spaces to `width` columns (on the left when `right`).
+void AppendPadded(std::string& out, std::string_view s, int width, bool right = false) {
+  const int fill = width - DisplayWidth(s);
+  if (fill > 0 && right) out.append(fill, ' ');
+  out.append(s);
+  if (fill > 0 && !right) out.append(fill, ' ');
+}
+
+// A number right-aligned in six columns.
+void AppendNumber(std::string& out, int v) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+  (void)ec;  // an int always fits
+  AppendPadded(out, std::string_view(digits, end - digits), 6, true);
 }
 
 void PrintTable(const TPlan& plan) {
   int nameWidth = 4;
   for (const auto& w : plan.Works) nameWidth = std::max(nameWidth, std::min(DisplayWidth(w->WorkName), 40));
-  std::string head = Pad("code", 6, true) + "  " + Pad("name", nameWidth) + Pad("from", 6, true) +
-                     Pad("to", 6, true) + Pad("days", 6, true) + Pad("ES", 6, true) + Pad("EF", 6, true) +
-                     Pad("LS", 6, true) + Pad("LF", 6, true) + Pad("TF", 6, true) + Pad("FF", 6, true) +
-                     "  critical\n";
-  std::fputs(head.c_str(), stdout);
+  // The table is made in one buffer and written in large pieces: a plan of
+  // 50,000 works is as many lines.
+  std::string out;
+  out.reserve(1 << 16);
+  AppendPadded(out, "code", 6, true);
+  out += "  ";
+  AppendPadded(out, "name", nameWidth);
+  for (const char* title : {"from", "to", "days", "ES", "EF", "LS", "LF", "TF", "FF"})
+    AppendPadded(out, title, 6, true);
+  out += "  critical\n";
   for (const auto& w : plan.Works) {
-    auto num = [](int v) { return Pad(std::to_string(v), 6, true); };
-    std::string line = num(w->WorkCode) + "  " + Pad(w->WorkName, nameWidth) + num(w->StartNodeCode) +
-                       num(w->EndNodeCode) + num(w->RunTime) + num(w->ES) + num(w->EF) + num(w->LS) +
-                       num(w->LF) + num(w->TF) + num(w->FF) + (w->Critical ? "  yes" : "  no") + "\n";
-    std::fputs(line.c_str(), stdout);
+    AppendNumber(out, w->WorkCode);
+    out += "  ";
+    AppendPadded(out, w->WorkName, nameWidth);
+    for (int v : {int(w->StartNodeCode), int(w->EndNodeCode), int(w->RunTime), int(w->ES), int(w->EF), int(w->LS),
+                  int(w->LF), int(w->TF), int(w->FF)})
+      AppendNumber(out, v);
+    out += w->Critical ? "  yes\n" : "  no\n";
+    if (out.size() >= (1 << 16)) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
   }
+  std::fwrite(out.data(), 1, out.size(), stdout);
   std::printf("project duration: %d days (%s to %s)\n", plan.Header.ProjDays, plan.Header.StartDate.c_str(),
               plan.Header.EndDate.c_str());
 }

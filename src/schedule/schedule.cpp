@@ -507,7 +507,7 @@ class Engine {
   std::vector<std::pair<int, int>> orderRanges_;
   std::vector<std::pair<uint16_t, uint16_t>> spans_;
   std::vector<int> placeAt_;
-  std::vector<std::unique_ptr<TNodeRec>> movingNodes_;
+  std::vector<TNodeRec*> movingNodes_;
   std::vector<uint16_t> dirtyDays_;
   // Sorts a list of days and drops repeats, through one bit per day (the
   // lists hold hundreds of days each round on rest-day plans).
@@ -936,31 +936,34 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     }
     lo = orderRanges_.front().first;
     hi = orderRanges_.back().second;
-    placeAt_.clear();
-    idx.clear();
-    std::size_t c = 0;
+    std::size_t total = 0;
+    for (const auto& [a, b] : orderRanges_) total += b - a;
+    placeAt_.resize(total);
+    idx.resize(total);
+    std::size_t c = 0, at = 0;
     for (const auto& [a, b] : orderRanges_) {
-      kept_.clear();
+      kept_.resize(b - a);
       scratch_.clear();
+      std::size_t keptCount = 0;
       for (int i = a; i < b; ++i) {
-        placeAt_.push_back(i);
+        placeAt_[at + (i - a)] = i;
         if (c < changed_.size() && changed_[c] == i) {
           scratch_.push_back(changed_[c++]);
           continue;
         }
-        kept_.push_back(i);
+        kept_[keptCount++] = i;
       }
       // A stable sort by day: the kept nodes are already in day order; the
       // changed ones are sorted by (day, place) and merged in, ties going to
       // the earlier place.
-      std::stable_sort(scratch_.begin(), scratch_.end(), [&](int x, int y) { return times_[x] < times_[y]; });
-      const std::size_t at = idx.size();
-      idx.resize(at + (b - a));
-      std::merge(kept_.begin(), kept_.end(), scratch_.begin(), scratch_.end(), idx.begin() + at,
-                 [&](int x, int y) {
-                   if (times_[x] != times_[y]) return times_[x] < times_[y];
-                   return x < y;
-                 });
+      auto byDayThenPlace = [&](int x, int y) {
+        if (times_[x] != times_[y]) return times_[x] < times_[y];
+        return x < y;
+      };
+      std::sort(scratch_.begin(), scratch_.end(), byDayThenPlace);
+      std::merge(kept_.begin(), kept_.begin() + keptCount, scratch_.begin(), scratch_.end(), idx.begin() + at,
+                 byDayThenPlace);
+      at += b - a;
     }
   } else {
     idx.resize(n);
@@ -992,14 +995,15 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   if (static_cast<int>(groupSlot_.size()) != n) groupSlot_.assign(n, -1);  // every group leaves it at -1
   std::vector<int>& groupSlot = groupSlot_;
   std::vector<int>& result = result_;
-  result.clear();
-  result.reserve(len);
+  // Every node of idx is placed once: the result is written in place.
+  result.resize(len);
+  int* out = result.data();
   for (int b = 0; b < len;) {
     int e = b + 1;
     while (e < len && times_[idx[e]] == times_[idx[b]]) ++e;
     const int g = e - b;
     if (g == 1 || !dayIsDirty(times_[idx[b]])) {
-      result.insert(result.end(), idx.begin() + b, idx.begin() + e);
+      out = std::copy(idx.begin() + b, idx.begin() + e, out);
       b = e;
       continue;
     }
@@ -1036,10 +1040,10 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       // No work joins two nodes of this day: they go by row, then by place
       // in the list before (what the ready queue below would give).
       std::vector<std::pair<uint32_t, int>>& keys = readyKeys_;
-      keys.clear();
-      for (int k = b; k < e; ++k) keys.push_back({rows_[idx[k]], idx[k]});
+      keys.resize(g);
+      for (int k = b; k < e; ++k) keys[k - b] = {rows_[idx[k]], idx[k]};
       std::sort(keys.begin(), keys.end());
-      for (const auto& key : keys) result.push_back(key.second);
+      for (const auto& key : keys) *out++ = key.second;
       for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
       b = e;
       continue;
@@ -1084,7 +1088,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       }
       placed_[s] = 1;
       ++count;
-      result.push_back(idx[b + s]);
+      *out++ = idx[b + s];
       for (int q = succBeg_[s]; q < succBeg_[s + 1]; ++q) {
         const int t = succ_[q];
         if (--indeg_[t] == 0 && !placed_[t]) push(keyOf(t));
@@ -1119,11 +1123,12 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   }
   scratchInStep_ = true;
   if (same) return;
-  std::vector<std::unique_ptr<TNodeRec>>& moving = movingNodes_;
-  moving.clear();
-  for (int i : result) moving.push_back(std::move(nodes[i]));
-  for (int i = 0; i < len; ++i) nodes[placeAt_[i]] = std::move(moving[i]);
-  moving.clear();
+  // The places taken are the places given up: every node is let go of
+  // first, then each is put at its new place.
+  std::vector<TNodeRec*>& moving = movingNodes_;
+  moving.resize(len);
+  for (int i = 0; i < len; ++i) moving[i] = nodes[result[i]].release();
+  for (int i = 0; i < len; ++i) nodes[placeAt_[i]].reset(moving[i]);
   if (incremental) {
     // IDs are unique here: the ID chains are the new places.
     for (int p : placeAt_) idHead_[orderedIds_[p]] = p;
