@@ -942,7 +942,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     idx.resize(total);
     std::size_t c = 0, at = 0;
     for (const auto& [a, b] : orderRanges_) {
-      kept_.resize(b - a);
+      if (kept_.size() < static_cast<std::size_t>(b - a)) kept_.resize(b - a);  // grown only: no zeros written
       scratch_.clear();
       std::size_t keptCount = 0;
       for (int i = a; i < b; ++i) {
@@ -996,7 +996,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   std::vector<int>& groupSlot = groupSlot_;
   std::vector<int>& result = result_;
   // Every node of idx is placed once: the result is written in place.
-  result.resize(len);
+  if (result.size() < static_cast<std::size_t>(len)) result.resize(len);
   int* out = result.data();
   for (int b = 0; b < len;) {
     int e = b + 1;
@@ -1040,10 +1040,10 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       // No work joins two nodes of this day: they go by row, then by place
       // in the list before (what the ready queue below would give).
       std::vector<std::pair<uint32_t, int>>& keys = readyKeys_;
-      keys.resize(g);
+      if (keys.size() < static_cast<std::size_t>(g)) keys.resize(g);
       for (int k = b; k < e; ++k) keys[k - b] = {rows_[idx[k]], idx[k]};
-      std::sort(keys.begin(), keys.end());
-      for (const auto& key : keys) *out++ = key.second;
+      std::sort(keys.begin(), keys.begin() + g);
+      for (int k = 0; k < g; ++k) *out++ = keys[k].second;
       for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
       b = e;
       continue;
@@ -1126,7 +1126,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   // The places taken are the places given up: every node is let go of
   // first, then each is put at its new place.
   std::vector<TNodeRec*>& moving = movingNodes_;
-  moving.resize(len);
+  if (moving.size() < static_cast<std::size_t>(len)) moving.resize(len);
   for (int i = 0; i < len; ++i) moving[i] = nodes[result[i]].release();
   for (int i = 0; i < len; ++i) nodes[placeAt_[i]].reset(moving[i]);
   if (incremental) {
@@ -2156,7 +2156,7 @@ bool Engine::FastRecompute() {
       // the place found for it (its first staying work with a larger key).
       // (As many go in as leave, so b - a are written; the room for the
       // moved works as well keeps a fault here from writing past the end.)
-      newOrder_.resize((b - a) + (ii - j0));
+      if (newOrder_.size() < static_cast<std::size_t>((b - a) + (ii - j0))) newOrder_.resize((b - a) + (ii - j0));
       int out = 0;
       std::size_t j = j0;
       for (int i = a; i < b; ++i) {
