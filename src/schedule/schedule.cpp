@@ -603,6 +603,7 @@ class Engine {
   // works, sorted, the first free place after each run of them, where each
   // goes in, and the works whose old place oldPosW_ holds.
   std::vector<int> movedAt_, freeAfter_, insAt_, placeKept_;
+  std::vector<uint64_t> packed_;  // the moved works, packed for their sort
   std::vector<char> placeMark_;
   std::vector<int> inBeg_, inIdx_, outBeg_, outIdx_;  // works by end / start node
   std::vector<TNodeRec*> nodeById_;
@@ -2046,10 +2047,23 @@ bool Engine::FastRecompute() {
   };
   nextLinkNodes_.clear();
   if (!moved_.empty()) {
-    std::sort(moved_.begin(), moved_.end(), [&](int a, int b) {
-      const uint32_t ka = keyOf(a), kb = keyOf(b);
-      return ka != kb ? ka < kb : posW_[a] < posW_[b];
-    });
+    if (m <= 65536) {
+      // Key, place and work packed into one number each (a plan holds at
+      // most 65,536 works): a sort of plain integers, each key worked out
+      // once.
+      packed_.resize(moved_.size());
+      for (std::size_t k = 0; k < moved_.size(); ++k) {
+        const int w = moved_[k];
+        packed_[k] = (uint64_t(keyOf(w)) << 32) | (uint64_t(posW_[w]) << 16) | uint64_t(w);
+      }
+      std::sort(packed_.begin(), packed_.end());
+      for (std::size_t k = 0; k < moved_.size(); ++k) moved_[k] = static_cast<int>(packed_[k] & 0xFFFF);
+    } else {
+      std::sort(moved_.begin(), moved_.end(), [&](int a, int b) {
+        const uint32_t ka = keyOf(a), kb = keyOf(b);
+        return ka != kb ? ka < kb : posW_[a] < posW_[b];
+      });
+    }
     // Only the places from where the first of them goes to where the last
     // of them goes (or from where they were) can change: before them the
     // works have smaller keys, after them larger ones.
