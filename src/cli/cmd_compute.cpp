@@ -35,12 +35,14 @@ void AppendPadded(std::string& out, std::string_view s, int width, bool right = 
   if (fill > 0 && !right) out.append(fill, ' ');
 }
 
-// A number right-aligned in six columns.
+// A number right-aligned in six columns (its digits are one column each).
 void AppendNumber(std::string& out, int v) {
-  char digits[16];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+  char text[24] = "      ";
+  const auto [end, ec] = std::to_chars(text + 6, text + sizeof text, v);
   (void)ec;  // an int always fits
-  AppendPadded(out, std::string_view(digits, end - digits), 6, true);
+  const std::ptrdiff_t digits = end - (text + 6);
+  const char* from = digits >= 6 ? text + 6 : end - 6;
+  out.append(from, static_cast<std::size_t>(end - from));
 }
 
 void PrintTable(const TPlan& plan) {
