@@ -494,7 +494,7 @@ class Engine {
   bool codesPending_ = false;   // code_ holds codes not yet written into the plan
   std::vector<uint16_t> orderedTimes_, times_, orderedIds_, ids_;
   std::vector<uint32_t> orderedRows_, rows_;
-  std::vector<int> idx_, changed_, kept_, groupSlot_, result_;
+  std::vector<int> idx_, changed_, groupSlot_, result_;
   // Same-day ordering of one day, reused from day to day: the links as
   // (from slot, to slot), then as lists per slot (succBeg_/succ_).
   std::vector<std::pair<int, int>> dayLinks_;
@@ -502,11 +502,10 @@ class Engine {
   std::vector<char> placed_;
   std::vector<std::pair<uint32_t, int>> readyKeys_;
   int orderLo_ = 0, orderHi_ = 0;  // the places the last Order may have changed
-  // ... and, within them, the only ones it may have changed (orderRanges_,
-  // listed one by one in placeAt_).
+  // ... and, within them, the only ones it may have changed (orderRanges_;
+  // the result of Order lists their places one range after the other).
   std::vector<std::pair<int, int>> orderRanges_;
   std::vector<std::pair<uint16_t, uint16_t>> spans_;
-  std::vector<int> placeAt_;
   std::vector<TNodeRec*> movingNodes_;
   std::vector<uint16_t> dirtyDays_;
   // Sorts a list of days and drops repeats, through one bit per day (the
@@ -903,7 +902,6 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     }
     if (changed_.empty()) {  // nothing moved: the order stays
       orderRanges_.clear();
-      placeAt_.clear();
       scratchInStep_ = true;
       return;
     }
@@ -939,21 +937,13 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     hi = orderRanges_.back().second;
     std::size_t total = 0;
     for (const auto& [a, b] : orderRanges_) total += b - a;
-    placeAt_.resize(total);
     idx.resize(total);
     std::size_t c = 0, at = 0;
     for (const auto& [a, b] : orderRanges_) {
-      if (kept_.size() < static_cast<std::size_t>(b - a)) kept_.resize(b - a);  // grown only: no zeros written
+      // The changed places of this range (every changed place lies in one).
+      const std::size_t c0 = c;
       scratch_.clear();
-      std::size_t keptCount = 0;
-      for (int i = a; i < b; ++i) {
-        placeAt_[at + (i - a)] = i;
-        if (c < changed_.size() && changed_[c] == i) {
-          scratch_.push_back(changed_[c++]);
-          continue;
-        }
-        kept_[keptCount++] = i;
-      }
+      while (c < changed_.size() && changed_[c] < b) scratch_.push_back(changed_[c++]);
       // A stable sort by day: the kept nodes are already in day order; the
       // changed ones are sorted by (day, place) and merged in, ties going to
       // the earlier place.
@@ -962,8 +952,17 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
         return x < y;
       };
       std::sort(scratch_.begin(), scratch_.end(), byDayThenPlace);
-      std::merge(kept_.begin(), kept_.begin() + keptCount, scratch_.begin(), scratch_.end(), idx.begin() + at,
-                 byDayThenPlace);
+      int* put = idx.data() + at;
+      std::size_t j = 0, k = c0;
+      for (int i = a; i < b; ++i) {
+        if (k < c && changed_[k] == i) {
+          ++k;
+          continue;
+        }
+        while (j < scratch_.size() && byDayThenPlace(scratch_[j], i)) *put++ = scratch_[j++];
+        *put++ = i;
+      }
+      while (j < scratch_.size()) *put++ = scratch_[j++];
       at += b - a;
     }
   } else {
@@ -971,8 +970,6 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     std::iota(idx.begin(), idx.end(), 0);
     std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return times_[a] < times_[b]; });
     orderRanges_.assign(1, {0, n});
-    placeAt_.resize(n);
-    std::iota(placeAt_.begin(), placeAt_.end(), 0);
   }
   const int len = static_cast<int>(idx.size());
   // The dirty days as one mark per day, cleared again after the loop below.
@@ -1105,22 +1102,25 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   orderedTimes_.resize(n);
   orderedRows_.resize(n);
   orderedIds_.resize(n);
+  // result[i] goes to the i-th place of the ranges, taken one after the
+  // other.
   bool same = true;
-  for (int i = 0; i < len; ++i) {
-    const int p = placeAt_[i];
-    orderedTimes_[p] = times_[result[i]];
-    orderedRows_[p] = rows_[result[i]];
-    orderedIds_[p] = ids_[result[i]];
-    if (result[i] != p) same = false;
-  }
+  for (int i = 0; const auto& [a, b] : orderRanges_)
+    for (int p = a; p < b; ++p, ++i) {
+      const int r = result[i];
+      orderedTimes_[p] = times_[r];
+      orderedRows_[p] = rows_[r];
+      orderedIds_[p] = ids_[r];
+      if (r != p) same = false;
+    }
   orderLo_ = lo;
   orderHi_ = hi;
   // The scratch arrays follow the new list (they differ only where it
   // changed), ready for the next Order of moved nodes.
-  for (int p : placeAt_) {
-    times_[p] = orderedTimes_[p];
-    rows_[p] = orderedRows_[p];
-    ids_[p] = orderedIds_[p];
+  for (const auto& [a, b] : orderRanges_) {
+    std::copy(orderedTimes_.begin() + a, orderedTimes_.begin() + b, times_.begin() + a);
+    std::copy(orderedRows_.begin() + a, orderedRows_.begin() + b, rows_.begin() + a);
+    std::copy(orderedIds_.begin() + a, orderedIds_.begin() + b, ids_.begin() + a);
   }
   scratchInStep_ = true;
   if (same) return;
@@ -1129,10 +1129,12 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   std::vector<TNodeRec*>& moving = movingNodes_;
   if (moving.size() < static_cast<std::size_t>(len)) moving.resize(len);
   for (int i = 0; i < len; ++i) moving[i] = nodes[result[i]].release();
-  for (int i = 0; i < len; ++i) nodes[placeAt_[i]].reset(moving[i]);
+  for (int i = 0; const auto& [a, b] : orderRanges_)
+    for (int p = a; p < b; ++p, ++i) nodes[p].reset(moving[i]);
   if (incremental) {
     // IDs are unique here: the ID chains are the new places.
-    for (int p : placeAt_) idHead_[orderedIds_[p]] = p;
+    for (const auto& [a, b] : orderRanges_)
+      for (int p = a; p < b; ++p) idHead_[orderedIds_[p]] = p;
   }
 }
 
