@@ -585,6 +585,25 @@ class Engine {
     GapBit(0, posW_[w], false);
     GapBit(1, posW_[w], false);
   }
+  // The gap bits of the places [a, b) from their works, a word at a time.
+  void GapBitsOf(int a, int b) {
+    for (int i = a; i < b;) {
+      const int word = i >> 6;
+      const int end = std::min(b, (word + 1) << 6);
+      uint64_t mask = 0, withNext = 0, any = 0;
+      for (; i < end; ++i) {
+        const int w = wOrder_[i];
+        const uint64_t bit = uint64_t(1) << (i & 63);
+        mask |= bit;
+        if (endGap_[w] > 0) {
+          any |= bit;
+          if (hasNext_[w]) withNext |= bit;
+        }
+      }
+      gapBits_[0][word] = (gapBits_[0][word] & ~mask) | withNext;
+      gapBits_[1][word] = (gapBits_[1][word] & ~mask) | any;
+    }
+  }
   void GapIn(int w) {
     GapBit(0, posW_[w], endGap_[w] > 0 && hasNext_[w]);
     GapBit(1, posW_[w], endGap_[w] > 0);
@@ -2217,10 +2236,10 @@ bool Engine::FastRecompute() {
         if (wOrder_[i] == w) continue;
         wOrder_[i] = w;
         posW_[w] = i;
-        GapIn(w);
         (void)works[i].release();
         works[i].reset(wk_[w]);
       }
+      GapBitsOf(a, b);
     }
     if (reordered) {
       auto oldPlace = [&](int w) { return placeMark_[w] ? oldPosW_[w] : posW_[w]; };
