@@ -78,9 +78,6 @@ bool DayPaths::From(uint16_t startId) {
   return Walk(x, NextStamp());
 }
 
-// A walk from a node that cannot reach a loop never meets a node on its own
-// path again, so every node's answer holds for all walks towards the aim;
-// so do the answers of such nodes met by a walk from a node that can.
 uint32_t DayPaths::NextStamp() {
   // A stamp takes 31 bits of a kept answer. Before they run out every mark
   // is cleared (the aim's answers are only worked out again) and the aim
@@ -93,6 +90,9 @@ uint32_t DayPaths::NextStamp() {
   return ++stamp_;
 }
 
+// A walk from a node that cannot reach a loop never meets a node on its own
+// path again, so every node's answer holds for all walks towards the aim;
+// so do the answers of such nodes met by a walk from a node that can.
 bool DayPaths::Walk(int32_t start, uint32_t epoch) {
   // Everything the loop reads is held in locals: the walk is the spread
   // list's inner loop, and through the member vectors every step would load
