@@ -2289,7 +2289,6 @@ bool Engine::FastRecompute() {
   listsInWorksOrder_ = !reordered;
 
   // The works to recompute.
-  for (int id : linkNodes_) markNode(id);
   linkNodes_.swap(nextLinkNodes_);
   dirty_.clear();
   PlaceQueue& queue = workQueue_;
