@@ -2050,16 +2050,42 @@ bool Engine::FastRecompute() {
   for (int id : timeNodes_) dayMark_[id] = 0;
   for (int id : signFlipped_) moveWorksOf(id);
   signFlipped_.clear();
-  // The passes read a work only when it leads to a later place: a work
-  // that changed its direction changes them in ways not followed here.
-  bool sameWay = true;
-  for (int w : moved_)
-    if ((pos_[wStart_[w]] > pos_[wEnd_[w]]) != bool(wBack_[w])) sameWay = false;
-  if (!sameWay) {
+  // The passes read a work only when it leads to a later place. A work that
+  // changed its direction joins or leaves the values of its end node
+  // (forwards) and its start node (backwards): the passes go on from those
+  // two. A work now leading backwards comes before the works it reads in
+  // the work order, which the recomputation below follows as for wrapped
+  // codes; the rest-day pushes rely on every work leading forward, so with
+  // rest days the round is computed in full.
+  bool flipped = false, nowBackward = false;
+  for (int w : moved_) {
+    const bool back = pos_[wStart_[w]] > pos_[wEnd_[w]];
+    if (back == bool(wBack_[w])) continue;
+    flipped = true;
+    nowBackward |= back;
+  }
+  if (flipped && (nowBackward && rest_.active())) {
     for (int w : moved_) wMark_[w] = 0;
     for (int id : dirtyNodes_) nMark_[id] = 0;
     FallBackToFull(reordered, passesDone);
     return reordered;
+  }
+  if (flipped) {
+    for (int w : moved_) {
+      const bool back = pos_[wStart_[w]] > pos_[wEnd_[w]];
+      if (back == bool(wBack_[w])) continue;
+      wBack_[w] = back;
+      AddForward(wEnd_[w]);
+      AddBackward(wStart_[w]);
+    }
+    if (nowBackward) wrapped_ = true;
+    IncrementalPasses(markNode);
+    if (lateUnsafe_) {
+      for (int w : moved_) wMark_[w] = 0;
+      for (int id : dirtyNodes_) nMark_[id] = 0;
+      FallBackToFull(reordered, passesDone);
+      return reordered;
+    }
   }
   // The sort key (end code, start code) with the codes as stored (16 bits,
   // negative beyond 32767).
