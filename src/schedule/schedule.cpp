@@ -576,6 +576,13 @@ class Engine {
   // The places in the work order of the works with an end gap to close, one
   // bit a place: [0] those with successors, [1] all.
   std::vector<uint64_t> gapBits_[2];
+  std::vector<uint64_t> oldGapBits_[2];
+  // A block of the work order moving from one place to another, in one
+  // stretch of a merge.
+  struct BlockMove {
+    int to, from, len;
+  };
+  std::vector<BlockMove> blockMoves_;
   void GapBit(int pass, int place, bool on) {
     uint64_t& word = gapBits_[pass][place >> 6];
     const uint64_t bit = uint64_t(1) << (place & 63);
@@ -585,23 +592,25 @@ class Engine {
     GapBit(0, posW_[w], false);
     GapBit(1, posW_[w], false);
   }
-  // The gap bits of the places [a, b) from their works, a word at a time.
-  void GapBitsOf(int a, int b) {
-    for (int i = a; i < b;) {
-      const int word = i >> 6;
-      const int end = std::min(b, (word + 1) << 6);
-      uint64_t mask = 0, withNext = 0, any = 0;
-      for (; i < end; ++i) {
-        const int w = wOrder_[i];
-        const uint64_t bit = uint64_t(1) << (i & 63);
-        mask |= bit;
-        if (endGap_[w] > 0) {
-          any |= bit;
-          if (hasNext_[w]) withNext |= bit;
-        }
+  // Copies `len` gap bits from place `src` of `from` (words taken from
+  // gapBits_ starting at word `base`, with one word to spare after them) to
+  // place `dst` of gapBits_, both passes.
+  void CopyGapBits(const std::vector<uint64_t> (&from)[2], int base, int src, int dst, int len) {
+    src -= base * 64;
+    while (len > 0) {
+      const int dOff = dst & 63;
+      const int count = std::min(len, 64 - dOff);
+      const uint64_t mask = count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1);
+      const int sw = src >> 6, sOff = src & 63;
+      for (int pass = 0; pass < 2; ++pass) {
+        uint64_t v = from[pass][sw] >> sOff;
+        if (sOff != 0 && sOff + count > 64) v |= from[pass][sw + 1] << (64 - sOff);
+        uint64_t& word = gapBits_[pass][dst >> 6];
+        word = (word & ~(mask << dOff)) | ((v & mask) << dOff);
       }
-      gapBits_[0][word] = (gapBits_[0][word] & ~mask) | withNext;
-      gapBits_[1][word] = (gapBits_[1][word] & ~mask) | any;
+      src += count;
+      dst += count;
+      len -= count;
     }
   }
   void GapIn(int w) {
@@ -2198,7 +2207,7 @@ bool Engine::FastRecompute() {
       // A stretch runs from the first place where a moved work leaves or
       // goes in to the place where as many have gone in as have left.
       const int a = std::min(di < mc ? movedAt_[di] : INT_MAX, ii < mc ? insAt_[ii] : INT_MAX);
-      const std::size_t j0 = ii;
+      const std::size_t j0 = ii, d0 = di;
       int bal = 0, x = a;
       for (;;) {
         while (ii < mc && insAt_[ii] == x) {
@@ -2218,13 +2227,25 @@ bool Engine::FastRecompute() {
       // (As many go in as leave, so b - a are written; the room for the
       // moved works as well keeps a fault here from writing past the end.)
       if (newOrder_.size() < static_cast<std::size_t>((b - a) + (ii - j0))) newOrder_.resize((b - a) + (ii - j0));
+      // The staying works between two places where a moved work leaves or
+      // goes in move as one block.
       int out = 0;
-      std::size_t j = j0;
-      for (int i = a; i < b; ++i) {
-        const int w = wOrder_[i];
-        if (wMark_[w]) continue;
+      std::size_t j = j0, d = d0;
+      blockMoves_.clear();
+      for (int i = a; i < b;) {
         while (j < ii && insAt_[j] <= i) newOrder_[out++] = moved_[j++];
-        newOrder_[out++] = w;
+        if (d < di && movedAt_[d] == i) {
+          ++d;
+          ++i;
+          continue;
+        }
+        int e = b;
+        if (d < di) e = std::min(e, movedAt_[d]);
+        if (j < ii) e = std::min(e, insAt_[j]);
+        std::copy(wOrder_.begin() + i, wOrder_.begin() + e, newOrder_.begin() + out);
+        if (a + out != i) blockMoves_.push_back({a + out, i, e - i});
+        out += e - i;
+        i = e;
       }
       while (j < ii) newOrder_[out++] = moved_[j++];
       if (std::equal(newOrder_.begin(), newOrder_.begin() + (b - a), wOrder_.begin() + a)) continue;
@@ -2265,7 +2286,16 @@ bool Engine::FastRecompute() {
         (void)works[i].release();
         works[i].reset(wk_[w]);
       }
-      GapBitsOf(a, b);
+      // The gap bits: the blocks carry theirs along, the moved works take
+      // theirs at their new places.
+      const int base = a >> 6, words = ((b - 1) >> 6) - base + 2;
+      for (int pass = 0; pass < 2; ++pass) {
+        oldGapBits_[pass].assign(gapBits_[pass].begin() + base,
+                                 gapBits_[pass].begin() + std::min<int>(base + words, gapBits_[pass].size()));
+        oldGapBits_[pass].resize(words, 0);
+      }
+      for (const BlockMove& bm : blockMoves_) CopyGapBits(oldGapBits_, base, bm.from, bm.to, bm.len);
+      for (std::size_t q = j0; q < ii; ++q) GapIn(moved_[q]);
     }
     if (reordered) {
       auto oldPlace = [&](int w) { return placeMark_[w] ? oldPosW_[w] : posW_[w]; };
@@ -2543,6 +2573,12 @@ void Engine::CheckHubs() {
   if (fresh != hashSum_) ++gPartRoundCheck->differences;
   for (std::size_t w = 0; w < wk_.size(); ++w)
     if (ce_[w] != wk_[w]->CalEnd || cs_[w] != wk_[w]->CalStart) ++gPartRoundCheck->differences;
+  // The gap bits of every place follow the work there.
+  for (std::size_t i = 0; i < wOrder_.size(); ++i) {
+    const int w = wOrder_[i];
+    const bool any = (gapBits_[1][i >> 6] >> (i & 63)) & 1, withNext = (gapBits_[0][i >> 6] >> (i & 63)) & 1;
+    if (any != (endGap_[w] > 0) || withNext != (endGap_[w] > 0 && hasNext_[w] != 0)) ++gPartRoundCheck->differences;
+  }
   for (int id = 0; id < n; ++id) {
     if (!hub_[id]) continue;
     const TNodeRec* nd = nodeById_[id];
