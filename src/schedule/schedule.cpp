@@ -686,6 +686,7 @@ class Engine {
   // keeps its works as they were (a work leaving it moves with it, by the
   // same days), so only these and their neighbours need looking at.
   std::vector<int> shifted_;
+  int pulledFinal_ = -1;  // the node the last final pull moved, until the next round takes it up
   // The works whose start or start constraints the last pass changed: the
   // rest-day need of their end nodes is looked at again.
   std::vector<int> startChanged_;
@@ -1732,6 +1733,7 @@ void Engine::Track() {
   lastTime_ = lastNode_->NodeTime;
   linkNodes_.clear();
   lastDirty_.clear();
+  pulledFinal_ = -1;
   tracked_ = true;
   allDirty_ = true;
   needFull_ = false;
@@ -2374,6 +2376,11 @@ bool Engine::FastRecompute() {
         for (int w : withConstraint_) addWork(w);
       for (int k = inBeg_[lastDense_]; k < inBeg_[lastDense_ + 1]; ++k) addWork(inIdx_[k]);
     }
+    // The final pull set the EndNodeTime of the pulled node's in-works; a
+    // rest-day push may have taken the node back to its day, so that
+    // neither its day nor the project end changed.
+    if (pulledFinal_ >= 0)
+      for (int k = inBeg_[pulledFinal_]; k < inBeg_[pulledFinal_ + 1]; ++k) addWork(inIdx_[k]);
     // A successor's CalStart that changed since the last pass: its
     // predecessors read it.
     // (A node's predecessors are added once, however many of its works
@@ -2410,6 +2417,7 @@ bool Engine::FastRecompute() {
   }
   deferred_.clear();
   constrained_.clear();
+  pulledFinal_ = -1;
   const uint16_t projDays = plan_.Header.ProjDays;
   lastDirty_.clear();
   startChanged_.clear();
@@ -2934,6 +2942,7 @@ bool Engine::FastPullFinalNode() {
   const int id = denseOf_[lastNode_->NodeID];
   maybeVisited_.push_back(lastNode_);
   shifted_.push_back(id);
+  pulledFinal_ = id;
   nowTime_[id] = lastNode_->NodeTime;
   KeepNodeTerm(id);
   for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) KeepHashFields(inIdx_[k]);

@@ -519,6 +519,25 @@ TEST(Differential, DisturbedPlans) {
   }
 }
 
+// The same kind of plans round by round against the full recomputation.
+// Seed 40271 never settles: each round pulls the final node earlier and the
+// rest days of a work into it push it back to its day, so neither its day
+// nor the project end changes while the pull has set its in-works' end days.
+TEST(Differential, DisturbedPlansRoundByRound) {
+  PartRoundGuard guard;
+  for (uint32_t seed = 40200; seed <= 40300; ++seed) {
+    const auto shape = static_cast<PlanShape>(seed % PlanShapeNames().size());
+    TPlan plan;
+    GeneratePlan(plan, 2 + static_cast<int>(seed * 7919 % 60), seed, shape);
+    Disturb(plan, seed);
+    LinkPlan(plan);
+    ComputeSchedule(plan);
+    EXPECT_EQ(guard.check.differences, 0) << "seed " << seed;
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(guard.check.rounds, 100);
+}
+
 // The computation run again on its own result changes nothing.
 TEST(Differential, RecomputingIsStable) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
