@@ -505,6 +505,21 @@ class Engine {
   // ... and, within them, the only ones it may have changed (orderRanges_;
   // the result of Order lists their places one range after the other).
   std::vector<std::pair<int, int>> orderRanges_;
+  std::vector<std::pair<uint16_t, uint16_t>> rangeDays_;  // the days of each range
+  // A run of places whose nodes keep their order (the days between the
+  // dirty days of a range): from place `from`, `len` places, coming before
+  // idx entry `at`; `out` is its first index in the result.
+  struct Run {
+    int at, from, len, out;
+  };
+  static constexpr int kMinRun = 16;
+  std::vector<Run> runs_;
+  // Places whose nodes Order moves: `len` places from `p`, the result's
+  // entries from `i`.
+  struct MoveSeg {
+    int i, p, len;
+  };
+  std::vector<MoveSeg> moveSegs_;
   std::vector<std::pair<uint16_t, uint16_t>> spans_;
   std::vector<TNodeRec*> movingNodes_;
   std::vector<uint16_t> dirtyDays_;
@@ -952,6 +967,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     }
     std::sort(spans_.begin(), spans_.end());
     orderRanges_.clear();
+    rangeDays_.clear();
     // The joined spans come in day order, so each one's places are found by
     // stepping on from the last one's end.
     int from = 0;
@@ -960,6 +976,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       std::size_t j = k + 1;
       while (j < spans_.size() && spans_[j].first <= last) last = std::max<int>(last, spans_[j++].second);
       orderRanges_.push_back(DaysPlaces(from, spans_[k].first, static_cast<uint16_t>(last)));
+      rangeDays_.push_back({spans_[k].first, static_cast<uint16_t>(last)});
       k = j;
     }
     lo = orderRanges_.front().first;
@@ -967,40 +984,94 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     std::size_t total = 0;
     for (const auto& [a, b] : orderRanges_) total += b - a;
     idx.resize(total);
-    std::size_t c = 0, at = 0;
-    for (const auto& [a, b] : orderRanges_) {
+    // idx takes the nodes of the dirty days only, each day's kept nodes in
+    // their places with the nodes joining it merged in (a stable sort by
+    // day: ties go to the earlier place). The days between them keep their
+    // nodes and their order: each stretch of them is a run of places,
+    // copied as it is.
+    runs_.clear();
+    std::size_t c = 0, dd = 0;
+    int* put = idx.data();
+    for (std::size_t r = 0; r < orderRanges_.size(); ++r) {
+      const auto [a, b] = orderRanges_[r];
+      const auto [firstDay, lastDay] = rangeDays_[r];
       // The changed places of this range (every changed place lies in one).
       const std::size_t c0 = c;
       scratch_.clear();
       while (c < changed_.size() && changed_[c] < b) scratch_.push_back(changed_[c++]);
-      // A stable sort by day: the kept nodes are already in day order; the
-      // changed ones are sorted by (day, place) and merged in, ties going to
-      // the earlier place.
-      auto byDayThenPlace = [&](int x, int y) {
+      std::sort(scratch_.begin(), scratch_.end(), [&](int x, int y) {
         if (times_[x] != times_[y]) return times_[x] < times_[y];
         return x < y;
-      };
-      std::sort(scratch_.begin(), scratch_.end(), byDayThenPlace);
-      int* put = idx.data() + at;
+      });
       std::size_t j = 0, k = c0;
-      for (int i = a; i < b; ++i) {
-        if (k < c && changed_[k] == i) {
-          ++k;
-          continue;
+      int i = a;
+      // The places from `x` on up to the first whose day is above `day` (or
+      // `b`): a few steps one by one, then by halves.
+      const uint16_t* days = orderedTimes_.data();
+      auto firstAbove = [&](int x, int day) {
+        for (int step = 0; step < 8; ++step, ++x)
+          if (x >= b || days[x] > day) return x;
+        return static_cast<int>(std::upper_bound(days + x, days + b, day) - days);
+      };
+      // The places of the days between two dirty days, copied as they are:
+      // a long stretch as a run, a short one place by place (the ordering
+      // below copies the places of a day that is not dirty).
+      auto keep = [&](int from, int to) {
+        if (to - from >= kMinRun) {
+          runs_.push_back({static_cast<int>(put - idx.data()), from, to - from, 0});
+        } else {
+          for (int q = from; q < to; ++q) *put++ = q;
         }
-        while (j < scratch_.size() && byDayThenPlace(scratch_[j], i)) *put++ = scratch_[j++];
-        *put++ = i;
+      };
+      while (dd < dirtyDays_.size() && dirtyDays_[dd] < firstDay) ++dd;
+      const std::size_t ddEnd =
+          std::upper_bound(dirtyDays_.begin() + dd, dirtyDays_.end(), lastDay) - dirtyDays_.begin();
+      if (static_cast<std::size_t>(b - a) < (ddEnd - dd) * 2 * kMinRun) {
+        // Dirty days close together: every place goes through idx, kept
+        // places in their order with the changed ones merged in.
+        for (int q = a; q < b; ++q) {
+          if (k < c && changed_[k] == q) {
+            ++k;
+            continue;
+          }
+          while (j < scratch_.size() &&
+                 (times_[scratch_[j]] < days[q] || (times_[scratch_[j]] == days[q] && scratch_[j] < q)))
+            *put++ = scratch_[j++];
+          *put++ = q;
+        }
+        while (j < scratch_.size()) *put++ = scratch_[j++];
+        dd = ddEnd;
+        continue;
       }
-      while (j < scratch_.size()) *put++ = scratch_[j++];
-      at += b - a;
+      for (; dd < ddEnd; ++dd) {
+        const uint16_t day = dirtyDays_[dd];
+        const int s = firstAbove(i, day - 1);
+        const int t = firstAbove(s, day);
+        if (s > i) keep(i, s);
+        for (int q = s; q < t; ++q) {
+          if (k < c && changed_[k] == q) {
+            ++k;
+            continue;
+          }
+          while (j < scratch_.size() && times_[scratch_[j]] == day && scratch_[j] < q) *put++ = scratch_[j++];
+          *put++ = q;
+        }
+        while (j < scratch_.size() && times_[scratch_[j]] == day) *put++ = scratch_[j++];
+        i = t;
+      }
+      if (i < b) keep(i, b);
     }
+    idx.resize(put - idx.data());
   } else {
+    runs_.clear();
     idx.resize(n);
     std::iota(idx.begin(), idx.end(), 0);
     std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return times_[a] < times_[b]; });
     orderRanges_.assign(1, {0, n});
   }
   const int len = static_cast<int>(idx.size());
+  int places = 0;
+  for (const auto& [a, b] : orderRanges_) places += b - a;
   // The dirty days as one mark per day, cleared again after the loop below.
   if (dayDirty_.empty()) dayDirty_.assign(65536, 0);
   if (incremental)
@@ -1022,10 +1093,22 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   if (static_cast<int>(groupSlot_.size()) != n) groupSlot_.assign(n, -1);  // every group leaves it at -1
   std::vector<int>& groupSlot = groupSlot_;
   std::vector<int>& result = result_;
-  // Every node of idx is placed once: the result is written in place.
-  if (result.size() < static_cast<std::size_t>(len)) result.resize(len);
+  // Every place of the ranges is filled once: the result is written in
+  // place, the runs where they come between the days of idx (each run's
+  // place in the result is kept for the copying below).
+  if (result.size() < static_cast<std::size_t>(places)) result.resize(places);
   int* out = result.data();
+  std::size_t nextRun = 0;
+  auto runsUpTo = [&](int at) {
+    for (; nextRun < runs_.size() && runs_[nextRun].at <= at; ++nextRun) {
+      Run& run = runs_[nextRun];
+      run.out = static_cast<int>(out - result.data());
+      std::iota(out, out + run.len, run.from);
+      out += run.len;
+    }
+  };
   for (int b = 0; b < len;) {
+    runsUpTo(b);
     int e = b + 1;
     while (e < len && times_[idx[e]] == times_[idx[b]]) ++e;
     const int g = e - b;
@@ -1124,6 +1207,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
     b = e;
   }
+  runsUpTo(len);
   if (incremental)
     for (uint16_t day : dirtyDays_) dayDirty_[day] = 0;
 
@@ -1133,15 +1217,50 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   orderedIds_.resize(n);
   // result[i] goes to the i-th place of the ranges, taken one after the
   // other.
+  // A run is copied as a block; a run that stays in its places needs no
+  // node moved. The rest is listed as stretches of places to move nodes in.
   bool same = true;
-  for (int i = 0; const auto& [a, b] : orderRanges_)
-    for (int p = a; p < b; ++p, ++i) {
-      const int r = result[i];
-      orderedTimes_[p] = times_[r];
-      orderedRows_[p] = rows_[r];
-      orderedIds_[p] = ids_[r];
-      if (r != p) same = false;
+  moveSegs_.clear();
+  auto addSeg = [&](int i, int p, int count) {
+    if (!moveSegs_.empty()) {
+      MoveSeg& last = moveSegs_.back();
+      if (last.i + last.len == i && last.p + last.len == p) {
+        last.len += count;
+        return;
+      }
     }
+    moveSegs_.push_back({i, p, count});
+  };
+  {
+    std::size_t q = 0;
+    for (int i = 0; const auto& [a, b] : orderRanges_) {
+      int p = a;
+      while (p < b) {
+        const int end = (q < runs_.size() && runs_[q].out - i < b - p) ? p + (runs_[q].out - i) : b;
+        const int i0 = i, p0 = p;
+        for (; p < end; ++p, ++i) {
+          const int r = result[i];
+          orderedTimes_[p] = times_[r];
+          orderedRows_[p] = rows_[r];
+          orderedIds_[p] = ids_[r];
+          if (r != p) same = false;
+        }
+        if (p > p0) addSeg(i0, p0, p - p0);
+        if (p < b) {
+          const Run& run = runs_[q++];
+          std::copy(times_.begin() + run.from, times_.begin() + run.from + run.len, orderedTimes_.begin() + p);
+          std::copy(rows_.begin() + run.from, rows_.begin() + run.from + run.len, orderedRows_.begin() + p);
+          std::copy(ids_.begin() + run.from, ids_.begin() + run.from + run.len, orderedIds_.begin() + p);
+          if (run.from != p) {
+            same = false;
+            addSeg(i, p, run.len);
+          }
+          p += run.len;
+          i += run.len;
+        }
+      }
+    }
+  }
   orderLo_ = lo;
   orderHi_ = hi;
   // The scratch arrays follow the new list (they differ only where it
@@ -1155,15 +1274,17 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   if (same) return;
   // The places taken are the places given up: every node is let go of
   // first, then each is put at its new place.
+  // (The runs that stay are left alone.)
   std::vector<TNodeRec*>& moving = movingNodes_;
-  if (moving.size() < static_cast<std::size_t>(len)) moving.resize(len);
-  for (int i = 0; i < len; ++i) moving[i] = nodes[result[i]].release();
-  for (int i = 0; const auto& [a, b] : orderRanges_)
-    for (int p = a; p < b; ++p, ++i) nodes[p].reset(moving[i]);
+  if (moving.size() < static_cast<std::size_t>(places)) moving.resize(places);
+  for (const MoveSeg& g : moveSegs_)
+    for (int k = 0; k < g.len; ++k) moving[g.i + k] = nodes[result[g.i + k]].release();
+  for (const MoveSeg& g : moveSegs_)
+    for (int k = 0; k < g.len; ++k) nodes[g.p + k].reset(moving[g.i + k]);
   if (incremental) {
     // IDs are unique here: the ID chains are the new places.
-    for (const auto& [a, b] : orderRanges_)
-      for (int p = a; p < b; ++p) idHead_[orderedIds_[p]] = p;
+    for (const MoveSeg& g : moveSegs_)
+      for (int k = 0; k < g.len; ++k) idHead_[orderedIds_[g.p + k]] = g.p + k;
   }
 }
 
