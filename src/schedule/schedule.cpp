@@ -640,14 +640,15 @@ class Engine {
     return -1;
   }
   NodeCache cache_;
-  std::vector<int> wOrder_, posW_, oldPosW_, newOrder_;
+  std::vector<int> wOrder_, posW_, newOrder_;
   // FastRecompute's merge of the work order: the old places of the moved
-  // works, sorted, the first free place after each run of them, where each
-  // goes in, and the works whose old place oldPosW_ holds.
-  std::vector<int> movedAt_, freeAfter_, insAt_, placeKept_;
+  // works, sorted, the first free place after each run of them, and where
+  // each goes in.
+  std::vector<int> movedAt_, freeAfter_, insAt_;
   std::vector<uint64_t> packed_;  // the moved works, packed for their sort
-  std::vector<char> placeMark_;
-  std::vector<int> inBeg_, inIdx_, outBeg_, outIdx_;  // works by end / start node
+  // The works by end / start node, in the order of the nodes' lists from the
+  // first round in part on.
+  std::vector<int> inBeg_, inIdx_, outBeg_, outIdx_;
   std::vector<TNodeRec*> nodeById_;
   std::vector<int> denseOf_;  // node ID -> its number in the picture (its place when Track ran)
   std::vector<int> code_, pos_;
@@ -1955,18 +1956,19 @@ bool Engine::FastRecompute() {
   } else {
     // Link: the lists change only at the nodes of the works that the last
     // sort put in new places; each is rebuilt in the order of Works. (Order
-    // keeps the ID chains, which are the places in the list.)
+    // keeps the ID chains, which are the places in the list.) The picture's
+    // lists of a node's works follow the node's lists.
     std::sort(linkNodes_.begin(), linkNodes_.end());
     linkNodes_.erase(std::unique(linkNodes_.begin(), linkNodes_.end()), linkNodes_.end());
     auto byPlace = [&](int a, int b) { return posW_[a] < posW_[b]; };
     for (int id : linkNodes_) {
       TNodeRec* nd = nodeById_[id];
-      scratch_.assign(inIdx_.begin() + inBeg_[id], inIdx_.begin() + inBeg_[id + 1]);
-      std::sort(scratch_.begin(), scratch_.end(), byPlace);
-      for (std::size_t k = 0; k < scratch_.size(); ++k) nd->InWorks[k] = wk_[scratch_[k]];
-      scratch_.assign(outIdx_.begin() + outBeg_[id], outIdx_.begin() + outBeg_[id + 1]);
-      std::sort(scratch_.begin(), scratch_.end(), byPlace);
-      for (std::size_t k = 0; k < scratch_.size(); ++k) nd->OutWorks[k] = wk_[scratch_[k]];
+      int* in = inIdx_.data() + inBeg_[id];
+      std::sort(in, inIdx_.data() + inBeg_[id + 1], byPlace);
+      for (int k = 0; k < inBeg_[id + 1] - inBeg_[id]; ++k) nd->InWorks[k] = wk_[in[k]];
+      int* out = outIdx_.data() + outBeg_[id];
+      std::sort(out, outIdx_.data() + outBeg_[id + 1], byPlace);
+      for (int k = 0; k < outBeg_[id + 1] - outBeg_[id]; ++k) nd->OutWorks[k] = wk_[out[k]];
     }
     listsInWorksOrder_ = true;
   }
@@ -2323,8 +2325,6 @@ bool Engine::FastRecompute() {
       }
       insAt_[j] = best;
     }
-    placeMark_.resize(m, 0);
-    placeKept_.clear();
     std::size_t di = 0, ii = 0;
     while (ii < mc || di < mc) {
       // A stretch runs from the first place where a moved work leaves or
@@ -2372,31 +2372,6 @@ bool Engine::FastRecompute() {
       }
       while (j < ii) newOrder_[out++] = moved_[j++];
       if (std::equal(newOrder_.begin(), newOrder_.begin() + (b - a), wOrder_.begin() + a)) continue;
-      if (!reordered) {
-        // Before the first place changes: the places the lists of the moved
-        // works' nodes hold now (only those lists can change their order).
-        oldPosW_.resize(m);
-        auto keepPlaces = [&](const std::vector<int>& beg, const std::vector<int>& idx, int id) {
-          for (int k = beg[id]; k < beg[id + 1]; ++k) {
-            const int v = idx[k];
-            if (placeMark_[v]) continue;
-            placeMark_[v] = 1;
-            placeKept_.push_back(v);
-            oldPosW_[v] = posW_[v];
-          }
-        };
-        for (int w : moved_)
-          for (int id : {int(wStart_[w]), int(wEnd_[w])}) {
-            if (nMark_[id] & 4) continue;
-            nMark_[id] |= 4;
-            keepPlaces(inBeg_, inIdx_, id);
-            keepPlaces(outBeg_, outIdx_, id);
-          }
-        for (int w : moved_) {
-          nMark_[wStart_[w]] &= ~4;
-          nMark_[wEnd_[w]] &= ~4;
-        }
-      }
       reordered = true;
       // Each place that changed takes its new work (released first, so that
       // no work is deleted on the way: every work of the stretch is taken
@@ -2421,34 +2396,14 @@ bool Engine::FastRecompute() {
       for (std::size_t q = j0; q < ii; ++q) GapIn(moved_[q]);
     }
     if (reordered) {
-      auto oldPlace = [&](int w) { return placeMark_[w] ? oldPosW_[w] : posW_[w]; };
       // The next Link builds a node's lists in a new order when two of its
-      // works changed their order. The staying works keep their order, so
-      // the list keeps its order when every moved work in it keeps its rank
-      // (counted for a few moved works; a list with more is sorted).
+      // works changed their order. The picture's lists of a node's works are
+      // in the order of the node's lists, which is the order of the places
+      // before this merge: the list keeps its order when they are still in
+      // the order of the places.
       auto reorders = [&](const std::vector<int>& beg, const std::vector<int>& idx, int id) {
-        const int b0 = beg[id], b1 = beg[id + 1];
-        int movedIn = 0;
-        for (int k = b0; k < b1; ++k) movedIn += wMark_[idx[k]] ? 1 : 0;
-        if (movedIn == 0) return false;
-        if (movedIn <= 4) {
-          for (int k = b0; k < b1; ++k) {
-            const int x = idx[k];
-            if (!wMark_[x]) continue;
-            int before = 0, now = 0;
-            for (int q = b0; q < b1; ++q) {
-              const int v = idx[q];
-              before += oldPlace(v) < oldPlace(x) ? 1 : 0;
-              now += posW_[v] < posW_[x] ? 1 : 0;
-            }
-            if (before != now) return true;
-          }
-          return false;
-        }
-        scratch_.assign(idx.begin() + beg[id], idx.begin() + beg[id + 1]);
-        std::sort(scratch_.begin(), scratch_.end(), [&](int a, int b) { return oldPlace(a) < oldPlace(b); });
-        for (std::size_t k = 1; k < scratch_.size(); ++k)
-          if (posW_[scratch_[k - 1]] > posW_[scratch_[k]]) return true;
+        for (int k = beg[id] + 1; k < beg[id + 1]; ++k)
+          if (posW_[idx[k - 1]] > posW_[idx[k]]) return true;
         return false;
       };
       for (int w : moved_)
@@ -2463,7 +2418,6 @@ bool Engine::FastRecompute() {
       }
     }
     for (int w : moved_) wMark_[w] = 0;
-    for (int w : placeKept_) placeMark_[w] = 0;
   }
   listsInWorksOrder_ = !reordered;
 
