@@ -1977,7 +1977,21 @@ bool Engine::FastRecompute() {
   // them after it; both give the same days, see FastRestDays).
   int passesDone = 0;
   if (rest_.active()) {
-    if (!FastRestDays()) {
+    // Pushing in the last round's place order gives the days of the full
+    // adjustment (in the order the new days give) when every work leads
+    // forward in both orders. Every work did in the last one; a move that
+    // left a work starting on a later day than it ends makes the full
+    // adjustment meet that work's end node first: such a round is computed
+    // in full.
+    bool forward = true;
+    for (int id : shifted_) {
+      const uint16_t day = nodeById_[id]->NodeTime;
+      for (int k = inBeg_[id]; k < inBeg_[id + 1] && forward; ++k)
+        forward = nodeById_[wStart_[inIdx_[k]]]->NodeTime <= day;
+      for (int k = outBeg_[id]; k < outBeg_[id + 1] && forward; ++k)
+        forward = nodeById_[wEnd_[outIdx_[k]]]->NodeTime >= day;
+    }
+    if (!forward || !FastRestDays()) {
       tracked_ = false;
       NodeTimes();
       reordered = WorkParams();

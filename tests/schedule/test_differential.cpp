@@ -538,6 +538,56 @@ TEST(Differential, DisturbedPlansRoundByRound) {
   EXPECT_GT(guard.check.rounds, 100);
 }
 
+// A plan, cut down from a generated one, whose moves leave a node on a later
+// day than the end of a milestone leaving it, where rest days count.
+// Pushing in the last order meets the node before the milestone's end; the
+// full adjustment, in the order of the new days, meets the end first. The
+// round is computed in full then.
+TEST(Differential, RestDayPushesAfterAWorkTurnedBackwards) {
+  testing::PlanBuilder b;
+  b.Node(1, 0, 1).Node(22, 7, 5).Node(44, 17, 19).Node(96, 26, 19).Node(106, 30, 19);
+  b.Node(123, 36, 19).Node(162, 36, 19).Node(171, 37, 14).Node(174, 44, 19).Node(181, 119, 7);
+  struct W {
+    uint16_t id, from, to;
+    uint8_t type;
+    uint16_t run, cs, ce, snt, ent, force;
+    bool holiday;
+  };
+  static const W kWorks[] = {
+      {96, 44, 96, kRealWork, 9, 20, 23, 17, 26, 20, false},   {166, 123, 162, kMilestone, 0, 36, 36, 36, 36, 0, true},
+      {180, 123, 174, kRealWork, 11, 36, 44, 36, 44, 0, true}, {124, 106, 123, kRealWork, 6, 30, 36, 30, 36, 0, true},
+      {106, 96, 106, kRealWork, 4, 26, 30, 26, 30, 0, true},   {21, 1, 22, kRealWork, 4, 0, 4, 0, 7, 0, false},
+      {65, 22, 44, kDummyWork, 0, 7, 7, 7, 17, 0, false},     {246, 171, 181, kDummyWork, 0, 37, 37, 37, 119, 0, false},
+  };
+  for (const W& x : kWorks) {
+    Twork& w = b.Work(x.id, x.from, x.to, x.run, x.type);
+    w.CalStart = x.cs;
+    w.CalEnd = x.ce;
+    w.StartNodeTime = x.snt;
+    w.EndNodeTime = x.ent;
+    w.ForceStart = x.force;
+    w.Holiday = x.holiday;
+  }
+  TPlan& fast = b.plan();
+  fast.Header.StartDate = "2024-03-01";
+  fast.Header.ProjDays = 161;
+  const int start = TRestCalendar::IndexOf(2024, 3, 1);
+  for (int d : {2, 8, 9, 12, 13, 19, 23, 30, 36, 40, 42, 44, 47, 51, 53, 61, 86, 92, 95, 96, 103, 104, 105, 110})
+    fast.Calendar.Days[start + d] = 1;
+  LinkPlan(fast);
+  TPlan plain;
+  CopyPlan(fast, plain);
+  ScheduleResult a;
+  {
+    PartRoundGuard guard;
+    a = ComputeSchedule(fast);
+    EXPECT_EQ(guard.check.differences, 0);
+    EXPECT_GT(guard.check.rounds, 0);
+  }
+  const ScheduleResult p = PlainWithChecks(plain);
+  ExpectAgree(fast, plain, a, p, "cut-down plan");
+}
+
 // The computation run again on its own result changes nothing.
 TEST(Differential, RecomputingIsStable) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
