@@ -2212,7 +2212,7 @@ bool Engine::FastRecompute() {
     flipped = true;
     nowBackward |= back;
   }
-  if (flipped && (nowBackward && rest_.active())) {
+  if (nowBackward && rest_.active()) {
     for (int w : moved_) wMark_[w] = 0;
     for (int id : dirtyNodes_) nMark_[id] = 0;
     FallBackToFull(reordered, passesDone);
