@@ -1014,6 +1014,30 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
           if (x >= b || days[x] > day) return x;
         return static_cast<int>(std::upper_bound(days + x, days + b, day) - days);
       };
+      // The kept places of [from, to) with the changed nodes merged in,
+      // then the changed nodes whose day is `upTo` at the latest.
+      // (The cursors are copied in and out, so that the loop keeps them in
+      // registers.)
+      auto merge = [&](int from, int to, int upTo) {
+        std::size_t jj = j, kk = k;
+        int* o = put;
+        const int* const moved = scratch_.data();
+        const std::size_t movedCount = scratch_.size();
+        const uint16_t* const now = times_.data();
+        for (int q = from; q < to; ++q) {
+          if (kk < c && changed_[kk] == q) {
+            ++kk;
+            continue;
+          }
+          while (jj < movedCount && (now[moved[jj]] < days[q] || (now[moved[jj]] == days[q] && moved[jj] < q)))
+            *o++ = moved[jj++];
+          *o++ = q;
+        }
+        while (jj < movedCount && now[moved[jj]] <= upTo) *o++ = moved[jj++];
+        j = jj;
+        k = kk;
+        put = o;
+      };
       // The places of the days between two dirty days, copied as they are:
       // a long stretch as a run, a short one place by place (the ordering
       // below copies the places of a day that is not dirty).
@@ -1028,19 +1052,8 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       const std::size_t ddEnd =
           std::upper_bound(dirtyDays_.begin() + dd, dirtyDays_.end(), lastDay) - dirtyDays_.begin();
       if (static_cast<std::size_t>(b - a) < (ddEnd - dd) * 2 * kMinRun) {
-        // Dirty days close together: every place goes through idx, kept
-        // places in their order with the changed ones merged in.
-        for (int q = a; q < b; ++q) {
-          if (k < c && changed_[k] == q) {
-            ++k;
-            continue;
-          }
-          while (j < scratch_.size() &&
-                 (times_[scratch_[j]] < days[q] || (times_[scratch_[j]] == days[q] && scratch_[j] < q)))
-            *put++ = scratch_[j++];
-          *put++ = q;
-        }
-        while (j < scratch_.size()) *put++ = scratch_[j++];
+        // Dirty days close together: every place goes through idx.
+        merge(a, b, lastDay);
         dd = ddEnd;
         continue;
       }
@@ -1049,15 +1062,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
         const int s = firstAbove(i, day - 1);
         const int t = firstAbove(s, day);
         if (s > i) keep(i, s);
-        for (int q = s; q < t; ++q) {
-          if (k < c && changed_[k] == q) {
-            ++k;
-            continue;
-          }
-          while (j < scratch_.size() && times_[scratch_[j]] == day && scratch_[j] < q) *put++ = scratch_[j++];
-          *put++ = q;
-        }
-        while (j < scratch_.size() && times_[scratch_[j]] == day) *put++ = scratch_[j++];
+        merge(s, t, day);
         i = t;
       }
       if (i < b) keep(i, b);
@@ -1977,21 +1982,7 @@ bool Engine::FastRecompute() {
   // them after it; both give the same days, see FastRestDays).
   int passesDone = 0;
   if (rest_.active()) {
-    // Pushing in the last round's place order gives the days of the full
-    // adjustment (in the order the new days give) when every work leads
-    // forward in both orders. Every work did in the last one; a move that
-    // left a work starting on a later day than it ends makes the full
-    // adjustment meet that work's end node first: such a round is computed
-    // in full.
-    bool forward = true;
-    for (int id : shifted_) {
-      const uint16_t day = nodeById_[id]->NodeTime;
-      for (int k = inBeg_[id]; k < inBeg_[id + 1] && forward; ++k)
-        forward = nodeById_[wStart_[inIdx_[k]]]->NodeTime <= day;
-      for (int k = outBeg_[id]; k < outBeg_[id + 1] && forward; ++k)
-        forward = nodeById_[wEnd_[outIdx_[k]]]->NodeTime >= day;
-    }
-    if (!forward || !FastRestDays()) {
+    if (!FastRestDays()) {
       tracked_ = false;
       NodeTimes();
       reordered = WorkParams();
@@ -2702,7 +2693,19 @@ void Engine::CheckHubs() {
 // works leaving them and of the works recomputed in the last pass; a push
 // adds the ends of the works leaving the nodes it moved. They are done in
 // the place order of the last round, in which every work leads forward.
+// That gives the full adjustment's days (made in the order the new days
+// give) only when every work leads forward in that order as well: a move
+// that left a work starting on a later day than it ends makes the full
+// adjustment meet the work's end node first, and the round is left to it
+// (false, nothing changed).
 bool Engine::FastRestDays() {
+  for (int id : shifted_) {
+    const uint16_t day = nodeById_[id]->NodeTime;
+    for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k)
+      if (nodeById_[wStart_[inIdx_[k]]]->NodeTime > day) return false;
+    for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k)
+      if (nodeById_[wEnd_[outIdx_[k]]]->NodeTime < day) return false;
+  }
   const int n = static_cast<int>(nodeById_.size());
   if (static_cast<int>(restMark_.size()) != n) {
     restMark_.assign(n, 0);
