@@ -379,6 +379,7 @@ class Engine {
 
   // Link, order, number and adjust, then the node times.
   void NodeTimes() {
+    SyncLists();
     codesPending_ = false;  // NumberAndAdjust writes every code
     lateFieldsStale_ = false;
     for (int pass = 0; pass < 16; ++pass) {
@@ -407,12 +408,12 @@ class Engine {
   bool MoveStartNodes();
   bool PullFinalNode();
   bool CloseEndGaps();
-  uint64_t StateHash() const;
+  uint64_t StateHash();
   // Everything the next rounds read, places and the order of every node's
   // lists included, taken from the plan itself (slow; see CalcWorkTimes).
-  uint64_t FullStateHash() const;
+  uint64_t FullStateHash();
   // Node and work terms by place, with the order of every node's lists.
-  uint64_t PlanHash(bool lists) const;
+  uint64_t PlanHash(bool lists);
   // Writes what the rounds recomputed in part keep only in the picture.
   void Finish();
   void WriteCodes();
@@ -422,6 +423,14 @@ class Engine {
 
  private:
   void Link();
+  // While rounds run in part, Nodes and Works keep the order of the last
+  // full round: the places are orderedIds_ and wOrder_, and moving every
+  // node and work that shifted by a place in the lists themselves cost as
+  // much as the rest of a round on large plans. The lists are put in order
+  // here before anything reads them as a whole.
+  void SyncLists();
+  bool nodesStale_ = false, worksStale_ = false;
+  TNodeRec* NodeAtPlace(int i) const { return nodeById_[denseOf_[orderedIds_[i]]]; }
   void Order(const std::vector<TNodeRec*>* moved = nullptr);
   bool NumberAndAdjust();
   void PushCone(TNodeRec* node, int days);
@@ -514,6 +523,14 @@ class Engine {
   };
   static constexpr int kMinRun = 16;
   std::vector<Run> runs_;
+  // The places of the last Order's ranges, stretch by stretch: ordered
+  // afresh, or a run copied as it was (shifted or in its places). The
+  // nodes of a run keep their days.
+  struct Stretch {
+    int p, len;
+    bool run, shifted;
+  };
+  std::vector<Stretch> stretches_;
   // Places whose nodes Order moves: `len` places from `p`, the result's
   // entries from `i`.
   struct MoveSeg {
@@ -886,9 +903,31 @@ void Engine::Link() {
   }
 }
 
+void Engine::SyncLists() {
+  if (nodesStale_) {
+    nodesStale_ = false;
+    auto& nodes = plan_.Nodes;
+    for (auto& nd : nodes) (void)nd.release();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      nodes[i].reset(NodeAtPlace(static_cast<int>(i)));
+      idHead_[orderedIds_[i]] = static_cast<int>(i);
+    }
+  }
+  if (worksStale_) {
+    worksStale_ = false;
+    auto& works = plan_.Works;
+    for (auto& w : works) (void)w.release();
+    for (std::size_t i = 0; i < works.size(); ++i) works[i].reset(wk_[wOrder_[i]]);
+  }
+}
+
 void Engine::Order(const std::vector<TNodeRec*>* moved) {
   auto& nodes = plan_.Nodes;
   const int n = static_cast<int>(nodes.size());
+  // A round in part reads nodes only through the picture and its places.
+  const bool inPart = moved && tracked_ && !needFull_ && ordered_ && uniqueIds_ &&
+                      static_cast<int>(orderedTimes_.size()) == n && scratchInStep_;
+  if (!inPart) SyncLists();
   if (moved && ordered_ && static_cast<int>(orderedTimes_.size()) == n && scratchInStep_) {
     // Only the nodes in `moved` can have a new day since the last Order
     // (their places in the list are in pos_); rows do not change. The
@@ -947,6 +986,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     }
     if (changed_.empty()) {  // nothing moved: the order stays
       orderRanges_.clear();
+      stretches_.clear();
       scratchInStep_ = true;
       return;
     }
@@ -1227,6 +1267,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   // node moved. The rest is listed as stretches of places to move nodes in.
   bool same = true;
   moveSegs_.clear();
+  stretches_.clear();
   auto addSeg = [&](int i, int p, int count) {
     if (!moveSegs_.empty()) {
       MoveSeg& last = moveSegs_.back();
@@ -1251,9 +1292,13 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
           orderedIds_[p] = ids_[r];
           if (r != p) same = false;
         }
-        if (p > p0) addSeg(i0, p0, p - p0);
+        if (p > p0) {
+          addSeg(i0, p0, p - p0);
+          stretches_.push_back({p0, p - p0, false, false});
+        }
         if (p < b) {
           const Run& run = runs_[q++];
+          stretches_.push_back({p, run.len, true, run.from != p});
           std::copy(times_.begin() + run.from, times_.begin() + run.from + run.len, orderedTimes_.begin() + p);
           std::copy(rows_.begin() + run.from, rows_.begin() + run.from + run.len, orderedRows_.begin() + p);
           std::copy(ids_.begin() + run.from, ids_.begin() + run.from + run.len, orderedIds_.begin() + p);
@@ -1278,6 +1323,10 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
   }
   scratchInStep_ = true;
   if (same) return;
+  if (inPart) {
+    nodesStale_ = true;
+    return;
+  }
   // The places taken are the places given up: every node is let go of
   // first, then each is put at its new place.
   // (The runs that stay are left alone.)
@@ -1558,6 +1607,7 @@ void Engine::BackwardPass() {
 }
 
 bool Engine::WorkParams() {
+  SyncLists();
   auto& works = plan_.Works;
   auto& nodes = plan_.Nodes;
   auto& h = plan_.Header;
@@ -1877,6 +1927,7 @@ void Engine::WriteCodes() {
 }
 
 void Engine::Finish() {
+  SyncLists();
   if (!tracked_) return;
   if (lateFieldsStale_) {
     // The project end moved since some works were last recomputed: their
@@ -1913,6 +1964,7 @@ void Engine::FallBackToFull(bool& reordered, int passesDone) {
   // are those of the plan now; `passesDone` adjustments were made before
   // (FastRestDays counts as one), so this one and any that follow a push
   // keep the limit NodeTimes has.
+  SyncLists();
   tracked_ = false;
   codesPending_ = false;  // NumberAndAdjust writes every code
   lateFieldsStale_ = false;
@@ -1934,6 +1986,7 @@ bool Engine::Recompute() {
     if (!gPartRoundCheck) return FastRecompute();
     // Test aid: the same round in full on a copy, compared.
     TPlan copy;
+    SyncLists();
     CopyForCheck(plan_, copy);
     const bool reordered = FastRecompute();
     Finish();
@@ -1998,9 +2051,11 @@ bool Engine::FastRecompute() {
     placedEarly_.assign(n, 0);
   }
   // Only the walk (and the rest-day pushes) moved nodes since the last round.
+  bool oneOrder = false;
   if (pushedOnce_.empty() || !PushTiesMatter()) {
     pushedOnce_.clear();
     Order(allDirty_ ? nullptr : &maybeVisited_);
+    oneOrder = true;
   } else {
     // The full computation orders the nodes as the walk left them, pushes,
     // and orders again: among nodes of one day in the same row the earlier
@@ -2039,7 +2094,7 @@ bool Engine::FastRecompute() {
     orderRanges_.assign(1, {lo, hi});
     pushedOnce_.clear();
   }
-  if (!uniqueIds_ || !ordered_ || nodes.back()->NodeTime > 32767 || lateUnsafe_) {
+  if (!uniqueIds_ || !ordered_ || NodeAtPlace(n - 1)->NodeTime > 32767 || lateUnsafe_) {
     for (int id : placedList_) placedEarly_[id] = 0;
     placedList_.clear();
     FallBackToFull(reordered, passesDone);
@@ -2050,9 +2105,9 @@ bool Engine::FastRecompute() {
   // last place takes the project end whatever its out-works say), and the
   // new last node's in-works are recomputed (the final pull reads them).
   int oldLast = -1;
-  if (nodes.back().get() != lastNode_) {
+  if (NodeAtPlace(n - 1) != lastNode_) {
     oldLast = denseOf_[lastNode_->NodeID];
-    lastNode_ = nodes.back().get();
+    lastNode_ = NodeAtPlace(n - 1);
   }
   // The last node moved: the project end changes. Latest of every node
   // follows from its pair; the works that read the project end for more
@@ -2083,28 +2138,45 @@ bool Engine::FastRecompute() {
   for (int id : holidayNodes_) markNode(id);
   holidayNodes_.clear();
   // Places, codes and days (only the places Order may have changed).
-  for (const auto& [placesFrom, placesTo] : orderRanges_)
-    for (int i = placesFrom; i < placesTo; ++i) {
-      const int id = denseOf_[orderedIds_[i]];
-      if (!placedEarly_[id]) prevPos_[id] = pos_[id];
-      pos_[id] = i;
-      // The codes are written into the nodes and works once, when the
-      // rounds are over (WriteCodes); the rounds read code_.
-      const int code = static_cast<int16_t>(i + 1);
-      if (code_[id] != code) {
-        // A code that changes sign moves its works to the other end of the
-        // work order: they are merged in again with the works of the
-        // reordered days.
-        if ((code_[id] < 0) != (code < 0)) signFlipped_.push_back(id);
-        code_[id] = code;
-        codesPending_ = true;
-      }
-      if (tm_[id] != orderedTimes_[i]) {
-        tm_[id] = orderedTimes_[i];
-        timeNodes_.push_back(id);
-        markNode(id);
+  auto newPlace = [&](int id, int i) {
+    pos_[id] = i;
+    // The codes are written into the nodes and works once, when the rounds
+    // are over (WriteCodes); the rounds read code_.
+    const int code = static_cast<int16_t>(i + 1);
+    if (code_[id] != code) {
+      // A code that changes sign moves its works to the other end of the
+      // work order: they are merged in again with the works of the
+      // reordered days.
+      if ((code_[id] < 0) != (code < 0)) signFlipped_.push_back(id);
+      code_[id] = code;
+      codesPending_ = true;
+    }
+  };
+  auto placeAfresh = [&](int i) {
+    const int id = denseOf_[orderedIds_[i]];
+    if (!placedEarly_[id]) prevPos_[id] = pos_[id];
+    newPlace(id, i);
+    if (tm_[id] != orderedTimes_[i]) {
+      tm_[id] = orderedTimes_[i];
+      timeNodes_.push_back(id);
+      markNode(id);
+    }
+  };
+  if (oneOrder) {
+    // A run's nodes keep their days, and their old places are read only
+    // for nodes of the reordered days: a shifted run takes its new places
+    // alone, a run in its places is left as it is.
+    for (const Stretch& st : stretches_) {
+      if (!st.run) {
+        for (int i = st.p; i < st.p + st.len; ++i) placeAfresh(i);
+      } else if (st.shifted) {
+        for (int i = st.p; i < st.p + st.len; ++i) newPlace(denseOf_[orderedIds_[i]], i);
       }
     }
+  } else {
+    for (const auto& [placesFrom, placesTo] : orderRanges_)
+      for (int i = placesFrom; i < placesTo; ++i) placeAfresh(i);
+  }
   for (int id : placedList_) placedEarly_[id] = 0;
   placedList_.clear();
 
@@ -2378,17 +2450,14 @@ bool Engine::FastRecompute() {
       while (j < ii) newOrder_[out++] = moved_[j++];
       if (std::equal(newOrder_.begin(), newOrder_.begin() + (b - a), wOrder_.begin() + a)) continue;
       reordered = true;
-      // Each place that changed takes its new work (released first, so that
-      // no work is deleted on the way: every work of the stretch is taken
-      // up again in its new place).
+      // Each place that changed takes its new work.
       for (int i = a; i < b; ++i) {
         const int w = newOrder_[i - a];
         if (wOrder_[i] == w) continue;
         wOrder_[i] = w;
         posW_[w] = i;
-        (void)works[i].release();
-        works[i].reset(wk_[w]);
       }
+      worksStale_ = true;
       // The gap bits: the blocks carry theirs along, the moved works take
       // theirs at their new places.
       const int base = a >> 6, words = ((b - 1) >> 6) - base + 2;
@@ -3007,6 +3076,7 @@ bool Engine::Moves() {
   if (tracked_ && !needFull_) {
     moved = FastStartMoves();
   } else {
+    SyncLists();
     moved = ResetStartWorks();
     moved |= MoveStartNodes();
   }
@@ -3030,7 +3100,7 @@ bool Engine::FastPullFinalNode() {
   for (TNodeRec* nd : maybeVisited_) nd->Visited = false;
   maybeVisited_.clear();
   shifted_.clear();
-  if (!PullFinalNode()) return false;
+  if (!StepPullFinalNode(plan_.Header, *lastNode_)) return false;
   const int id = denseOf_[lastNode_->NodeID];
   maybeVisited_.push_back(lastNode_);
   shifted_.push_back(id);
@@ -3271,7 +3341,8 @@ bool Engine::CloseEndGapsPass(bool withSuccessorsOnly) {
 
 bool Engine::CloseEndGaps() { return CloseEndGapsPass(true) || CloseEndGapsPass(false); }
 
-uint64_t Engine::PlanHash(bool lists) const {
+uint64_t Engine::PlanHash(bool lists) {
+  SyncLists();
   uint64_t sum = 0;
   for (std::size_t i = 0; i < plan_.Nodes.size(); ++i) {
     const TNodeRec& nd = *plan_.Nodes[i];
@@ -3287,9 +3358,9 @@ uint64_t Engine::PlanHash(bool lists) const {
   return sum;
 }
 
-uint64_t Engine::StateHash() const { return tracked_ && !needFull_ ? hashSum_ : PlanHash(false); }
+uint64_t Engine::StateHash() { return tracked_ && !needFull_ ? hashSum_ : PlanHash(false); }
 
-uint64_t Engine::FullStateHash() const { return PlanHash(true); }
+uint64_t Engine::FullStateHash() { return PlanHash(true); }
 
 }  // namespace
 

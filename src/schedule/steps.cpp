@@ -184,8 +184,10 @@ bool StepMoveStartNode(Twork& w) {
   return changed;
 }
 
-bool StepPullFinalNode(TPlan& plan) {
-  TNodeRec* last = plan.Nodes.back().get();
+bool StepPullFinalNode(TPlan& plan) { return StepPullFinalNode(plan.Header, *plan.Nodes.back()); }
+
+bool StepPullFinalNode(TProjectHeader& header, TNodeRec& lastNode) {
+  TNodeRec* last = &lastNode;
   if (last->InWorks.empty()) return false;
   int a = last->InWorks.front()->RestTotalFloat;
   for (const Twork* w : last->InWorks) a = std::min<int>(a, w->RestTotalFloat);
@@ -193,9 +195,9 @@ bool StepPullFinalNode(TPlan& plan) {
   a -= last->Holiday;
   a = std::min<int>(a, last->NodeTime);
   if (a <= 0) return false;
-  plan.Header.ProjDays = Wrap16(plan.Header.ProjDays - a);
+  header.ProjDays = Wrap16(header.ProjDays - a);
   last->NodeTime = Wrap16(last->NodeTime - a);
-  for (Twork* w : last->InWorks) w->EndNodeTime = plan.Header.ProjDays;
+  for (Twork* w : last->InWorks) w->EndNodeTime = header.ProjDays;
   return true;
 }
 
