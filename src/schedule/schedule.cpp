@@ -1149,7 +1149,8 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     for (; nextRun < runs_.size() && runs_[nextRun].at <= at; ++nextRun) {
       Run& run = runs_[nextRun];
       run.out = static_cast<int>(out - result.data());
-      std::iota(out, out + run.len, run.from);
+      // (Only the moves of the nodes themselves read a run's result.)
+      if (!inPart) std::iota(out, out + run.len, run.from);
       out += run.len;
     }
   };
