@@ -720,6 +720,10 @@ class Engine {
   // same days), so only these and their neighbours need looking at.
   std::vector<int> shifted_;
   int pulledFinal_ = -1;  // the node the last final pull moved, until the next round takes it up
+  // The smallest RestTotalFloat of the in-works of node pullMinNode_ (-1:
+  // none kept). The final pull is tried every round and reads it; it
+  // changes only when one of those works is recomputed, which clears it.
+  int pullMinNode_ = -1, pullMin_ = 0;
   // The works whose start or start constraints the last pass changed: the
   // rest-day need of their end nodes is looked at again.
   std::vector<int> startChanged_;
@@ -1609,6 +1613,7 @@ void Engine::BackwardPass() {
 
 bool Engine::WorkParams() {
   SyncLists();
+  pullMinNode_ = -1;
   auto& works = plan_.Works;
   auto& nodes = plan_.Nodes;
   auto& h = plan_.Header;
@@ -1939,6 +1944,7 @@ void Engine::Finish() {
     const int n = static_cast<int>(nodeById_.size());
     for (int i = 0; i < n; ++i) nodeById_[i]->Latest = static_cast<int16_t>(LatestOf(i));
     for (int w : lastDirty_) wMark_[w] = 1;
+    pullMinNode_ = -1;
     const uint16_t projDays = plan_.Header.ProjDays;
     for (int w : wOrder_) {
       if (wMark_[w]) continue;
@@ -2019,14 +2025,35 @@ bool Engine::FastRecompute() {
     // lists of a node's works follow the node's lists.
     std::sort(linkNodes_.begin(), linkNodes_.end());
     linkNodes_.erase(std::unique(linkNodes_.begin(), linkNodes_.end()), linkNodes_.end());
+    // A list is in the order of the places before the last merge, and only
+    // the works that merge moved are out of order: it is sorted by
+    // insertion, which passes over the works in order at one comparison
+    // each, and by a plain sort once the insertions have stepped back
+    // more than a few times the list's length. Places are distinct, so
+    // both give the same order.
     auto byPlace = [&](int a, int b) { return posW_[a] < posW_[b]; };
+    auto sortByPlace = [&](int* first, int* last) {
+      const std::ptrdiff_t budget = 8 * (last - first) + 64;
+      std::ptrdiff_t steps = 0;
+      for (int* p = first + 1; p < last; ++p) {
+        const int x = *p;
+        int* q = p;
+        for (; q > first && byPlace(x, q[-1]); --q) *q = q[-1];
+        *q = x;
+        steps += p - q;
+        if (steps > budget) {
+          std::sort(first, last, byPlace);
+          return;
+        }
+      }
+    };
     for (int id : linkNodes_) {
       TNodeRec* nd = nodeById_[id];
       int* in = inIdx_.data() + inBeg_[id];
-      std::sort(in, inIdx_.data() + inBeg_[id + 1], byPlace);
+      sortByPlace(in, inIdx_.data() + inBeg_[id + 1]);
       for (int k = 0; k < inBeg_[id + 1] - inBeg_[id]; ++k) nd->InWorks[k] = wk_[in[k]];
       int* out = outIdx_.data() + outBeg_[id];
-      std::sort(out, outIdx_.data() + outBeg_[id + 1], byPlace);
+      sortByPlace(out, outIdx_.data() + outBeg_[id + 1]);
       for (int k = 0; k < outBeg_[id + 1] - outBeg_[id]; ++k) nd->OutWorks[k] = wk_[out[k]];
     }
     listsInWorksOrder_ = true;
@@ -2597,6 +2624,7 @@ bool Engine::FastRecompute() {
         });
     nodeById_[wEnd_[w]]->Latest = static_cast<int16_t>(LatestOf(wEnd_[w]));
     StepWorkParamsWith(*wp, projDays, lastNode_, &t, true);
+    if (eid == pullMinNode_) pullMinNode_ = -1;
     HubSync(w);
     lastRead_[w] = t;
     KeepTfBase(w);
@@ -3101,8 +3129,20 @@ bool Engine::FastPullFinalNode() {
   for (TNodeRec* nd : maybeVisited_) nd->Visited = false;
   maybeVisited_.clear();
   shifted_.clear();
-  if (!StepPullFinalNode(plan_.Header, *lastNode_)) return false;
   const int id = denseOf_[lastNode_->NodeID];
+  if (lastNode_->InWorks.empty()) return false;
+  if (pullMinNode_ != id || gPartRoundCheck) {
+    int a = lastNode_->InWorks.front()->RestTotalFloat;
+    for (const Twork* w : lastNode_->InWorks) a = std::min<int>(a, w->RestTotalFloat);
+    // Test aid: a kept value that differs from the works' counts.
+    if (gPartRoundCheck && pullMinNode_ == id && pullMin_ != a) ++gPartRoundCheck->differences;
+    pullMinNode_ = id;
+    pullMin_ = a;
+  }
+  // (What StepPullFinalNode works out first; it moves nothing when this
+  // is not above 0.)
+  if (std::min<int>(pullMin_ - lastNode_->Holiday, lastNode_->NodeTime) <= 0) return false;
+  if (!StepPullFinalNode(plan_.Header, *lastNode_)) return false;
   maybeVisited_.push_back(lastNode_);
   shifted_.push_back(id);
   pulledFinal_ = id;
