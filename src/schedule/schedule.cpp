@@ -722,7 +722,7 @@ class Engine {
   int pulledFinal_ = -1;  // the node the last final pull moved, until the next round takes it up
   // The smallest RestTotalFloat of the in-works of node pullMinNode_ (-1:
   // none kept). The final pull is tried every round and reads it; it
-  // changes only when one of those works is recomputed, which clears it.
+  // changes only when one of those works is recomputed, which updates it.
   int pullMinNode_ = -1, pullMin_ = 0;
   // The works whose start or start constraints the last pass changed: the
   // rest-day need of their end nodes is looked at again.
@@ -2623,8 +2623,16 @@ bool Engine::FastRecompute() {
           return v;
         });
     nodeById_[wEnd_[w]]->Latest = static_cast<int16_t>(LatestOf(wEnd_[w]));
+    const int restBefore = wp->RestTotalFloat;
     StepWorkParamsWith(*wp, projDays, lastNode_, &t, true);
-    if (eid == pullMinNode_) pullMinNode_ = -1;
+    if (eid == pullMinNode_) {
+      // The smallest value follows a work that falls to it or below; one
+      // that held it and rises may leave another work the smallest.
+      if (wp->RestTotalFloat <= pullMin_)
+        pullMin_ = wp->RestTotalFloat;
+      else if (restBefore <= pullMin_)
+        pullMinNode_ = -1;
+    }
     HubSync(w);
     lastRead_[w] = t;
     KeepTfBase(w);
