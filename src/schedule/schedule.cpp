@@ -711,7 +711,7 @@ class Engine {
   std::vector<int> forceChanged_, passTouched_;
   int lastDense_ = 0, firstDense_ = 0;
   std::vector<char> nMark_;
-  std::vector<int> startWorks_, constrained_, lastDirty_, linkNodes_, nextLinkNodes_;
+  std::vector<int> startWorks_, activeStart_, constrained_, lastDirty_, linkNodes_, nextLinkNodes_;
   std::vector<int> dirtyNodes_, timeNodes_, moved_, dirty_, scratch_;
   std::vector<TNodeRec*> maybeVisited_;  // nodes whose Visited mark may be set
   // The nodes (dense numbers) that the last move or a rest-day push put on
@@ -3163,15 +3163,27 @@ bool Engine::FastPullFinalNode() {
 // ResetStartWorks and MoveStartNodes over the works without predecessors
 // only, in work order: every other work leaves both steps at once.
 bool Engine::FastStartMoves() {
-  std::sort(startWorks_.begin(), startWorks_.end(), [&](int a, int b) { return posW_[a] < posW_[b]; });
-  bool changed = false;
-  for (int w : startWorks_) changed |= StepResetStartWork(*wk_[w]);
+  // A start work on day 0 leaves both steps at once (nothing to reset, and
+  // its start node cannot stand before its start), and so does its start
+  // node's Visited mark, which only the second step reads. cs_ holds every
+  // work's CalStart after the last recomputation.
+  activeStart_.clear();
   for (int w : startWorks_) {
+    if (cs_[w] != 0)
+      activeStart_.push_back(w);
+    else if (gPartRoundCheck && wk_[w]->CalStart != 0)
+      ++gPartRoundCheck->differences;
+  }
+  if (activeStart_.empty()) return false;
+  std::sort(activeStart_.begin(), activeStart_.end(), [&](int a, int b) { return posW_[a] < posW_[b]; });
+  bool changed = false;
+  for (int w : activeStart_) changed |= StepResetStartWork(*wk_[w]);
+  for (int w : activeStart_) {
     TNodeRec* s = wk_[w]->StartNodeRef;
     s->Visited = false;
     maybeVisited_.push_back(s);
   }
-  for (int w : startWorks_) changed |= StepMoveStartNode(*wk_[w]);
+  for (int w : activeStart_) changed |= StepMoveStartNode(*wk_[w]);
   return changed;
 }
 
