@@ -26,6 +26,10 @@ RestDayTable::RestDayTable(const TProjectHeader& header, const TRestCalendar& ca
   if (!active_) return;
   working_.assign(kLastDay + 2, 0);
   for (int d = 0; d <= kLastDay; ++d) working_[d + 1] = working_[d] + (IsRest(d) ? 0 : 1);
+  // The k-th working day's next day, so that a finish is one look-up (the
+  // days count up one at a time, so every k up to the last count is met).
+  reached_.assign(working_[kLastDay] + 1, 0);
+  for (int d = kLastDay; d >= 0; --d) reached_[working_[d]] = d;
   nextWorking_.assign(kLastDay + 1, kLastDay);
   int next = kLastDay;
   for (int d = kLastDay; d >= 0; --d) {
@@ -45,9 +49,10 @@ int RestDayTable::Finish(int start, int workDays) const {
   if (!active_) return std::min(start + std::max(workDays, 0), kLastDay);
   int f = start;
   if (workDays > 0) {
-    int target = working_[start] + workDays;
-    auto it = std::lower_bound(working_.begin() + start, working_.begin() + kLastDay + 1, target);
-    f = (it == working_.begin() + kLastDay + 1) ? kLastDay : static_cast<int>(it - working_.begin());
+    // The first day from `start` on with that many working days before it;
+    // none before `start` has them, as `start` itself has fewer.
+    const long target = long(working_[start]) + workDays;
+    f = target < static_cast<long>(reached_.size()) ? reached_[target] : kLastDay;
   }
   return nextWorking_[f];
 }

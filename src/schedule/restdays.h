@@ -23,6 +23,7 @@ class RestDayTable {
   const TRestCalendar* calendar_ = nullptr;
   std::vector<int> working_;      // working days in [0, d), d = 0..65536
   std::vector<int> nextWorking_;  // first working day >= d, capped at 65535
+  std::vector<int> reached_;      // first d with k working days in [0, d), k = 0..working_[65535]
 };
 
 // The same finish day found by walking the calendar a day at a time.
