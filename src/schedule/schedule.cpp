@@ -527,7 +527,7 @@ class Engine {
   // afresh, or a run copied as it was (shifted or in its places). The
   // nodes of a run keep their days.
   struct Stretch {
-    int p, len;
+    int p, len, from;  // from: a run's places in the last order
     bool run, shifted;
   };
   std::vector<Stretch> stretches_;
@@ -1299,11 +1299,11 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
         }
         if (p > p0) {
           addSeg(i0, p0, p - p0);
-          stretches_.push_back({p0, p - p0, false, false});
+          stretches_.push_back({p0, p - p0, p0, false, false});
         }
         if (p < b) {
           const Run& run = runs_[q++];
-          stretches_.push_back({p, run.len, true, run.from != p});
+          stretches_.push_back({p, run.len, run.from, true, run.from != p});
           std::copy(times_.begin() + run.from, times_.begin() + run.from + run.len, orderedTimes_.begin() + p);
           std::copy(rows_.begin() + run.from, rows_.begin() + run.from + run.len, orderedRows_.begin() + p);
           std::copy(ids_.begin() + run.from, ids_.begin() + run.from + run.len, orderedIds_.begin() + p);
@@ -2197,6 +2197,14 @@ bool Engine::FastRecompute() {
     for (const Stretch& st : stretches_) {
       if (!st.run) {
         for (int i = st.p; i < st.p + st.len; ++i) placeAfresh(i);
+      } else if (st.shifted && std::max(st.p, st.from) + st.len <= 32767) {
+        // Every node of the run takes a new code, positive before and after.
+        for (int i = st.p; i < st.p + st.len; ++i) {
+          const int id = denseOf_[orderedIds_[i]];
+          pos_[id] = i;
+          code_[id] = i + 1;
+        }
+        codesPending_ = true;
       } else if (st.shifted) {
         for (int i = st.p; i < st.p + st.len; ++i) newPlace(denseOf_[orderedIds_[i]], i);
       }
