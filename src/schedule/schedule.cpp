@@ -609,6 +609,10 @@ class Engine {
   // bit a place: [0] those with successors, [1] all.
   std::vector<uint64_t> gapBits_[2];
   std::vector<uint64_t> oldGapBits_[2];
+  // Every word of gapBits_[pass] before gapLow_[pass] is 0: the search for
+  // the first gap starts there (a plan of 50,000 works has 782 words, and
+  // the search runs every round).
+  std::size_t gapLow_[2] = {0, 0};
   // A block of the work order moving from one place to another, in one
   // stretch of a merge.
   struct BlockMove {
@@ -619,6 +623,7 @@ class Engine {
     uint64_t& word = gapBits_[pass][place >> 6];
     const uint64_t bit = uint64_t(1) << (place & 63);
     word = on ? (word | bit) : (word & ~bit);
+    if (on) gapLow_[pass] = std::min<std::size_t>(gapLow_[pass], place >> 6);
   }
   void GapOut(int w) {
     GapBit(0, posW_[w], false);
@@ -639,6 +644,7 @@ class Engine {
         if (sOff != 0 && sOff + count > 64) v |= from[pass][sw + 1] << (64 - sOff);
         uint64_t& word = gapBits_[pass][dst >> 6];
         word = (word & ~(mask << dOff)) | ((v & mask) << dOff);
+        if (word) gapLow_[pass] = std::min<std::size_t>(gapLow_[pass], dst >> 6);
       }
       src += count;
       dst += count;
@@ -650,11 +656,11 @@ class Engine {
     GapBit(1, posW_[w], endGap_[w] > 0);
   }
   // The first place with its bit set, or -1.
-  int FirstGap(int pass) const {
+  int FirstGap(int pass) {
     const auto& bits = gapBits_[pass];
-    for (std::size_t k = 0; k < bits.size(); ++k)
-      if (bits[k]) return static_cast<int>(k * 64) + __builtin_ctzll(bits[k]);
-    return -1;
+    std::size_t& k = gapLow_[pass];
+    while (k < bits.size() && !bits[k]) ++k;
+    return k < bits.size() ? static_cast<int>(k * 64) + __builtin_ctzll(bits[k]) : -1;
   }
   NodeCache cache_;
   std::vector<int> wOrder_, posW_, newOrder_;
@@ -1827,6 +1833,7 @@ void Engine::Track() {
   endGap_.resize(m);
   gapBits_[0].assign((m + 63) / 64, 0);
   gapBits_[1].assign((m + 63) / 64, 0);
+  gapLow_[0] = gapLow_[1] = 0;
   wMark_.assign(m, 0);
   wOrder_.resize(m);
   posW_.resize(m);
@@ -2775,6 +2782,10 @@ void Engine::CheckHubs() {
   if (fresh != hashSum_) ++gPartRoundCheck->differences;
   for (std::size_t w = 0; w < wk_.size(); ++w)
     if (ce_[w] != wk_[w]->CalEnd || cs_[w] != wk_[w]->CalStart) ++gPartRoundCheck->differences;
+  // No gap bit is set before the word the search for the first gap starts at.
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t k = 0; k < gapLow_[pass] && k < gapBits_[pass].size(); ++k)
+      if (gapBits_[pass][k]) ++gPartRoundCheck->differences;
   // The gap bits of every place follow the work there.
   for (std::size_t i = 0; i < wOrder_.size(); ++i) {
     const int w = wOrder_[i];
