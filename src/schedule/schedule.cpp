@@ -934,11 +934,11 @@ void Engine::SyncLists() {
 void Engine::Order(const std::vector<TNodeRec*>* moved) {
   auto& nodes = plan_.Nodes;
   const int n = static_cast<int>(nodes.size());
+  const bool fromScratch = moved && ordered_ && static_cast<int>(orderedTimes_.size()) == n && scratchInStep_;
   // A round in part reads nodes only through the picture and its places.
-  const bool inPart = moved && tracked_ && !needFull_ && ordered_ && uniqueIds_ &&
-                      static_cast<int>(orderedTimes_.size()) == n && scratchInStep_;
+  const bool inPart = fromScratch && tracked_ && !needFull_ && uniqueIds_;
   if (!inPart) SyncLists();
-  if (moved && ordered_ && static_cast<int>(orderedTimes_.size()) == n && scratchInStep_) {
+  if (fromScratch) {
     // Only the nodes in `moved` can have a new day since the last Order
     // (their places in the list are in pos_); rows do not change. The
     // scratch arrays still hold the list the last Order left.
@@ -3159,17 +3159,13 @@ bool Engine::FastPullFinalNode() {
   const int id = denseOf_[lastNode_->NodeID];
   if (lastNode_->InWorks.empty()) return false;
   if (pullMinNode_ != id || gPartRoundCheck) {
-    int a = lastNode_->InWorks.front()->RestTotalFloat;
-    for (const Twork* w : lastNode_->InWorks) a = std::min<int>(a, w->RestTotalFloat);
+    const int a = SmallestRestTotalFloat(*lastNode_);
     // Test aid: a kept value that differs from the works' counts.
     if (gPartRoundCheck && pullMinNode_ == id && pullMin_ != a) ++gPartRoundCheck->differences;
     pullMinNode_ = id;
     pullMin_ = a;
   }
-  // (What StepPullFinalNode works out first; it moves nothing when this
-  // is not above 0.)
-  if (std::min<int>(pullMin_ - lastNode_->Holiday, lastNode_->NodeTime) <= 0) return false;
-  if (!StepPullFinalNode(plan_.Header, *lastNode_)) return false;
+  if (!StepPullFinalNode(plan_.Header, *lastNode_, pullMin_)) return false;
   maybeVisited_.push_back(lastNode_);
   shifted_.push_back(id);
   pulledFinal_ = id;

@@ -184,20 +184,27 @@ bool StepMoveStartNode(Twork& w) {
   return changed;
 }
 
-bool StepPullFinalNode(TPlan& plan) { return StepPullFinalNode(plan.Header, *plan.Nodes.back()); }
+int SmallestRestTotalFloat(const TNodeRec& node) {
+  if (node.InWorks.empty()) return 0;
+  int a = node.InWorks.front()->RestTotalFloat;
+  for (const Twork* w : node.InWorks) a = std::min<int>(a, w->RestTotalFloat);
+  return a;
+}
 
-bool StepPullFinalNode(TProjectHeader& header, TNodeRec& lastNode) {
-  TNodeRec* last = &lastNode;
-  if (last->InWorks.empty()) return false;
-  int a = last->InWorks.front()->RestTotalFloat;
-  for (const Twork* w : last->InWorks) a = std::min<int>(a, w->RestTotalFloat);
+bool StepPullFinalNode(TPlan& plan) {
+  TNodeRec& last = *plan.Nodes.back();
+  return StepPullFinalNode(plan.Header, last, SmallestRestTotalFloat(last));
+}
+
+bool StepPullFinalNode(TProjectHeader& header, TNodeRec& last, int smallestRest) {
+  if (last.InWorks.empty()) return false;
   // Rest days held at the node are not slack.
-  a -= last->Holiday;
-  a = std::min<int>(a, last->NodeTime);
+  int a = smallestRest - last.Holiday;
+  a = std::min<int>(a, last.NodeTime);
   if (a <= 0) return false;
   header.ProjDays = Wrap16(header.ProjDays - a);
-  last->NodeTime = Wrap16(last->NodeTime - a);
-  for (Twork* w : last->InWorks) w->EndNodeTime = header.ProjDays;
+  last.NodeTime = Wrap16(last.NodeTime - a);
+  for (Twork* w : last.InWorks) w->EndNodeTime = header.ProjDays;
   return true;
 }
 

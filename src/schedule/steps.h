@@ -44,8 +44,11 @@ bool StepMoveStartNode(Twork& w);
 // Pulls the last node left onto the latest finish of its in-works. True when
 // it moved.
 bool StepPullFinalNode(TPlan& plan);
-// The same for the node `last`, which stands last in the node list.
-bool StepPullFinalNode(TProjectHeader& header, TNodeRec& last);
+// The same for the node `last`, which stands last in the node list, given
+// the smallest RestTotalFloat of its in-works.
+bool StepPullFinalNode(TProjectHeader& header, TNodeRec& last, int smallestRest);
+// The smallest RestTotalFloat of the works into `node` (0 when none).
+int SmallestRestTotalFloat(const TNodeRec& node);
 // The start the work parameters will give the work: the largest of its
 // constraints and its start node's day when it has a constraint, else CalStart.
 int ExpectedStart(const Twork& w);
