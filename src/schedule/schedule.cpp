@@ -457,10 +457,70 @@ class Engine {
   // may have changed since the last round. False when it met a case it does
   // not follow (a push past the last day).
   bool FastRestDays();
-  // True when a day that the rest-day pushes of this round made nodes leave
-  // or join holds two nodes in one row: then which of them comes first can
-  // depend on the places an ordering before the pushes gives them.
+  // How the nodes of a round with rest-day pushes are ordered. On a day
+  // that the pushes made nodes leave or join, two nodes in one row go by
+  // their places in an ordering taken before the pushes, as the walk left
+  // the nodes. Those places follow their days before the pushes, and on a
+  // day the walk did not change, their places in the last order. So one
+  // ordering does, with those (day, place) as the keys of such nodes, unless
+  // two of them shared a day the walk changed: then that day is ordered as
+  // the walk left it, and their ranks there are the keys.
+  // (OrderTwice: the two orderings themselves, in the first round after a
+  // full one.)
+  enum class PushTies { None, Keys, OrderTwice };
+  PushTies PushTieKeys();
+  // True when such a day holds two nodes in one row at all.
   bool PushTiesMatter();
+  // The same-day ordering of `g` nodes (slots) with the links in dayLinks_
+  // (from slot, to slot): among the nodes free to come next, the smallest
+  // key first; a loop inside the day takes the smallest remaining key. The
+  // keys are distinct and end in the slot. `emit` gets the slots in order.
+  template <class KeyOf, class Emit>
+  void OrderLinkedDay(int g, const KeyOf& keyOf, const Emit& emit) {
+    // The links as lists per slot, each in the order it was found.
+    indeg_.assign(g, 0);
+    succBeg_.assign(g + 1, 0);
+    for (const auto& [from, to] : dayLinks_) {
+      ++succBeg_[from + 1];
+      ++indeg_[to];
+    }
+    for (int s = 0; s < g; ++s) succBeg_[s + 1] += succBeg_[s];
+    succ_.resize(dayLinks_.size());
+    for (const auto& [from, to] : dayLinks_) succ_[succBeg_[from]++] = to;
+    for (int s = g; s > 0; --s) succBeg_[s] = succBeg_[s - 1];
+    succBeg_[0] = 0;
+    // The free nodes, smallest key on top.
+    std::vector<uint64_t>& ready = readyKeys_;
+    ready.clear();
+    auto push = [&](uint64_t k) {
+      ready.push_back(k);
+      std::push_heap(ready.begin(), ready.end(), std::greater<uint64_t>());
+    };
+    for (int s = 0; s < g; ++s)
+      if (indeg_[s] == 0) push(keyOf(s));
+    placed_.assign(g, 0);
+    int count = 0;
+    while (count < g) {
+      int s;
+      if (!ready.empty()) {
+        std::pop_heap(ready.begin(), ready.end(), std::greater<uint64_t>());
+        s = static_cast<int>(ready.back() & 0xFFFF);
+        ready.pop_back();
+        if (placed_[s]) continue;
+      } else {
+        s = -1;
+        for (int t = 0; t < g; ++t)
+          if (!placed_[t] && (s < 0 || keyOf(t) < keyOf(s))) s = t;
+      }
+      placed_[s] = 1;
+      ++count;
+      emit(s);
+      for (int q = succBeg_[s]; q < succBeg_[s + 1]; ++q) {
+        const int t = succ_[q];
+        if (--indeg_[t] == 0 && !placed_[t]) push(keyOf(t));
+      }
+    }
+  }
   // Earliest and Latest of every node on the compact arrays; or of the
   // nodes queued by AddForward/AddBackward and of those their changes reach.
   template <class Mark>
@@ -509,7 +569,31 @@ class Engine {
   std::vector<std::pair<int, int>> dayLinks_;
   std::vector<int> indeg_, succBeg_, succ_;
   std::vector<char> placed_;
-  std::vector<std::pair<uint32_t, int>> readyKeys_;
+  // A day's nodes as (row, tie, slot) keys, smallest first.
+  std::vector<uint64_t> readyKeys_;
+  // The tie between two nodes of one day and row: by default their places
+  // in the list before; tieKey_ (by that place) when tieKeys_ is set, for
+  // the places in tieSet_. forcedDays_: days to order again though no node
+  // left or joined them. Both are used up by the next Order.
+  bool tieKeys_ = false;
+  std::vector<uint32_t> tieKey_;
+  std::vector<int> tieSet_;
+  std::vector<uint16_t> forcedDays_;
+  std::vector<char> pushedNow_;
+  std::vector<uint64_t> walkDayBits_;
+  std::vector<uint16_t> walkDays_;
+  std::vector<std::pair<uint16_t, uint32_t>> tieGroup_;
+  // The nodes the walk moved, chained by the day it left them on (heads by
+  // day, built when first asked for).
+  std::vector<std::pair<uint16_t, int>> walkedIn_;
+  std::vector<int> walkedHead_, walkedNext_;
+  // The days the pushes made nodes leave or join (one bit each), and the
+  // moved nodes now on them as (row, node ID), chained by day.
+  std::vector<uint64_t> pushDayBits_;
+  std::vector<uint32_t> joinedRows_;
+  std::vector<int> joinedHead_, joinedNext_;
+  std::vector<int> rankMembers_, rankSlot_, walkRank_;
+  std::vector<uint64_t> rankDone_;
   int orderLo_ = 0, orderHi_ = 0;  // the places the last Order may have changed
   // ... and, within them, the only ones it may have changed (orderRanges_;
   // the result of Order lists their places one range after the other).
@@ -994,7 +1078,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       for (int i = 0; i < n; ++i)
         if (times_[i] != orderedTimes_[i] || rows_[i] != orderedRows_[i]) changed_.push_back(i);
     }
-    if (changed_.empty()) {  // nothing moved: the order stays
+    if (changed_.empty() && forcedDays_.empty()) {  // nothing moved: the order stays
       orderRanges_.clear();
       stretches_.clear();
       scratchInStep_ = true;
@@ -1004,6 +1088,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       dirtyDays_.push_back(times_[i]);
       dirtyDays_.push_back(orderedTimes_[i]);
     }
+    for (uint16_t day : forcedDays_) dirtyDays_.push_back(day);
     SortDays(dirtyDays_);
     // Each changed node had and has a day in the span from its old to its
     // new day. Where such spans overlap they join; the nodes of the days of
@@ -1016,6 +1101,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       const uint16_t a = std::min(times_[i], orderedTimes_[i]), b = std::max(times_[i], orderedTimes_[i]);
       spans_.push_back({a, b});
     }
+    for (uint16_t day : forcedDays_) spans_.push_back({day, day});
     std::sort(spans_.begin(), spans_.end());
     orderRanges_.clear();
     rangeDays_.clear();
@@ -1164,7 +1250,17 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
       out += run.len;
     }
   };
-  for (int b = 0; b < len;) {
+  // A node's key within its day: row, then the tie (its place before, or
+  // the key set for it), then its slot in the day (a day has fewer than
+  // 65,536 nodes), which the order is read back from.
+  const bool tieKeys = tieKeys_;
+  int b = 0;
+  auto keyOf = [&](int s) {
+    const int place = idx[b + s];
+    const uint64_t tie = tieKeys ? tieKey_[place] : static_cast<uint32_t>(place);
+    return (uint64_t(rows_[place]) << 48) | (tie << 16) | uint64_t(s);
+  };
+  while (b < len) {
     runsUpTo(b);
     int e = b + 1;
     while (e < len && times_[idx[e]] == times_[idx[b]]) ++e;
@@ -1206,61 +1302,16 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     if (dayLinks_.empty()) {
       // No work joins two nodes of this day: they go by row, then by place
       // in the list before (what the ready queue below would give).
-      std::vector<std::pair<uint32_t, int>>& keys = readyKeys_;
+      std::vector<uint64_t>& keys = readyKeys_;
       if (keys.size() < static_cast<std::size_t>(g)) keys.resize(g);
-      for (int k = b; k < e; ++k) keys[k - b] = {rows_[idx[k]], idx[k]};
+      for (int s = 0; s < g; ++s) keys[s] = keyOf(s);
       std::sort(keys.begin(), keys.begin() + g);
-      for (int k = 0; k < g; ++k) *out++ = keys[k].second;
+      for (int k = 0; k < g; ++k) *out++ = idx[b + (keys[k] & 0xFFFF)];
       for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
       b = e;
       continue;
     }
-    // The links as lists per slot, each in the order it was found.
-    indeg_.assign(g, 0);
-    succBeg_.assign(g + 1, 0);
-    for (const auto& [from, to] : dayLinks_) {
-      ++succBeg_[from + 1];
-      ++indeg_[to];
-    }
-    for (int s = 0; s < g; ++s) succBeg_[s + 1] += succBeg_[s];
-    succ_.resize(dayLinks_.size());
-    for (const auto& [from, to] : dayLinks_) succ_[succBeg_[from]++] = to;
-    for (int s = g; s > 0; --s) succBeg_[s] = succBeg_[s - 1];
-    succBeg_[0] = 0;
-    using Key = std::pair<uint32_t, int>;  // (row, previous place)
-    // The free nodes, smallest key on top.
-    std::vector<Key>& ready = readyKeys_;
-    ready.clear();
-    auto push = [&](Key k) {
-      ready.push_back(k);
-      std::push_heap(ready.begin(), ready.end(), std::greater<Key>());
-    };
-    auto keyOf = [&](int s) { return Key{rows_[idx[b + s]], idx[b + s]}; };
-    for (int s = 0; s < g; ++s)
-      if (indeg_[s] == 0) push(keyOf(s));
-    placed_.assign(g, 0);
-    int count = 0;
-    while (count < g) {
-      int s;
-      if (!ready.empty()) {
-        std::pop_heap(ready.begin(), ready.end(), std::greater<Key>());
-        s = groupSlot[ready.back().second];
-        ready.pop_back();
-        if (placed_[s]) continue;
-      } else {
-        // A loop inside the day: the smallest remaining key goes next.
-        s = -1;
-        for (int t = 0; t < g; ++t)
-          if (!placed_[t] && (s < 0 || keyOf(t) < keyOf(s))) s = t;
-      }
-      placed_[s] = 1;
-      ++count;
-      *out++ = idx[b + s];
-      for (int q = succBeg_[s]; q < succBeg_[s + 1]; ++q) {
-        const int t = succ_[q];
-        if (--indeg_[t] == 0 && !placed_[t]) push(keyOf(t));
-      }
-    }
+    OrderLinkedDay(g, keyOf, [&](int s) { *out++ = idx[b + s]; });
     for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
     b = e;
   }
@@ -2087,9 +2138,18 @@ bool Engine::FastRecompute() {
   }
   // Only the walk (and the rest-day pushes) moved nodes since the last round.
   bool oneOrder = false;
-  if (pushedOnce_.empty() || !PushTiesMatter()) {
+  // (The first round after a full one orders every day from the list.)
+  const PushTies ties = pushedOnce_.empty() ? PushTies::None
+                        : allDirty_        ? (PushTiesMatter() ? PushTies::OrderTwice : PushTies::None)
+                                           : PushTieKeys();
+  if (ties != PushTies::OrderTwice) {
     pushedOnce_.clear();
+    tieKeys_ = ties == PushTies::Keys;
     Order(allDirty_ ? nullptr : &maybeVisited_);
+    for (int p : tieSet_) tieKey_[p] = static_cast<uint32_t>(p);
+    tieSet_.clear();
+    forcedDays_.clear();
+    tieKeys_ = false;
     oneOrder = true;
   } else {
     // The full computation orders the nodes as the walk left them, pushes,
@@ -2993,6 +3053,191 @@ bool Engine::PushTiesMatter() {
       if ((rows[k] >> 16) == (rows[k - 1] >> 16)) return true;
   }
   return false;
+}
+
+Engine::PushTies Engine::PushTieKeys() {
+  const int n = static_cast<int>(nodeById_.size());
+  if (static_cast<int>(pushedNow_.size()) != n) pushedNow_.assign(n, 0);
+  if (static_cast<int>(tieKey_.size()) != n) {
+    tieKey_.resize(n);
+    std::iota(tieKey_.begin(), tieKey_.end(), 0u);
+  }
+  if (walkDayBits_.empty()) walkDayBits_.assign(65536 / 64, 0);
+  for (int x : pushedOnce_) pushedNow_[x] = 1;
+  // A node's day as the walk left it.
+  auto walkDay = [&](int id) -> uint16_t { return pushedNow_[id] ? prePushDay_[id] : nodeById_[id]->NodeTime; };
+  // The days the walk made nodes leave or join: the ordering before the
+  // pushes would have ordered them again.
+  walkDays_.clear();
+  walkedIn_.clear();
+  auto markWalkDay = [&](uint16_t d) {
+    uint64_t& word = walkDayBits_[d >> 6];
+    const uint64_t bit = uint64_t(1) << (d & 63);
+    if (!(word & bit)) {
+      word |= bit;
+      walkDays_.push_back(d);
+    }
+  };
+  for (const TNodeRec* nd : maybeVisited_) {
+    const int id = denseOf_[nd->NodeID];
+    const uint16_t before = orderedTimes_[pos_[id]], walked = walkDay(id);
+    if (before != walked) {
+      markWalkDay(before);
+      markWalkDay(walked);
+      walkedIn_.push_back({walked, id});
+    }
+  }
+  auto walkChanged = [&](uint16_t d) { return ((walkDayBits_[d >> 6] >> (d & 63)) & 1) != 0; };
+  // The order of a day the walk changed, as the walk left it (the ordering
+  // of Order: the works between its nodes, then row, then place before),
+  // kept as each node's rank in walkRank_.
+  if (rankDone_.empty()) rankDone_.assign(65536 / 64, 0);
+  if (static_cast<int>(rankSlot_.size()) != n) {
+    rankSlot_.assign(n, -1);
+    walkRank_.assign(n, 0);
+  }
+  bool walkedChained = false;
+  auto rankDay = [&](uint16_t day) {
+    uint64_t& done = rankDone_[day >> 6];
+    const uint64_t bit = uint64_t(1) << (day & 63);
+    if (done & bit) return;
+    done |= bit;
+    if (!walkedChained) {
+      if (walkedHead_.empty()) walkedHead_.assign(65536, -1);
+      walkedNext_.resize(walkedIn_.size());
+      for (int k = 0; k < static_cast<int>(walkedIn_.size()); ++k) {
+        walkedNext_[k] = walkedHead_[walkedIn_[k].first];
+        walkedHead_[walkedIn_[k].first] = k;
+      }
+      walkedChained = true;
+    }
+    std::vector<int>& mem = rankMembers_;
+    mem.clear();
+    int at = 0;
+    const auto [a, b] = DaysPlaces(at, day, day);
+    for (int i = a; i < b; ++i) {
+      const int id = denseOf_[orderedIds_[i]];
+      if (walkDay(id) == day) mem.push_back(id);
+    }
+    // (The walk can list a node more than once.)
+    for (const int id : mem) rankSlot_[id] = 0;
+    for (int k = walkedHead_[day]; k >= 0; k = walkedNext_[k])
+      if (const int id = walkedIn_[k].second; rankSlot_[id] < 0) {
+        rankSlot_[id] = 0;
+        mem.push_back(id);
+      }
+    const int g = static_cast<int>(mem.size());
+    for (int k = 0; k < g; ++k) rankSlot_[mem[k]] = k;
+    dayLinks_.clear();
+    for (int k = 0; k < g; ++k)
+      for (int q = outBeg_[mem[k]]; q < outBeg_[mem[k] + 1]; ++q)
+        if (const int v = rankSlot_[wEnd_[outIdx_[q]]]; v >= 0) dayLinks_.push_back({k, v});
+    auto keyOf = [&](int k) {
+      return (uint64_t(rows_[pos_[mem[k]]]) << 48) | (uint64_t(pos_[mem[k]]) << 16) | uint64_t(k);
+    };
+    int rank = 0;
+    if (dayLinks_.empty()) {
+      // (What the ordering gives without links.)
+      std::vector<uint64_t>& keys = readyKeys_;
+      keys.resize(g);
+      for (int k = 0; k < g; ++k) keys[k] = keyOf(k);
+      std::sort(keys.begin(), keys.end());
+      for (uint64_t key : keys) walkRank_[mem[key & 0xFFFF]] = rank++;
+    } else {
+      OrderLinkedDay(g, keyOf, [&](int k) { walkRank_[mem[k]] = rank++; });
+    }
+    for (int id : mem) rankSlot_[id] = -1;
+  };
+
+  // The days the pushes made nodes leave or join, and their members now:
+  // those the list had on it that are still there, and the moved nodes now
+  // on it (as (row, node ID), chained by day).
+  firstDays_.clear();
+  for (int x : pushedOnce_) {
+    firstDays_.push_back(prePushDay_[x]);
+    firstDays_.push_back(nodeById_[x]->NodeTime);
+  }
+  SortDays(firstDays_);
+  if (pushDayBits_.empty()) {
+    pushDayBits_.assign(65536 / 64, 0);
+    joinedHead_.assign(65536, -1);
+  }
+  for (uint16_t d : firstDays_) pushDayBits_[d >> 6] |= uint64_t(1) << (d & 63);
+  joinedRows_.clear();
+  joinedNext_.clear();
+  for (const TNodeRec* nd : maybeVisited_) {
+    const uint16_t day = nd->NodeTime;
+    if (orderedTimes_[pos_[denseOf_[nd->NodeID]]] != day && ((pushDayBits_[day >> 6] >> (day & 63)) & 1)) {
+      joinedNext_.push_back(joinedHead_[day]);
+      joinedHead_[day] = static_cast<int>(joinedRows_.size());
+      joinedRows_.push_back((uint32_t(nd->VertPos) << 16) | nd->NodeID);
+    }
+  }
+  PushTies result = PushTies::None;
+  std::vector<uint64_t>& rows = rowScratch_;
+  for (int from = 0; uint16_t day : firstDays_) {
+    rows.clear();
+    const auto [a, b] = DaysPlaces(from, day, day);
+    for (int i = a; i < b; ++i) {
+      if (nodeById_[denseOf_[orderedIds_[i]]]->NodeTime == day)
+        rows.push_back((uint64_t(orderedRows_[i]) << 16) | orderedIds_[i]);
+    }
+    for (int k = joinedHead_[day]; k >= 0; k = joinedNext_[k]) rows.push_back(joinedRows_[k]);
+    std::sort(rows.begin(), rows.end());
+    // (A node listed twice among the moved ones counts once.)
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (std::size_t k = 0; k < rows.size();) {
+      std::size_t e = k + 1;
+      while (e < rows.size() && (rows[e] >> 16) == (rows[k] >> 16)) ++e;
+      if (e - k >= 2) {
+        // Nodes of one row: their places in the ordering before the pushes
+        // go by the day the walk left them on, then by their rank on it
+        // when the walk changed it, else by their places before. tieGroup_
+        // holds (day, rank << 16 | place before).
+        tieGroup_.clear();
+        for (std::size_t q = k; q < e; ++q) {
+          const int id = denseOf_[rows[q] & 0xFFFF];
+          const uint16_t walked = walkDay(id);
+          uint32_t rank = static_cast<uint32_t>(pos_[id]);
+          if (walkChanged(walked)) {
+            rankDay(walked);
+            rank = static_cast<uint32_t>(walkRank_[id]);
+          }
+          tieGroup_.push_back({walked, (rank << 16) | static_cast<uint32_t>(pos_[id])});
+        }
+        // Ordered by place before, do the keys rise too?
+        std::sort(tieGroup_.begin(), tieGroup_.end(),
+                  [](const auto& x, const auto& y) { return (x.second & 0xFFFF) < (y.second & 0xFFFF); });
+        bool differs = false;
+        for (std::size_t q = 1; q < tieGroup_.size() && !differs; ++q)
+          differs = tieGroup_[q] < tieGroup_[q - 1];
+        if (differs) {
+          // The day is ordered again with these keys for the row.
+          result = PushTies::Keys;
+          if (forcedDays_.empty() || forcedDays_.back() != day) forcedDays_.push_back(day);
+          for (const auto& [walked, rankPlace] : tieGroup_) {
+            const int place = static_cast<int>(rankPlace & 0xFFFF);
+            tieKey_[place] = (uint32_t(walked) << 16) | (rankPlace >> 16);
+            tieSet_.push_back(place);
+          }
+        }
+      }
+      k = e;
+    }
+  }
+  for (uint16_t d : firstDays_) {
+    pushDayBits_[d >> 6] = 0;
+    joinedHead_[d] = -1;
+  }
+  for (int x : pushedOnce_) pushedNow_[x] = 0;
+  if (walkedChained)
+    for (const auto& [day, id] : walkedIn_) walkedHead_[day] = -1;
+  // (Only days the walk changed are ranked.)
+  for (uint16_t d : walkDays_) {
+    walkDayBits_[d >> 6] = 0;
+    rankDone_[d >> 6] = 0;
+  }
+  return result;
 }
 
 // ForwardPass for one node: 0 at the first place; else the latest finish

@@ -588,6 +588,55 @@ TEST(Differential, RestDayPushesAfterAWorkTurnedBackwards) {
   ExpectAgree(fast, plain, a, p, "cut-down plan");
 }
 
+// Rest-day pushes take nodes 36 and 40 (one row) to one day from a day the
+// walk had changed. Which of them comes first there is their order on that
+// day as the walk left it; their places before the round give the other
+// order.
+TEST(Differential, PushedNodesKeepTheOrderTheWalkGaveThem) {
+  testing::PlanBuilder b;
+  static const uint16_t kNodes[][3] = {
+      {1, 0, 1},   {5, 0, 2},   {7, 20, 3},  {9, 20, 3},  {11, 20, 3}, {15, 36, 3}, {17, 55, 3},
+      {20, 22, 1}, {21, 63, 3}, {22, 50, 2}, {23, 36, 3}, {25, 60, 3}, {28, 66, 1}, {29, 65, 1},
+      {30, 70, 2}, {31, 40, 1}, {33, 69, 3}, {36, 85, 1}, {37, 66, 1}, {39, 59, 1}, {40, 85, 1},
+  };
+  for (const auto& [id, day, row] : kNodes) b.Node(id, day, row);
+  struct W {
+    uint16_t id, from, to;
+    uint8_t type;
+    uint16_t run;
+    bool holiday;
+  };
+  static const W kWorks[] = {
+      {7, 5, 7, kRealWork, 20, false},    {9, 1, 9, kRealWork, 17, true},     {18, 7, 15, kRealWork, 16, false},
+      {19, 9, 15, kDummyWork, 0, false},  {21, 15, 17, kRealWork, 19, true},  {25, 11, 20, kRealWork, 2, false},
+      {28, 15, 22, kRealWork, 14, false}, {33, 22, 25, kRealWork, 10, true},  {37, 25, 28, kRealWork, 6, true},
+      {39, 25, 29, kRealWork, 3, false},  {40, 20, 29, kDummyWork, 0, false}, {41, 21, 30, kRealWork, 7, true},
+      {42, 23, 31, kRealWork, 4, true},   {45, 29, 33, kRealWork, 4, false},  {49, 33, 36, kRealWork, 16, false},
+      {50, 30, 36, kDummyWork, 0, false}, {51, 29, 37, kDummyWork, 0, false}, {52, 28, 37, kDummyWork, 0, false},
+      {55, 31, 39, kRealWork, 19, false}, {56, 39, 40, kRealWork, 4, true},   {57, 33, 40, kRealWork, 16, false},
+      {62, 17, 21, kRealWork, 8, false},
+  };
+  for (const W& x : kWorks) b.Work(x.id, x.from, x.to, x.run, x.type).Holiday = x.holiday;
+  TPlan& fast = b.plan();
+  fast.Header.StartDate = "2024-03-01";
+  fast.Header.ProjDays = 12;
+  // Weekends off.
+  for (int d = TRestCalendar::IndexOf(2024, 3, 2); d + 1 < kCalendarDays; d += 7)
+    fast.Calendar.Days[d] = fast.Calendar.Days[d + 1] = 1;
+  LinkPlan(fast);
+  TPlan plain;
+  CopyPlan(fast, plain);
+  ScheduleResult a;
+  {
+    PartRoundGuard guard;
+    a = ComputeSchedule(fast);
+    EXPECT_EQ(guard.check.differences, 0);
+    EXPECT_GT(guard.check.rounds, 0);
+  }
+  const ScheduleResult p = PlainWithChecks(plain);
+  ExpectAgree(fast, plain, a, p, "cut-down plan");
+}
+
 // The computation run again on its own result changes nothing.
 TEST(Differential, RecomputingIsStable) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
