@@ -622,6 +622,7 @@ class Engine {
   };
   std::vector<MoveSeg> moveSegs_;
   std::vector<std::pair<uint16_t, uint16_t>> spans_;
+  std::vector<int> spanEnd_;  // by first day, the last day of the longest span (else -1)
   std::vector<TNodeRec*> movingNodes_;
   std::vector<uint16_t> dirtyDays_;
   // Sorts a list of days and drops repeats, through one bit per day (the
@@ -1096,13 +1097,21 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
     // places, and the places between joined spans stay as they are. Each
     // joined span's places are ordered on their own (in idx one after the
     // other, in day order, so that no day is split).
-    spans_.clear();
+    // The spans in order of their first day, one for each first day (the
+    // longest): every first day is a dirty day, so they are read off in the
+    // order of those.
+    if (spanEnd_.empty()) spanEnd_.assign(65536, -1);
     for (int i : changed_) {
       const uint16_t a = std::min(times_[i], orderedTimes_[i]), b = std::max(times_[i], orderedTimes_[i]);
-      spans_.push_back({a, b});
+      spanEnd_[a] = std::max<int>(spanEnd_[a], b);
     }
-    for (uint16_t day : forcedDays_) spans_.push_back({day, day});
-    std::sort(spans_.begin(), spans_.end());
+    for (uint16_t day : forcedDays_) spanEnd_[day] = std::max<int>(spanEnd_[day], day);
+    spans_.clear();
+    for (uint16_t day : dirtyDays_)
+      if (spanEnd_[day] >= 0) {
+        spans_.push_back({day, static_cast<uint16_t>(spanEnd_[day])});
+        spanEnd_[day] = -1;
+      }
     orderRanges_.clear();
     rangeDays_.clear();
     // The joined spans come in day order, so each one's places are found by
@@ -3183,7 +3192,18 @@ Engine::PushTies Engine::PushTieKeys() {
         rows.push_back((uint64_t(orderedRows_[i]) << 16) | orderedIds_[i]);
     }
     for (int k = joinedHead_[day]; k >= 0; k = joinedNext_[k]) rows.push_back(joinedRows_[k]);
-    std::sort(rows.begin(), rows.end());
+    if (rows.size() < 2) continue;
+    if (rows.size() <= 16) {
+      // A day holds a few nodes: by insertion.
+      for (std::size_t k = 1; k < rows.size(); ++k) {
+        const uint64_t x = rows[k];
+        std::size_t q = k;
+        for (; q > 0 && x < rows[q - 1]; --q) rows[q] = rows[q - 1];
+        rows[q] = x;
+      }
+    } else {
+      std::sort(rows.begin(), rows.end());
+    }
     // (A node listed twice among the moved ones counts once.)
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (std::size_t k = 0; k < rows.size();) {
