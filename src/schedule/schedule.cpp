@@ -471,6 +471,11 @@ class Engine {
   PushTies PushTieKeys();
   // True when such a day holds two nodes in one row at all.
   bool PushTiesMatter();
+  // For each day the pushes of this round made nodes leave or join, in
+  // order, its nodes now as (row << 16 | node ID), sorted, while `f(day,
+  // rows)` returns true; days with fewer than two nodes are left out.
+  template <class F>
+  void ForPushDayRows(const F& f);
   // The same-day ordering of `g` nodes (slots) with the links in dayLinks_
   // (from slot, to slot): among the nodes free to come next, the smallest
   // key first; a loop inside the day takes the smallest remaining key. The
@@ -830,7 +835,7 @@ class Engine {
   std::vector<int> placedList_;
   std::vector<TNodeRec*> pushedPtrs_;
   std::vector<uint16_t> firstDays_;
-  std::vector<uint64_t> rowScratch_, joinedScratch_;
+  std::vector<uint64_t> rowScratch_;
   // FastRecompute: nodes whose predecessors (1) or successors (2) were
   // all added to the works to recompute in this round.
   std::vector<char> listed_;
@@ -3024,29 +3029,33 @@ bool Engine::FastRestDays() {
   return ok;
 }
 
-bool Engine::PushTiesMatter() {
+template <class F>
+void Engine::ForPushDayRows(const F& f) {
   // Nodes keep their rows. The members of a day now: those the list had on
-  // it that are still there, and the moved nodes now on it.
+  // it that are still there, and the moved nodes now on it (chained by
+  // day).
   firstDays_.clear();
   for (int x : pushedOnce_) {
     firstDays_.push_back(prePushDay_[x]);
     firstDays_.push_back(nodeById_[x]->NodeTime);
   }
   SortDays(firstDays_);
-  // The moved nodes that joined one of those days, as (day, row, node ID),
-  // sorted: each day's share is then one stretch of the list.
-  std::vector<uint64_t>& joined = joinedScratch_;
-  joined.clear();
+  if (pushDayBits_.empty()) {
+    pushDayBits_.assign(65536 / 64, 0);
+    joinedHead_.assign(65536, -1);
+  }
+  for (uint16_t d : firstDays_) pushDayBits_[d >> 6] |= uint64_t(1) << (d & 63);
+  joinedRows_.clear();
+  joinedNext_.clear();
   for (const TNodeRec* nd : maybeVisited_) {
     const uint16_t day = nd->NodeTime;
-    if (orderedTimes_[pos_[denseOf_[nd->NodeID]]] != day &&
-        std::binary_search(firstDays_.begin(), firstDays_.end(), day))
-      joined.push_back((uint64_t(day) << 32) | (uint64_t(nd->VertPos) << 16) | nd->NodeID);
+    if (orderedTimes_[pos_[denseOf_[nd->NodeID]]] != day && ((pushDayBits_[day >> 6] >> (day & 63)) & 1)) {
+      joinedNext_.push_back(joinedHead_[day]);
+      joinedHead_[day] = static_cast<int>(joinedRows_.size());
+      joinedRows_.push_back((uint32_t(nd->VertPos) << 16) | nd->NodeID);
+    }
   }
-  std::sort(joined.begin(), joined.end());
-  // (row, node ID): a node listed twice among the moved ones counts once.
   std::vector<uint64_t>& rows = rowScratch_;
-  std::size_t j = 0;
   for (int from = 0; uint16_t day : firstDays_) {
     rows.clear();
     const auto [a, b] = DaysPlaces(from, day, day);
@@ -3054,14 +3063,36 @@ bool Engine::PushTiesMatter() {
       if (nodeById_[denseOf_[orderedIds_[i]]]->NodeTime == day)
         rows.push_back((uint64_t(orderedRows_[i]) << 16) | orderedIds_[i]);
     }
-    while (j < joined.size() && (joined[j] >> 32) < day) ++j;
-    for (; j < joined.size() && (joined[j] >> 32) == day; ++j) rows.push_back(joined[j] & 0xFFFFFFFFu);
-    std::sort(rows.begin(), rows.end());
+    for (int k = joinedHead_[day]; k >= 0; k = joinedNext_[k]) rows.push_back(joinedRows_[k]);
+    if (rows.size() < 2) continue;
+    if (rows.size() <= 16) {
+      // A day holds a few nodes: by insertion.
+      for (std::size_t k = 1; k < rows.size(); ++k) {
+        const uint64_t x = rows[k];
+        std::size_t q = k;
+        for (; q > 0 && x < rows[q - 1]; --q) rows[q] = rows[q - 1];
+        rows[q] = x;
+      }
+    } else {
+      std::sort(rows.begin(), rows.end());
+    }
+    // (A node listed twice among the moved ones counts once.)
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (std::size_t k = 1; k < rows.size(); ++k)
-      if ((rows[k] >> 16) == (rows[k - 1] >> 16)) return true;
+    if (rows.size() >= 2 && !f(day, rows)) break;
   }
-  return false;
+  for (uint16_t d : firstDays_) {
+    pushDayBits_[d >> 6] = 0;
+    joinedHead_[d] = -1;
+  }
+}
+
+bool Engine::PushTiesMatter() {
+  bool tie = false;
+  ForPushDayRows([&](uint16_t, const std::vector<uint64_t>& rows) {
+    for (std::size_t k = 1; k < rows.size() && !tie; ++k) tie = (rows[k] >> 16) == (rows[k - 1] >> 16);
+    return !tie;
+  });
+  return tie;
 }
 
 Engine::PushTies Engine::PushTieKeys() {
@@ -3158,54 +3189,8 @@ Engine::PushTies Engine::PushTieKeys() {
     for (int id : mem) rankSlot_[id] = -1;
   };
 
-  // The days the pushes made nodes leave or join, and their members now:
-  // those the list had on it that are still there, and the moved nodes now
-  // on it (as (row, node ID), chained by day).
-  firstDays_.clear();
-  for (int x : pushedOnce_) {
-    firstDays_.push_back(prePushDay_[x]);
-    firstDays_.push_back(nodeById_[x]->NodeTime);
-  }
-  SortDays(firstDays_);
-  if (pushDayBits_.empty()) {
-    pushDayBits_.assign(65536 / 64, 0);
-    joinedHead_.assign(65536, -1);
-  }
-  for (uint16_t d : firstDays_) pushDayBits_[d >> 6] |= uint64_t(1) << (d & 63);
-  joinedRows_.clear();
-  joinedNext_.clear();
-  for (const TNodeRec* nd : maybeVisited_) {
-    const uint16_t day = nd->NodeTime;
-    if (orderedTimes_[pos_[denseOf_[nd->NodeID]]] != day && ((pushDayBits_[day >> 6] >> (day & 63)) & 1)) {
-      joinedNext_.push_back(joinedHead_[day]);
-      joinedHead_[day] = static_cast<int>(joinedRows_.size());
-      joinedRows_.push_back((uint32_t(nd->VertPos) << 16) | nd->NodeID);
-    }
-  }
   PushTies result = PushTies::None;
-  std::vector<uint64_t>& rows = rowScratch_;
-  for (int from = 0; uint16_t day : firstDays_) {
-    rows.clear();
-    const auto [a, b] = DaysPlaces(from, day, day);
-    for (int i = a; i < b; ++i) {
-      if (nodeById_[denseOf_[orderedIds_[i]]]->NodeTime == day)
-        rows.push_back((uint64_t(orderedRows_[i]) << 16) | orderedIds_[i]);
-    }
-    for (int k = joinedHead_[day]; k >= 0; k = joinedNext_[k]) rows.push_back(joinedRows_[k]);
-    if (rows.size() < 2) continue;
-    if (rows.size() <= 16) {
-      // A day holds a few nodes: by insertion.
-      for (std::size_t k = 1; k < rows.size(); ++k) {
-        const uint64_t x = rows[k];
-        std::size_t q = k;
-        for (; q > 0 && x < rows[q - 1]; --q) rows[q] = rows[q - 1];
-        rows[q] = x;
-      }
-    } else {
-      std::sort(rows.begin(), rows.end());
-    }
-    // (A node listed twice among the moved ones counts once.)
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  ForPushDayRows([&](uint16_t day, const std::vector<uint64_t>& rows) {
     for (std::size_t k = 0; k < rows.size();) {
       std::size_t e = k + 1;
       while (e < rows.size() && (rows[e] >> 16) == (rows[k] >> 16)) ++e;
@@ -3244,11 +3229,8 @@ Engine::PushTies Engine::PushTieKeys() {
       }
       k = e;
     }
-  }
-  for (uint16_t d : firstDays_) {
-    pushDayBits_[d >> 6] = 0;
-    joinedHead_[d] = -1;
-  }
+    return true;
+  });
   for (int x : pushedOnce_) pushedNow_[x] = 0;
   if (walkedChained)
     for (const auto& [day, id] : walkedIn_) walkedHead_[day] = -1;

@@ -538,6 +538,23 @@ TEST(Differential, DisturbedPlansRoundByRound) {
   EXPECT_GT(guard.check.rounds, 100);
 }
 
+// A cut-down plan computed with every round in part checked against the
+// full round, then against the plain computation.
+void ExpectCutDownPlanAgrees(TPlan& fast) {
+  LinkPlan(fast);
+  TPlan plain;
+  CopyPlan(fast, plain);
+  ScheduleResult a;
+  {
+    PartRoundGuard guard;
+    a = ComputeSchedule(fast);
+    EXPECT_EQ(guard.check.differences, 0);
+    EXPECT_GT(guard.check.rounds, 0);
+  }
+  const ScheduleResult p = PlainWithChecks(plain);
+  ExpectAgree(fast, plain, a, p, "cut-down plan");
+}
+
 // A plan, cut down from a generated one, whose moves leave a node on a later
 // day than the end of a milestone leaving it, where rest days count.
 // Pushing in the last order meets the node before the milestone's end; the
@@ -574,18 +591,7 @@ TEST(Differential, RestDayPushesAfterAWorkTurnedBackwards) {
   const int start = TRestCalendar::IndexOf(2024, 3, 1);
   for (int d : {2, 8, 9, 12, 13, 19, 23, 30, 36, 40, 42, 44, 47, 51, 53, 61, 86, 92, 95, 96, 103, 104, 105, 110})
     fast.Calendar.Days[start + d] = 1;
-  LinkPlan(fast);
-  TPlan plain;
-  CopyPlan(fast, plain);
-  ScheduleResult a;
-  {
-    PartRoundGuard guard;
-    a = ComputeSchedule(fast);
-    EXPECT_EQ(guard.check.differences, 0);
-    EXPECT_GT(guard.check.rounds, 0);
-  }
-  const ScheduleResult p = PlainWithChecks(plain);
-  ExpectAgree(fast, plain, a, p, "cut-down plan");
+  ExpectCutDownPlanAgrees(fast);
 }
 
 // Rest-day pushes take nodes 36 and 40 (one row) to one day from a day the
@@ -623,18 +629,7 @@ TEST(Differential, PushedNodesKeepTheOrderTheWalkGaveThem) {
   // Weekends off.
   for (int d = TRestCalendar::IndexOf(2024, 3, 2); d + 1 < kCalendarDays; d += 7)
     fast.Calendar.Days[d] = fast.Calendar.Days[d + 1] = 1;
-  LinkPlan(fast);
-  TPlan plain;
-  CopyPlan(fast, plain);
-  ScheduleResult a;
-  {
-    PartRoundGuard guard;
-    a = ComputeSchedule(fast);
-    EXPECT_EQ(guard.check.differences, 0);
-    EXPECT_GT(guard.check.rounds, 0);
-  }
-  const ScheduleResult p = PlainWithChecks(plain);
-  ExpectAgree(fast, plain, a, p, "cut-down plan");
+  ExpectCutDownPlanAgrees(fast);
 }
 
 // The computation run again on its own result changes nothing.
