@@ -481,7 +481,17 @@ class Engine {
   // key first; a loop inside the day takes the smallest remaining key. The
   // keys are distinct and end in the slot. `emit` gets the slots in order.
   template <class KeyOf, class Emit>
-  void OrderLinkedDay(int g, const KeyOf& keyOf, const Emit& emit) {
+  void OrderDay(int g, const KeyOf& keyOf, const Emit& emit) {
+    if (dayLinks_.empty()) {
+      // No work joins two of them: they go by key (what the ready queue
+      // below would give).
+      std::vector<uint64_t>& keys = readyKeys_;
+      if (keys.size() < static_cast<std::size_t>(g)) keys.resize(g);
+      for (int s = 0; s < g; ++s) keys[s] = keyOf(s);
+      std::sort(keys.begin(), keys.begin() + g);
+      for (int k = 0; k < g; ++k) emit(static_cast<int>(keys[k] & 0xFFFF));
+      return;
+    }
     // The links as lists per slot, each in the order it was found.
     indeg_.assign(g, 0);
     succBeg_.assign(g + 1, 0);
@@ -584,6 +594,8 @@ class Engine {
   std::vector<uint32_t> tieKey_;
   std::vector<int> tieSet_;
   std::vector<uint16_t> forcedDays_;
+  // PushTieKeys: the nodes pushed this round (by dense number), the days
+  // the walk changed (one bit each, and listed), a row's nodes on one day.
   std::vector<char> pushedNow_;
   std::vector<uint64_t> walkDayBits_;
   std::vector<uint16_t> walkDays_;
@@ -597,6 +609,8 @@ class Engine {
   std::vector<uint64_t> pushDayBits_;
   std::vector<uint32_t> joinedRows_;
   std::vector<int> joinedHead_, joinedNext_;
+  // A day ordered as the walk left it: its nodes, their slots, their ranks
+  // (by dense number), and the days ranked this round (one bit each).
   std::vector<int> rankMembers_, rankSlot_, walkRank_;
   std::vector<uint64_t> rankDone_;
   int orderLo_ = 0, orderHi_ = 0;  // the places the last Order may have changed
@@ -1313,19 +1327,7 @@ void Engine::Order(const std::vector<TNodeRec*>* moved) {
         dayLinks_.push_back({k - b, groupSlot[pv]});
       }
     }
-    if (dayLinks_.empty()) {
-      // No work joins two nodes of this day: they go by row, then by place
-      // in the list before (what the ready queue below would give).
-      std::vector<uint64_t>& keys = readyKeys_;
-      if (keys.size() < static_cast<std::size_t>(g)) keys.resize(g);
-      for (int s = 0; s < g; ++s) keys[s] = keyOf(s);
-      std::sort(keys.begin(), keys.begin() + g);
-      for (int k = 0; k < g; ++k) *out++ = idx[b + (keys[k] & 0xFFFF)];
-      for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
-      b = e;
-      continue;
-    }
-    OrderLinkedDay(g, keyOf, [&](int s) { *out++ = idx[b + s]; });
+    OrderDay(g, keyOf, [&](int s) { *out++ = idx[b + s]; });
     for (int k = b; k < e; ++k) groupSlot[idx[k]] = -1;
     b = e;
   }
@@ -3176,16 +3178,7 @@ Engine::PushTies Engine::PushTieKeys() {
       return (uint64_t(rows_[pos_[mem[k]]]) << 48) | (uint64_t(pos_[mem[k]]) << 16) | uint64_t(k);
     };
     int rank = 0;
-    if (dayLinks_.empty()) {
-      // (What the ordering gives without links.)
-      std::vector<uint64_t>& keys = readyKeys_;
-      keys.resize(g);
-      for (int k = 0; k < g; ++k) keys[k] = keyOf(k);
-      std::sort(keys.begin(), keys.end());
-      for (uint64_t key : keys) walkRank_[mem[key & 0xFFFF]] = rank++;
-    } else {
-      OrderLinkedDay(g, keyOf, [&](int k) { walkRank_[mem[k]] = rank++; });
-    }
+    OrderDay(g, keyOf, [&](int k) { walkRank_[mem[k]] = rank++; });
     for (int id : mem) rankSlot_[id] = -1;
   };
 
