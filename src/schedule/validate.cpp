@@ -145,6 +145,24 @@ bool MoveNodesLater(TPlan& plan, uint16_t startNodeId, int days) {
   return true;
 }
 
+// A work cannot start before the event it leaves. A plan whose works start
+// before their start nodes' days (written by another program, or nodes
+// moved on their own) has those works start at their nodes: the walks of
+// the computation shift a work's start with its node, so a start left
+// behind would be pulled below day 0, and the short node days below would
+// be found again on every computation.
+static void StartWorksAtTheirNodes(TPlan& plan, const std::vector<int>& slot) {
+  for (const auto& w : plan.Works) {
+    const int s = slot[w->StartNode];
+    if (s < 0) continue;
+    const uint16_t day = plan.Nodes[s]->NodeTime;
+    if (w->CalStart >= day) continue;
+    w->CalStart = day;
+    w->StartNodeTime = day;
+    w->CalEnd = static_cast<uint16_t>(std::min(int(day) + int(w->RunTime), 65535));
+  }
+}
+
 ScheduleResult CheckBeforeSchedule(TPlan& plan) {
   ScheduleResult r;
   if (plan.Works.empty()) return r;
@@ -211,7 +229,10 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
   for (std::size_t k = 0; k < order.size(); ++k)
     for (const Twork* w : out[order[k]])
       if (--pending[slot[w->EndNode]] == 0) order.push_back(slot[w->EndNode]);
-  if (order.size() < n) return r;
+  if (order.size() < n) {
+    StartWorksAtTheirNodes(plan, slot);
+    return r;
+  }
 
   // Each node moves later by the largest push that reaches it: its own
   // shortfall behind any work that ends there, or the move of any node that
@@ -254,6 +275,7 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
     r.faultIds = beyondWorks;
     return r;
   }
+  StartWorksAtTheirNodes(plan, slot);
   for (int v : order) {
     if (shift[v] == 0) continue;
     TNodeRec* node = plan.Nodes[v].get();

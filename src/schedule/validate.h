@@ -19,10 +19,11 @@ constexpr int kLastComputableDay = 32767;
 
 // The checks, in this order: duplicate node IDs, duplicate work IDs, works
 // whose start and end nodes are both missing, durations and node days beyond
-// kLastComputableDay, no working day left, then the repair of short node
-// days. A refusal (ScheduleResult::stopped) leaves the plan untouched; the
-// repair moves nodes (and the starts of their works) and lists them in
-// movedNodes with status NodesMoved.
+// kLastComputableDay, no working day left, then the repairs: works that
+// start before their start node's day start at it (not reported), and short
+// node days move later. A refusal (ScheduleResult::stopped) leaves the plan
+// untouched; the moves of short node days (with the starts of their works)
+// are listed in movedNodes with status NodesMoved.
 ScheduleResult CheckBeforeSchedule(TPlan& plan);
 
 // What ComputeSchedule does after computing: carries the moves of the check

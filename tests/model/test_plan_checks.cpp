@@ -239,6 +239,61 @@ TEST(PlanChecks, StartNodesDrawnLateAreNotShort) {
   EXPECT_EQ(ComputeSchedule(planned).status, ScheduleStatus::NodesMoved);
 }
 
+// Works that start before the day of their start node start at the node.
+// The walks that close gaps shift a work's start with its node: a start left
+// days behind went below day 0 and came back as day 65532 (a plan whose
+// works all started on day 0 took 65534 days), and a start a few days behind
+// had the next computation find its end node short again.
+TEST(PlanChecks, WorksStartingBeforeTheirNodesStartAtThem) {
+  const auto consistent = [](TPlan& plan) {
+    Build(plan, {0, 5, 3, 9}, {{1, 1, 2, 5}, {2, 1, 3, 3}, {3, 2, 4, 4}, {4, 3, 4, 2}});
+  };
+  struct Case {
+    const char* name;
+    std::function<void(TPlan&)> build;
+  };
+  const Case cases[] = {
+      // Written by a program that leaves the works' computed fields at 0.
+      {"every work on day 0",
+       [&](TPlan& plan) {
+         consistent(plan);
+         for (auto& w : plan.Works) {
+           w->CalStart = w->StartNodeTime = w->EndNodeTime = 0;
+           w->CalEnd = w->RunTime;
+         }
+       }},
+      // Node 2 moved from day 2 to day 8 without its work; node 3 is then
+      // short and moves later with node 4.
+      {"node moved without its works",
+       [](TPlan& plan) {
+         Build(plan, {0, 8, 3, 5}, {{1, 1, 2, 2}, {2, 2, 3, 1}, {3, 3, 4, 2}});
+         Twork* w = plan.FindWork(2);
+         w->CalStart = w->StartNodeTime = 2;
+         w->CalEnd = 3;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlan plan;
+    c.build(plan);
+    const ScheduleResult first = ComputeSchedule(plan);
+    ASSERT_TRUE(first.ok() || first.status == ScheduleStatus::NodesMoved) << first.Message();
+    ExpectSensible(plan);
+    for (const auto& w : plan.Works) EXPECT_GE(w->CalStart, DayOf(plan, w->StartNode)) << w->WorkName;
+    const std::string once = PlanToJson(plan);
+    const ScheduleResult again = ComputeSchedule(plan);
+    EXPECT_EQ(again.status, ScheduleStatus::Ok) << again.Message();
+    EXPECT_EQ(PlanToJson(plan), once);
+  }
+  // Starts at the nodes give the plan a consistent drawing gives.
+  TPlan zero, drawn;
+  cases[0].build(zero);
+  consistent(drawn);
+  ASSERT_EQ(ComputeSchedule(zero).status, ScheduleStatus::Ok);
+  ASSERT_EQ(ComputeSchedule(drawn).status, ScheduleStatus::Ok);
+  EXPECT_EQ(PlanToJson(zero), PlanToJson(drawn));
+}
+
 // MoveNodeLater moves the node and everything reachable from it, each node
 // once, and the works leaving a moved node start with it.
 TEST(MoveNodeLater, MovesTheNodeAndEverythingAfterIt) {
