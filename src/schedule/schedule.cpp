@@ -2993,10 +2993,6 @@ bool Engine::FastRestDays() {
             prePushDay_[x] = nd->NodeTime;
             maybeVisited_.push_back(nd);
             shifted_.push_back(x);
-            // The works leaving it are recomputed even when the walk had
-            // moved it back by as many days (their CalEnd no longer follows
-            // CalStart); a node on a new day has all its works recomputed.
-            pushedNodes_.push_back(x);
             // Their end nodes need their days again.
             for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) add(wEnd_[outIdx_[k]]);
           }
@@ -3021,11 +3017,27 @@ bool Engine::FastRestDays() {
     // The works leaving it move with it, by all its pushes at once.
     const uint16_t by = restBy_[x];
     restBy_[x] = 0;
+    // Pushed back onto the day of the last recomputation, the node undoes
+    // the walk, which moved it and the works leaving it by as many days the
+    // other way (in a round in part the walk is the only move before the
+    // pushes: start moves are followed by a full round, and the final pull
+    // moves the last node, which no work leaves). With their CalEnd
+    // following CalStart again those works hold what that recomputation
+    // gave them; only their terms of the state hash are taken again. The
+    // works leaving a node on a new day are recomputed (a node on a new day
+    // has all its works recomputed).
+    const bool back = nodeById_[x]->NodeTime == tm_[x];
+    if (!back) pushedNodes_.push_back(x);
     for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) {
-      Twork* wp = wk_[outIdx_[k]];
+      const int w = outIdx_[k];
+      Twork* wp = wk_[w];
       wp->CalStart = Wrap16(wp->CalStart + by);
       wp->StartNodeTime = Wrap16(wp->StartNodeTime + by);
       wp->EndNodeTime = Wrap16(wp->EndNodeTime + by);
+      if (back) {
+        wp->CalEnd = Wrap16(wp->CalStart + wp->RunTime);
+        KeepHashFields(w);
+      }
     }
   }
   return ok;
