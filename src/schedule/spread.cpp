@@ -1,6 +1,7 @@
 // The spread list: which nodes the chart must draw apart, and the offsets
 // that follow from it.
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <type_traits>
@@ -19,6 +20,11 @@ namespace {
 bool RunContains(int a, int b, int row) {
   const double lo = std::min(a, b) - 0.00001, hi = std::max(a, b) + 0.00001;
   return row >= lo && row <= hi;
+}
+
+void AppendNumber(std::string& to, int v) {
+  char text[12];
+  to.append(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
 bool MilestoneOnly(const TNodeRec* node) {
@@ -40,55 +46,68 @@ class ReactTree {
       : n_(static_cast<int>(lo.size())) {
     size_ = 1;
     while (size_ < n_) size_ *= 2;
-    lo_.assign(2 * size_, kNone);
-    hi_.assign(2 * size_, -kNone);
-    dummy_.assign(2 * size_, 0);
+    tree_.assign(2 * size_, Span{});
     for (int j = 0; j < n_; ++j)
-      if (!gone[j]) {
-        lo_[size_ + j] = lo[j];
-        hi_[size_ + j] = hi[j];
-        dummy_[size_ + j] = dummy[j];
-      }
+      if (!gone[j]) tree_[size_ + j] = Span{lo[j], hi[j], dummy[j] != 0};
     for (int v = size_ - 1; v >= 1; --v) Pull(v);
   }
   void Remove(int j) {
     int v = size_ + j;
-    lo_[v] = kNone;
-    hi_[v] = -kNone;
-    dummy_[v] = 0;
+    tree_[v] = Span{};
     for (v /= 2; v >= 1; v /= 2) Pull(v);
   }
   // Appends, in order, the positions in [a, b) whose row span holds `row`
   // or (in [a, dayEnd)) that have a dummy ending at them.
   void Find(int a, int b, int dayEnd, int row, std::vector<int>& out) const {
-    if (a < b) Find(1, 0, size_, a, b, dayEnd, row, out);
+    if (a >= b) return;
+    if (b - a <= kScan) {
+      // A short stretch is read straight from the leaves: the descent visits
+      // about as many tree nodes, each a jump through the tree.
+      const Span* leaf = tree_.data() + size_;
+      for (int j = a; j < b; ++j)
+        if (leaf[j].Reacts(row, j < dayEnd)) out.push_back(j);
+      return;
+    }
+    // Depth first, left before right, on a stack of its own: a tree node
+    // is entered only where its stretch meets [a, b) and something in it
+    // can react.
+    struct Visit {
+      int v, l, r;
+    };
+    Visit stack[64];
+    int top = 0;
+    stack[top++] = {1, 0, size_};
+    while (top > 0) {
+      const Visit at = stack[--top];
+      if (!tree_[at.v].Reacts(row, at.l < dayEnd)) continue;
+      if (at.r - at.l == 1) {
+        out.push_back(at.l);
+        continue;
+      }
+      const int m = (at.l + at.r) / 2;
+      if (m < b) stack[top++] = {2 * at.v + 1, m, at.r};
+      if (a < m) stack[top++] = {2 * at.v, at.l, m};
+    }
   }
 
  private:
   static constexpr int kNone = 1 << 30;
+  static constexpr int kScan = 160;
+  // The rows the nodes of a stretch react to, and whether a dummy ends at
+  // one of them; an empty stretch reacts to nothing.
+  struct Span {
+    int lo = kNone, hi = -kNone;
+    bool dummy = false;
+    bool Reacts(int row, bool onTheDay) const { return (lo <= row && row <= hi) || (dummy && onTheDay); }
+  };
   void Pull(int v) {
-    lo_[v] = std::min(lo_[2 * v], lo_[2 * v + 1]);
-    hi_[v] = std::max(hi_[2 * v], hi_[2 * v + 1]);
-    dummy_[v] = dummy_[2 * v] | dummy_[2 * v + 1];
-  }
-  void Find(int v, int l, int r, int a, int b, int dayEnd, int row, std::vector<int>& out) const {
-    if (r <= a || b <= l) return;
-    const bool rows = lo_[v] <= row && row <= hi_[v];
-    const bool dummies = dummy_[v] && l < dayEnd;
-    if (!rows && !dummies) return;
-    if (r - l == 1) {
-      const int j = l;
-      if ((row >= lo_[v] && row <= hi_[v]) || (dummy_[v] && j < dayEnd)) out.push_back(j);
-      return;
-    }
-    const int m = (l + r) / 2;
-    Find(2 * v, l, m, a, b, dayEnd, row, out);
-    Find(2 * v + 1, m, r, a, b, dayEnd, row, out);
+    const Span& x = tree_[2 * v];
+    const Span& y = tree_[2 * v + 1];
+    tree_[v] = Span{std::min(x.lo, y.lo), std::max(x.hi, y.hi), x.dummy || y.dummy};
   }
 
   int n_ = 0, size_ = 1;
-  std::vector<int> lo_, hi_;
-  std::vector<char> dummy_;
+  std::vector<Span> tree_;
 };
 
 }  // namespace
@@ -99,8 +118,7 @@ std::string BuildSpreadList(TPlan& plan) {
   auto& nodes = plan.Nodes;
   const int count = static_cast<int>(nodes.size());
   const int dayWidth = plan.Settings.DayWidth;
-  const int steps = dayWidth < 5 ? 5 : 3;
-  const std::string stepText = std::to_string(steps);
+  const char stepText = dayWidth < 5 ? '5' : '3';  // the entry's step
 
   std::vector<const TNodeRec*> byId(65536, nullptr);
   for (int i = count - 1; i >= 0; --i) byId[nodes[i]->NodeID] = nodes[i].get();
@@ -117,14 +135,32 @@ std::string BuildSpreadList(TPlan& plan) {
   // Days after a node's day that still count as close: DayWidth x days < 50.
   const int maxDelta = dayWidth > 0 ? 49 / dayWidth : 65535;
 
-  std::unordered_set<uint64_t> present;
-  auto add = [&](const TNodeRec* q, int kind) {
-    uint64_t key = (uint64_t(q->NodeTime) << 16) | q->NodeID;
-    if (!present.insert(key).second) return;
-    list += "#" + std::to_string(q->NodeTime) + "#" + stepText + "*" + std::to_string(q->NodeID) + "$" +
-            std::to_string(kind);
+  // An entry stands for a node's day and ID (two nodes that share both
+  // share it). The day of the first entry made for each ID is kept in a
+  // table; only IDs that several nodes share can have entries on further
+  // days, which go to a set.
+  std::vector<int32_t> entryDay(65536, -1);
+  std::unordered_set<uint64_t> moreDays;
+  auto has = [&](const TNodeRec* q) {
+    const int d = entryDay[q->NodeID];
+    if (d == q->NodeTime) return true;
+    return d >= 0 && moreDays.count((uint64_t(q->NodeTime) << 16) | q->NodeID) != 0;
   };
-  auto has = [&](const TNodeRec* q) { return present.count((uint64_t(q->NodeTime) << 16) | q->NodeID) != 0; };
+  auto add = [&](const TNodeRec* q, int kind) {
+    int32_t& d = entryDay[q->NodeID];
+    if (d < 0)
+      d = q->NodeTime;
+    else if (d == q->NodeTime || !moreDays.insert((uint64_t(q->NodeTime) << 16) | q->NodeID).second)
+      return;
+    list += '#';
+    AppendNumber(list, q->NodeTime);
+    list += '#';
+    list += stepText;
+    list += '*';
+    AppendNumber(list, q->NodeID);
+    list += '$';
+    AppendNumber(list, kind);
+  };
 
   // The same-day path test (PathExistsIndexed, answer for answer), set up
   // on the first same-day search (most lists need none: the computation
@@ -136,7 +172,9 @@ std::string BuildSpreadList(TPlan& plan) {
   // ID) the nodes its in-works start from.
   std::vector<int> rowLo(count, 1 << 30), rowHi(count, -(1 << 30));
   std::vector<char> dummyIn(count, 0);
-  std::vector<std::vector<int>> endsFrom(65536);
+  // For each node ID, the places of the nodes its works end at, each once
+  // and in place order: stretches of one array, counted, then filled.
+  std::vector<int> endsBeg(65537, 0), lastEnd(65536, -1);
   for (int j = 0; j < count; ++j) {
     const TNodeRec* q = nodes[j].get();
     for (const Twork* w : q->OutWorks) {
@@ -147,9 +185,23 @@ std::string BuildSpreadList(TPlan& plan) {
       rowLo[j] = std::min({rowLo[j], int(w->VertPos2), int(w->VertPos)});
       rowHi[j] = std::max({rowHi[j], int(w->VertPos2), int(w->VertPos)});
       if (w->WorkType == kDummyWork) dummyIn[j] = 1;
-      if (endsFrom[w->StartNode].empty() || endsFrom[w->StartNode].back() != j)
-        endsFrom[w->StartNode].push_back(j);
+      if (lastEnd[w->StartNode] != j) {
+        lastEnd[w->StartNode] = j;
+        ++endsBeg[w->StartNode + 1];
+      }
     }
+  }
+  for (int id = 0; id < 65536; ++id) endsBeg[id + 1] += endsBeg[id];
+  std::vector<int> ends(endsBeg[65536]);
+  {
+    std::vector<int> next(endsBeg.begin(), endsBeg.end() - 1);
+    std::fill(lastEnd.begin(), lastEnd.end(), -1);
+    for (int j = 0; j < count; ++j)
+      for (const Twork* w : nodes[j]->InWorks)
+        if (lastEnd[w->StartNode] != j) {
+          lastEnd[w->StartNode] = j;
+          ends[next[w->StartNode]++] = j;
+        }
   }
   std::vector<int> fromP(count, -1);
 
@@ -171,8 +223,11 @@ std::string BuildSpreadList(TPlan& plan) {
       if (nodes[a]->NodeTime != nodes[b]->NodeTime) return nodes[a]->NodeTime < nodes[b]->NodeTime;
       return rowLo[a] != rowLo[b] ? rowLo[a] < rowLo[b] : a < b;
     });
-  std::vector<int> posOf(count);
-  for (int k = 0; k < count; ++k) posOf[byTime[k]] = k;
+  std::vector<int> posOf(count), timeAt(count);
+  for (int k = 0; k < count; ++k) {
+    posOf[byTime[k]] = k;
+    timeAt[k] = nodes[byTime[k]]->NodeTime;
+  }
   auto byPosition = [&](const auto& values) {
     std::remove_cvref_t<decltype(values)> out(count);
     for (int k = 0; k < count; ++k) out[k] = values[byTime[k]];
@@ -186,7 +241,9 @@ std::string BuildSpreadList(TPlan& plan) {
     TNodeRec* p = nodes[i].get();
     const int tp = p->NodeTime;
     const int row = p->VertPos;
-    for (int j : endsFrom[p->NodeID]) fromP[j] = i;
+    const int* endsOfP = ends.data() + endsBeg[p->NodeID];
+    const int* endsOfPEnd = ends.data() + endsBeg[p->NodeID + 1];
+    for (const int* e = endsOfP; e != endsOfPEnd; ++e) fromP[*e] = i;
     bool aimed = false;
     auto visit = [&](int j) {
       if (j == i || milestoneOnly[j]) return;
@@ -240,25 +297,18 @@ std::string BuildSpreadList(TPlan& plan) {
     // The window of close days is one stretch of the nodes by day; the
     // unmarked nodes in it that can react to p, found in the tree, merged
     // with those p's works lead to, are visited in list order.
-    const int lo =
-        static_cast<int>(std::lower_bound(byTime.begin(), byTime.end(), tp,
-                                          [&](int k, int t) { return int(nodes[k]->NodeTime) < t; }) -
-                         byTime.begin());
-    const int dayEnd =
-        static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp,
-                                          [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
-                         byTime.begin());
+    const int lo = static_cast<int>(std::lower_bound(timeAt.begin(), timeAt.end(), tp) - timeAt.begin());
+    const int dayEnd = static_cast<int>(std::upper_bound(timeAt.begin() + lo, timeAt.end(), tp) - timeAt.begin());
     const int hi =
-        static_cast<int>(std::upper_bound(byTime.begin(), byTime.end(), tp + maxDelta,
-                                          [&](int t, int k) { return t < int(nodes[k]->NodeTime); }) -
-                         byTime.begin());
+        static_cast<int>(std::upper_bound(timeAt.begin() + dayEnd, timeAt.end(), tp + maxDelta) - timeAt.begin());
     candidates.clear();
     tree.Find(lo, hi, dayEnd, row, candidates);
     if (!dayOrder) {
       for (int& c : candidates) c = byTime[c];
       std::sort(candidates.begin(), candidates.end());
     }
-    auto from = endsFrom[p->NodeID].begin(), fromEnd = endsFrom[p->NodeID].end();
+    const int* from = endsOfP;
+    const int* fromEnd = endsOfPEnd;
     std::size_t k = 0;
     for (;;) {
       while (from != fromEnd && (posOf[*from] < lo || posOf[*from] >= hi)) ++from;
