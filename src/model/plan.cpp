@@ -1,7 +1,7 @@
 #include "model/plan.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 #include "base/dates.h"
 #include "model/outlinetree.h"
@@ -246,18 +246,17 @@ int TPlan::StackCount(Stack stack) const { return static_cast<int>(StackOf(stack
 // --- Runtime links -----------------------------------------------------------
 
 void LinkPlan(TPlan& plan) {
-  std::unordered_map<uint16_t, TNodeRec*> byId;
-  byId.reserve(plan.Nodes.size() * 2);
+  // Node IDs are 16-bit: a table over every ID is small and quicker than a
+  // hash map on large plans.
+  std::vector<TNodeRec*> byId(65536, nullptr);
   for (auto& n : plan.Nodes) {
     n->InWorks.clear();
     n->OutWorks.clear();
-    byId.emplace(n->NodeID, n.get());  // first match wins, as the linear look-up does
+    if (!byId[n->NodeID]) byId[n->NodeID] = n.get();  // first match wins, as the linear look-up does
   }
   for (auto& w : plan.Works) {
-    auto s = byId.find(w->StartNode);
-    auto e = byId.find(w->EndNode);
-    w->StartNodeRef = s == byId.end() ? nullptr : s->second;
-    w->EndNodeRef = e == byId.end() ? nullptr : e->second;
+    w->StartNodeRef = byId[w->StartNode];
+    w->EndNodeRef = byId[w->EndNode];
     if (w->StartNodeRef) w->StartNodeRef->OutWorks.push_back(w.get());
     if (w->EndNodeRef) w->EndNodeRef->InWorks.push_back(w.get());
   }

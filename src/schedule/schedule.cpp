@@ -16,6 +16,7 @@
 #include <climits>
 #include <numeric>
 #include <queue>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -141,17 +142,30 @@ std::vector<uint16_t> FindLoopWorks(const TPlan& plan) {
   // Kahn's algorithm over the node IDs; what remains lies on or behind a loop.
   // The works between remaining nodes whose end node cannot finish are reported.
   const std::size_t n = plan.Nodes.size();
-  std::unordered_map<uint16_t, int> index;
-  index.reserve(n * 2);
-  for (std::size_t i = 0; i < n; ++i) index.emplace(plan.Nodes[i]->NodeID, static_cast<int>(i));
-  std::vector<int> indeg(n, 0);
-  std::vector<std::vector<int>> out(n);
+  // The first node of each ID, by a table over every 16-bit ID.
+  std::vector<int> index(65536, -1);
+  for (std::size_t i = 0; i < n; ++i)
+    if (index[plan.Nodes[i]->NodeID] < 0) index[plan.Nodes[i]->NodeID] = static_cast<int>(i);
+  // Each node's successors, in work order, as stretches of one array.
+  std::vector<int> indeg(n, 0), outBeg(n + 1, 0);
   for (const auto& w : plan.Works) {
-    auto s = index.find(w->StartNode), e = index.find(w->EndNode);
-    if (s == index.end() || e == index.end()) continue;
-    out[s->second].push_back(e->second);
-    ++indeg[e->second];
+    const int s = index[w->StartNode], e = index[w->EndNode];
+    if (s < 0 || e < 0) continue;
+    ++outBeg[s + 1];
+    ++indeg[e];
   }
+  for (std::size_t i = 0; i < n; ++i) outBeg[i + 1] += outBeg[i];
+  std::vector<int> outTo(outBeg[n]);
+  {
+    std::vector<int> next(outBeg.begin(), outBeg.end() - 1);
+    for (const auto& w : plan.Works) {
+      const int s = index[w->StartNode], e = index[w->EndNode];
+      if (s >= 0 && e >= 0) outTo[next[s]++] = e;
+    }
+  }
+  auto successors = [&](int u) {
+    return std::span<const int>(outTo.data() + outBeg[u], outTo.data() + outBeg[u + 1]);
+  };
   std::vector<int> queue;
   for (std::size_t i = 0; i < n; ++i)
     if (indeg[i] == 0) queue.push_back(static_cast<int>(i));
@@ -160,7 +174,7 @@ std::vector<uint16_t> FindLoopWorks(const TPlan& plan) {
     int u = queue.back();
     queue.pop_back();
     done[u] = 1;
-    for (int v : out[u])
+    for (int v : successors(static_cast<int>(u)))
       if (--indeg[v] == 0) queue.push_back(v);
   }
   // Remaining nodes: those on a loop also have a successor that remains, and
@@ -170,7 +184,7 @@ std::vector<uint16_t> FindLoopWorks(const TPlan& plan) {
   std::vector<std::vector<int>> in(n);
   for (std::size_t u = 0; u < n; ++u) {
     if (done[u]) continue;
-    for (int v : out[u])
+    for (int v : successors(static_cast<int>(u)))
       if (!done[v]) {
         ++remOut[u];
         in[v].push_back(static_cast<int>(u));
@@ -188,9 +202,9 @@ std::vector<uint16_t> FindLoopWorks(const TPlan& plan) {
   }
   std::vector<uint16_t> ids;
   for (const auto& w : plan.Works) {
-    auto s = index.find(w->StartNode), e = index.find(w->EndNode);
-    if (s == index.end() || e == index.end()) continue;
-    if (!done[s->second] && !done[e->second]) ids.push_back(w->WorkID);
+    const int s = index[w->StartNode], e = index[w->EndNode];
+    if (s < 0 || e < 0) continue;
+    if (!done[s] && !done[e]) ids.push_back(w->WorkID);
   }
   return ids;
 }
