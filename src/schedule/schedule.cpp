@@ -578,6 +578,7 @@ class Engine {
   std::vector<int> startHead_, startNext_, endHead_, endNext_;  // works by node ID, in Works order
   std::vector<int> touchedIds_;
   std::vector<Twork*> before_;
+  std::vector<uint64_t> workKeys_;  // the packed keys of the full sort of the works
   bool uniqueIds_ = false;          // no two nodes share an ID (set by Link)
   bool listsInWorksOrder_ = false;  // the node lists follow the current order of Works
   struct KeyedWork {
@@ -1709,14 +1710,18 @@ bool Engine::WorkParams() {
 
   // 1. Works in order of end node, then start node.
   if (!SortWorksByNodeLists()) {
-    std::stable_sort(works.begin(), works.end(), [](const auto& a, const auto& b) {
-      int ea = a->EndNodeRef ? a->EndNodeRef->NodeCode : a->EndNodeCode;
-      int eb = b->EndNodeRef ? b->EndNodeRef->NodeCode : b->EndNodeCode;
-      if (ea != eb) return ea < eb;
-      int sa = a->StartNodeRef ? a->StartNodeRef->NodeCode : a->StartNodeCode;
-      int sb = b->StartNodeRef ? b->StartNodeRef->NodeCode : b->StartNodeCode;
-      return sa < sb;
-    });
+    // A stable sort by (end code, start code): both 16-bit codes and the
+    // place packed into one integer, each code read once.
+    workKeys_.resize(works.size());
+    for (std::size_t i = 0; i < works.size(); ++i) {
+      const Twork* w = before_[i];
+      const int e = w->EndNodeRef ? w->EndNodeRef->NodeCode : w->EndNodeCode;
+      const int s = w->StartNodeRef ? w->StartNodeRef->NodeCode : w->StartNodeCode;
+      workKeys_[i] = (uint64_t(uint16_t(e + 32768)) << 48) | (uint64_t(uint16_t(s + 32768)) << 32) | i;
+    }
+    std::sort(workKeys_.begin(), workKeys_.end());
+    for (auto& w : works) (void)w.release();
+    for (std::size_t i = 0; i < works.size(); ++i) works[i].reset(before_[workKeys_[i] & 0xffffffffu]);
   }
 
   // 2. Project duration and end date.
