@@ -298,9 +298,10 @@ std::string BuildSpreadList(TPlan& plan) {
     // unmarked nodes in it that can react to p, found in the tree, merged
     // with those p's works lead to, are visited in list order.
     const int lo = static_cast<int>(std::lower_bound(timeAt.begin(), timeAt.end(), tp) - timeAt.begin());
-    const int dayEnd = static_cast<int>(std::upper_bound(timeAt.begin() + lo, timeAt.end(), tp) - timeAt.begin());
-    const int hi =
-        static_cast<int>(std::upper_bound(timeAt.begin() + dayEnd, timeAt.end(), tp + maxDelta) - timeAt.begin());
+    const int dayEnd =
+        static_cast<int>(std::upper_bound(timeAt.begin() + lo, timeAt.end(), tp) - timeAt.begin());
+    const int hi = static_cast<int>(std::upper_bound(timeAt.begin() + dayEnd, timeAt.end(), tp + maxDelta) -
+                                    timeAt.begin());
     candidates.clear();
     tree.Find(lo, hi, dayEnd, row, candidates);
     if (!dayOrder) {

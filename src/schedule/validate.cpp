@@ -1,6 +1,7 @@
 #include "schedule/validate.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "base/dates.h"
@@ -213,21 +214,42 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
   // node comes after every node that leads to it (none on a loop: the
   // computation reports loops itself).
   const std::size_t n = plan.Nodes.size();
-  std::vector<std::vector<const Twork*>> in(n), out(n);
-  std::vector<int> pending(n, 0);
+  // Each node's in-works and out-works, in work order, as stretches of two
+  // arrays.
+  std::vector<int> pending(n, 0), inBeg(n + 1, 0), outBeg(n + 1, 0);
   for (const auto& w : plan.Works) {
     const int s = slot[w->StartNode], e = slot[w->EndNode];
     if (s < 0 || e < 0) continue;
-    out[s].push_back(w.get());
-    in[e].push_back(w.get());
+    ++outBeg[s + 1];
+    ++inBeg[e + 1];
     ++pending[e];
   }
+  for (std::size_t i = 0; i < n; ++i) {
+    inBeg[i + 1] += inBeg[i];
+    outBeg[i + 1] += outBeg[i];
+  }
+  std::vector<const Twork*> inWorks(inBeg[n]), outWorks(outBeg[n]);
+  {
+    std::vector<int> nextIn(inBeg.begin(), inBeg.end() - 1), nextOut(outBeg.begin(), outBeg.end() - 1);
+    for (const auto& w : plan.Works) {
+      const int s = slot[w->StartNode], e = slot[w->EndNode];
+      if (s < 0 || e < 0) continue;
+      outWorks[nextOut[s]++] = w.get();
+      inWorks[nextIn[e]++] = w.get();
+    }
+  }
+  auto in = [&](int v) {
+    return std::span<const Twork* const>(inWorks.data() + inBeg[v], inWorks.data() + inBeg[v + 1]);
+  };
+  auto out = [&](int v) {
+    return std::span<const Twork* const>(outWorks.data() + outBeg[v], outWorks.data() + outBeg[v + 1]);
+  };
   std::vector<int> order;
   order.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
     if (pending[i] == 0) order.push_back(static_cast<int>(i));
   for (std::size_t k = 0; k < order.size(); ++k)
-    for (const Twork* w : out[order[k]])
+    for (const Twork* w : out(order[k]))
       if (--pending[slot[w->EndNode]] == 0) order.push_back(slot[w->EndNode]);
   if (order.size() < n) {
     StartWorksAtTheirNodes(plan, slot);
@@ -256,7 +278,7 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
   for (int v : order) {
     const int own = plan.Nodes[v]->NodeTime;
     int s = 0;
-    for (const Twork* w : in[v]) {
+    for (const Twork* w : in(v)) {
       const int u = slot[w->StartNode];
       const int start = (fromDayZero[u] ? 0 : plan.Nodes[u]->NodeTime) + shift[u];
       s = std::max({s, shift[u], start + int(w->RunTime) - own});
@@ -264,7 +286,7 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
     shift[v] = s;
     if (own + s > kLastComputableDay) {
       latest = std::max(latest, own + s);
-      for (const Twork* w : in[v]) beyondWorks.push_back(w->WorkID);
+      for (const Twork* w : in(v)) beyondWorks.push_back(w->WorkID);
     }
   }
   if (latest > 0) {
