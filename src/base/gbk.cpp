@@ -2,7 +2,11 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -58,6 +62,92 @@ struct Converter {
   }
 };
 
+// GBK -> UTF-8 one character at a time, each character decoded once. GBK is
+// stateless: how iconv takes the bytes at a place depends only on those
+// bytes (a lead byte and the byte after it), so what it gives for a pair of
+// bytes on its own is what it gives for that pair inside any text, and the
+// text is decoded as the whole-text conversion does it, error rules
+// included. Plan files hold thousands of names: each went through iconv
+// (about 800 instructions a call); now a pair is looked up.
+class GbkDecoder {
+ public:
+  GbkDecoder() {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert GBK to UTF-8");
+  }
+  ~GbkDecoder() { iconv_close(cd_); }
+  std::string Run(std::string_view in) {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::string out;
+    out.reserve(in.size() * 3 / 2 + 4);
+    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    while (i < n) {
+      const unsigned char c = s[i];
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+        ++i;
+        continue;
+      }
+      const Piece& p = PieceAt(c, i + 1 < n ? int(s[i + 1]) : kAtEnd);
+      out.append(p.text, p.length);
+      i += p.taken;
+    }
+    return out;
+  }
+
+ private:
+  static constexpr int kAtEnd = 256;  // the lead byte is the text's last
+  // What the bytes at a place give: the text and how many bytes it takes.
+  struct Piece {
+    char text[14];
+    uint8_t length = 0, taken = 0;
+    bool known = false;
+  };
+  using Row = std::array<Piece, 257>;
+
+  const Piece& PieceAt(unsigned char lead, int next) {
+    std::unique_ptr<Row>& row = rows_[lead - 0x80];
+    if (!row) row = std::make_unique<Row>();
+    Piece& p = (*row)[next];
+    if (!p.known) Decode(lead, next, p);
+    return p;
+  }
+
+  // The whole-text conversion (Converter::Run) on the bytes alone; what it
+  // takes is what iconv took before the first error, or the bytes the
+  // error rule skips.
+  void Decode(unsigned char lead, int next, Piece& p) {
+    p.known = true;
+    char bytes[2] = {static_cast<char>(lead), static_cast<char>(next)};
+    const std::size_t size = next == kAtEnd ? 1 : 2;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* src = bytes;
+    std::size_t srcLeft = size;
+    char* dst = p.text;
+    std::size_t dstLeft = sizeof p.text;
+    const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+    p.length = static_cast<uint8_t>(dst - p.text);
+    p.taken = static_cast<uint8_t>(size - srcLeft);
+    if (rc != static_cast<std::size_t>(-1) || p.taken > 0) return;
+    // An error on the lead byte: one replacement for an undefined two-byte
+    // code, or for the lead byte alone.
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+    std::memcpy(p.text, kReplacement, 3);
+    p.length = 3;
+    p.taken = (size == 2 && lead >= 0x81 && next >= 0x40) ? 2 : 1;
+  }
+
+  iconv_t cd_ = iconv_open("UTF-8", "GBK");
+  std::mutex lock_;
+  std::array<std::unique_ptr<Row>, 128> rows_;
+};
+
+GbkDecoder& Decoder() {
+  static GbkDecoder d;
+  return d;
+}
+
 Converter& ToGbkConverter() {
   static Converter c("GBK", "UTF-8");
   return c;
@@ -81,6 +171,11 @@ std::string ToGbk(std::string_view utf8) {
 }
 
 std::string FromGbk(std::string_view gbk) {
+  if (IsAscii(gbk)) return std::string(gbk);
+  return Decoder().Run(gbk);
+}
+
+std::string FromGbkWholeText(std::string_view gbk) {
   if (IsAscii(gbk)) return std::string(gbk);
   return FromGbkConverter().Run(gbk, "\xEF\xBF\xBD");
 }

@@ -11,6 +11,9 @@ namespace varuno {
 std::string ToGbk(std::string_view utf8);
 // GBK -> UTF-8. Bytes that are not valid GBK become U+FFFD.
 std::string FromGbk(std::string_view gbk);
+// The same conversion done by iconv over the whole text at once: FromGbk
+// gives what this gives, character by character (kept to test that).
+std::string FromGbkWholeText(std::string_view gbk);
 // Number of bytes the text takes in GBK.
 std::size_t GbkLength(std::string_view utf8);
 // Cuts GBK bytes to at most maxBytes without splitting a two-byte character.
