@@ -121,6 +121,21 @@ void ShiftChainWalk(TPlan& plan, Twork& first, int firstDays, ShiftChain& chain)
       // sort is stable.
       return !chain.listsInWorksOrder && placeOf(a) < placeOf(b);
     };
+    // A work whose end node the walk has reached already ends its call at
+    // once. When all works leave for one node (parallel works), only the
+    // first of them in walking order reaches it: that one is found by one
+    // look along the list (the first of equals, as the stable sort puts it).
+    bool oneEnd = next.size() > 16;
+    for (std::size_t i = 1; oneEnd && i < next.size(); ++i)
+      oneEnd = next[i]->EndNodeRef == next[0]->EndNodeRef;
+    if (oneEnd) {
+      Twork* best = next[0];
+      for (std::size_t i = 1; i < next.size(); ++i)
+        if (walkedBefore(next[i], best)) best = next[i];
+      if (best->EndNodeRef) __builtin_prefetch(best->EndNodeRef);
+      stack.push_back({best, passOn});
+      continue;
+    }
     if (next.size() <= 16) {
       // Most nodes have a few out-works: an insertion sort, stable as well,
       // without the buffer stable_sort takes from the heap on every call.

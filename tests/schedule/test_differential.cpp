@@ -669,5 +669,51 @@ TEST(Differential, ShiftWalk) {
   }
 }
 
+// A stage of many parallel works between two nodes, the longest anywhere in
+// the list (often near its front) and ties among the others, with the nodes
+// around it drawn late: the walk goes on from the work it takes first
+// (smallest total float, then finish), and the first other work into the
+// end node decides whether it pushes on.
+// Computed and walked in both directions, against the plain walk.
+TEST(Differential, ParallelWorksWalkedFromTheFirstInOrder) {
+  std::mt19937 rnd(31);
+  auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 300; ++round) {
+    const int width = 17 + pick(12);
+    std::vector<int> rts(width);
+    for (int& rt : rts) rt = 1 + pick(6);
+    const int longest = pick(2) == 0 ? pick(3) : pick(width);  // often near the front
+    rts[longest] = 8 + pick(3);
+    if (pick(2) == 0) rts[pick(width)] = rts[longest];  // two critical works
+    testing::PlanBuilder b;
+    const int a = 4 + pick(3), bDay = a + rts[longest] + pick(3);
+    b.Node(1, 0).Node(2, static_cast<uint16_t>(a)).Node(3, static_cast<uint16_t>(bDay));
+    b.Node(4, static_cast<uint16_t>(bDay + 2 + pick(3))).Node(5, static_cast<uint16_t>(1 + pick(3)), 2);
+    b.Work(1, 1, 2, 4);
+    if (pick(2) == 0)
+      b.Work(2, 5, 3, static_cast<uint16_t>(1 + pick(4)));  // another way into the stage's end
+    for (int k = 0; k < width; ++k) b.Work(static_cast<uint16_t>(3 + k), 2, 3, static_cast<uint16_t>(rts[k]));
+    b.Work(static_cast<uint16_t>(3 + width), 3, 4, 2);
+    b.Work(static_cast<uint16_t>(4 + width), 1, 5, 1);
+    TPlan& drawn = b.Done();
+    TPlan fast, plain;
+    CopyPlan(drawn, fast);
+    CopyPlan(drawn, plain);
+    const ScheduleResult rf = ComputeSchedule(fast);
+    const ScheduleResult rp = oracle::ComputeSchedule(plain);
+    ExpectAgree(fast, plain, rf, rp, "round " + std::to_string(round));
+    // The walk itself, from the stage's first node, later and earlier.
+    const int days = pick(7) - 3;
+    for (TPlan* p : {&fast, &plain})
+      for (auto& n : p->Nodes) n->Visited = false;
+    ShiftChain c1, c2;
+    ShiftChainWalk(fast, *fast.FindWork(1), days, c1);
+    oracle::ShiftChainWalk(plain, *plain.FindWork(1), days, c2);
+    EXPECT_EQ(c1.pushOn, c2.pushOn) << "round " << round;
+    EXPECT_EQ(PlanDifferences(fast, plain), "") << "round " << round << ", " << days << " days";
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace varuno
