@@ -2452,7 +2452,8 @@ bool Engine::FastRecompute() {
         const int w = moved_[k];
         packed_[k] = (uint64_t(keyOf(w)) << 32) | (uint64_t(posW_[w]) << 16) | uint64_t(w);
       }
-      std::sort(packed_.begin(), packed_.end());
+      // Often already in order (a stretch of the plan moved as a whole).
+      if (!std::is_sorted(packed_.begin(), packed_.end())) std::sort(packed_.begin(), packed_.end());
       for (std::size_t k = 0; k < moved_.size(); ++k) moved_[k] = static_cast<int>(packed_[k] & 0xFFFF);
     } else {
       std::sort(moved_.begin(), moved_.end(), [&](int a, int b) {
@@ -2497,7 +2498,7 @@ bool Engine::FastRecompute() {
     const std::size_t mc = moved_.size();
     movedAt_.clear();
     for (int w : moved_) movedAt_.push_back(posW_[w]);
-    std::sort(movedAt_.begin(), movedAt_.end());
+    if (!std::is_sorted(movedAt_.begin(), movedAt_.end())) std::sort(movedAt_.begin(), movedAt_.end());
     freeAfter_.resize(mc);
     for (std::size_t i = mc; i-- > 0;)
       freeAfter_[i] =
