@@ -40,7 +40,7 @@ void Shapes(benchmark::internal::Benchmark* b) {
       if (shape == static_cast<int>(PlanShape::Chain) && works == 50000) works = 25000;
       // Rest-day plans close their gaps round by round, each round pulling
       // and pushing a cone of the plan: 50,000 works take more than ten
-      // minutes, so the largest one timed is 20,000 works (about 30 s).
+      // minutes, so the largest one timed is 20,000 works (about 8 s).
       if (shape == static_cast<int>(PlanShape::RestDays) && works == 50000) works = 20000;
       b->Args({shape, works});
     }
