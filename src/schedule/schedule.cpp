@@ -447,11 +447,23 @@ class Engine {
   TNodeRec* NodeAtPlace(int i) const { return nodeById_[denseOf_[orderedIds_[i]]]; }
   void Order(const std::vector<TNodeRec*>* moved = nullptr);
   bool NumberAndAdjust();
-  void PushCone(TNodeRec* node, int days);
-  bool allMarksClear_ = false;  // PushCone: only lastCone_ is marked
-  std::vector<TNodeRec*> lastCone_;
+  // The day a work starting on `start` (its start node on `startDay`) needs
+  // its end node on, with rest days: a work that counts them finishes on the
+  // working day after them (also raising `restNeed`); one that does not,
+  // after its run time from its start, or from its start node's day when a
+  // planned or forced start sets its start.
+  int NodeNeed(const Twork& w, int start, int startDay, int& restNeed) const {
+    if (w.Holiday) {
+      restNeed = std::max(restNeed, rest_.Finish(start, w.RunTime));
+      return restNeed;
+    }
+    return ((w.PlanStart == 0 && w.ForceStart == 0) ? start : startDay) + w.RunTime;
+  }
+  void PushNode(TNodeRec* node, int days);
+  bool allMarksClear_ = false;  // PushNode: only lastPushed_ is marked
+  std::vector<TNodeRec*> lastPushed_;
   bool AdjustForwardPlan(bool& pushed);
-  std::vector<int> adjBeg_, adjNext_, adjStamp_, adjCone_;
+  std::vector<int> adjBeg_, adjNext_, adjStamp_;
   std::vector<uint16_t> adjDay_, adjBy_;
   void IndexWorksById();
   void ForwardPass();
@@ -873,10 +885,10 @@ class Engine {
   // The number of every work in the picture by its address (for the walk's
   // last tie-break, its place in Works).
   std::unordered_map<const Twork*, int> idxOf_;
-  // FastRestDays: nodes queued or done (1) and in the current cone (2), the
-  // nodes whose Holiday changed or that it pushed.
+  // FastRestDays: nodes queued or done (1), the nodes whose Holiday changed
+  // or that it pushed.
   std::vector<char> restMark_;
-  std::vector<int> restTouched_, restCone_, holidayNodes_, pushedNodes_;
+  std::vector<int> restTouched_, holidayNodes_, pushedNodes_;
   std::vector<uint16_t> restBy_;  // days a node was pushed by in this call
   std::vector<int> signFlipped_;  // nodes whose code changed sign in this round
   int rootIdx_ = -1;              // the work whose end gap the last fast move closed
@@ -1456,21 +1468,18 @@ bool Engine::NumberAndAdjust() {
     TNodeRec* node = nodes[i].get();
     node->NodeCode = static_cast<int16_t>(i + 1);
     if (rest_.active()) {
-      int need = -1, maxCalEnd = 0;
+      int need = -1, maxCalEnd = 0, reach = 0;
       for (const Twork* w : node->InWorks) {
-        maxCalEnd = std::max(maxCalEnd, ExpectedStart(*w) + w->RunTime);
-        if (w->Holiday) need = std::max(need, rest_.Finish(ExpectedStart(*w), w->RunTime));
+        const int start = ExpectedStart(*w);
+        maxCalEnd = std::max(maxCalEnd, start + w->RunTime);
+        reach = std::max(reach, NodeNeed(*w, start, w->StartNodeRef ? w->StartNodeRef->NodeTime : 0, need));
       }
-      if (need >= 0) {
-        if (node->NodeTime < need) {
-          int before = node->NodeTime;
-          PushCone(node, need - node->NodeTime);
-          if (node->NodeTime != before) pushed = true;
-        }
-        node->Holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
-      } else {
-        node->Holiday = 0;
+      if (node->NodeTime < reach) {
+        const int before = node->NodeTime;
+        PushNode(node, reach - node->NodeTime);
+        if (node->NodeTime != before) pushed = true;
       }
+      node->Holiday = need >= 0 ? static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767)) : 0;
     } else {
       node->Holiday = 0;
     }
@@ -1480,13 +1489,12 @@ bool Engine::NumberAndAdjust() {
 }
 
 // NumberAndAdjust with rest days on a plan whose every work leads to a later
-// place in the list (both nodes present): a push then moves only nodes not
-// yet reached, so the days each node is pushed by are added up in a table
-// and written into the nodes and the works leaving them once, at the end.
-// The cones are found on flat lists of places; the days a node's in-works
-// need are read with the days their start nodes have been pushed by so far.
-// Nodes, works, codes, Holiday and the Visited marks come out as the push
-// by push adjustment leaves them. False (nothing changed) for other plans.
+// place in the list (both nodes present): the days each node is pushed by
+// are kept in a table and written into the nodes and the works leaving them
+// once, at the end; the days a node's in-works need are read with the days
+// their start nodes have been pushed by. Nodes, works, codes, Holiday and
+// the Visited marks come out as the push by push adjustment leaves them.
+// False (nothing changed) for other plans.
 bool Engine::AdjustForwardPlan(bool& pushed) {
   auto& nodes = plan_.Nodes;
   const int n = static_cast<int>(nodes.size());
@@ -1517,50 +1525,37 @@ bool Engine::AdjustForwardPlan(bool& pushed) {
   by.assign(n, 0);
   stamp.assign(n, -1);
   for (int i = 0; i < n; ++i) day[i] = nodes[i]->NodeTime;
-  std::vector<int>& cone = adjCone_;
-  int lastCone = -1;  // the node whose cone was searched last
+  int lastPushed = -1;  // the node pushed last
   auto startOf = [&](const Twork& w) {
     if (!w.StartNodeRef) return ExpectedStartAfterPush(w, 0, 0);
     const int s = place.find(w.StartNodeRef)->second;
     return ExpectedStartAfterPush(w, by[s], day[s]);
   };
+  auto startDayOf = [&](const Twork& w) {
+    return w.StartNodeRef ? int(day[place.find(w.StartNodeRef)->second]) : 0;
+  };
   for (int i = 0; i < n; ++i) {
     TNodeRec* node = nodes[i].get();
     node->NodeCode = static_cast<int16_t>(i + 1);
-    int need = -1, maxCalEnd = 0;
+    int need = -1, maxCalEnd = 0, reach = 0;
     for (const Twork* w : node->InWorks) {
       const int start = startOf(*w);
       maxCalEnd = std::max(maxCalEnd, start + w->RunTime);
-      if (w->Holiday) need = std::max(need, rest_.Finish(start, w->RunTime));
+      reach = std::max(reach, NodeNeed(*w, start, startDayOf(*w), need));
     }
-    if (need >= 0) {
-      if (day[i] < need) {
-        const int days = need - day[i];
-        cone.assign(1, i);
-        stamp[i] = i;
-        int latest = day[i];
-        for (std::size_t c = 0; c < cone.size(); ++c)
-          for (int k = beg[cone[c]]; k < beg[cone[c] + 1]; ++k) {
-            const int y = next[k];
-            if (stamp[y] != i) {
-              stamp[y] = i;
-              latest = std::max<int>(latest, day[y]);
-              cone.push_back(y);
-            }
-          }
-        lastCone = i;
-        if (latest + days <= 65535) {
-          for (int x : cone) {
-            day[x] = Wrap16(day[x] + days);
-            by[x] = Wrap16(by[x] + days);
-          }
-          pushed = true;
-        }
+    if (day[i] < reach) {
+      // The node alone; the nodes after it read its new day when the pass
+      // reaches them.
+      const int days = reach - day[i];
+      stamp[i] = i;
+      lastPushed = i;
+      if (day[i] + days <= 65535) {
+        day[i] = Wrap16(day[i] + days);
+        by[i] = Wrap16(by[i] + days);
+        pushed = true;
       }
-      node->Holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
-    } else {
-      node->Holiday = 0;
     }
+    node->Holiday = need >= 0 ? static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767)) : 0;
     MarkComponent(*node);
   }
   for (int i = 0; i < n; ++i) {
@@ -1573,58 +1568,42 @@ bool Engine::AdjustForwardPlan(bool& pushed) {
       w->EndNodeTime = Wrap16(w->EndNodeTime + by[i]);
     }
   }
-  // The marks a push by push adjustment leaves: every node cleared at its
-  // first cone, then only the last cone searched marked.
-  if (lastCone >= 0) {
-    lastCone_.clear();
+  // The marks a push by push adjustment leaves: every node cleared at the
+  // first push, then only the node pushed last marked.
+  if (lastPushed >= 0) {
+    lastPushed_.clear();
     for (int i = 0; i < n; ++i) nodes[i]->Visited = false;
     for (int i = 0; i < n; ++i)
-      if (stamp[i] == lastCone) {
+      if (stamp[i] == lastPushed) {
         nodes[i]->Visited = true;
-        lastCone_.push_back(nodes[i].get());
+        lastPushed_.push_back(nodes[i].get());
       }
     allMarksClear_ = true;
   }
   return true;
 }
 
-// Moves a node and everything after it later by `days`, keeping every span;
-// nothing moves when some node would pass day 65535.
-void Engine::PushCone(TNodeRec* start, int days) {
-  // Every node's mark is cleared first. Only the cone marks nodes, so after
-  // the first push of a pass clearing the last cone's marks does the same.
+// Moves a node later by `days`, with the works leaving it (the nodes after
+// it move when their own works then need it, as the pass reaches them);
+// nothing moves when the node would pass day 65535. Every node's Visited
+// mark is cleared and the node's set.
+void Engine::PushNode(TNodeRec* start, int days) {
+  // Only a pushed node is marked, so after the first push of a pass
+  // clearing the last one's mark does the same.
   if (!allMarksClear_) {
     for (auto& nd : plan_.Nodes) nd->Visited = false;
     allMarksClear_ = true;
   } else {
-    for (TNodeRec* x : lastCone_) x->Visited = false;
+    for (TNodeRec* x : lastPushed_) x->Visited = false;
   }
-  std::vector<TNodeRec*>& cone = lastCone_;
-  cone.assign(1, start);
-  std::vector<TNodeRec*> stack{start};
+  lastPushed_.assign(1, start);
   start->Visited = true;
-  int latest = start->NodeTime;
-  while (!stack.empty()) {
-    TNodeRec* x = stack.back();
-    stack.pop_back();
-    for (Twork* w : x->OutWorks) {
-      TNodeRec* y = w->EndNodeRef;
-      if (y && !y->Visited) {
-        y->Visited = true;
-        latest = std::max<int>(latest, y->NodeTime);
-        cone.push_back(y);
-        stack.push_back(y);
-      }
-    }
-  }
-  if (latest + days > 65535) return;
-  for (TNodeRec* x : cone) {
-    x->NodeTime = Wrap16(x->NodeTime + days);
-    for (Twork* w : x->OutWorks) {
-      w->CalStart = Wrap16(w->CalStart + days);
-      w->StartNodeTime = Wrap16(w->StartNodeTime + days);
-      w->EndNodeTime = Wrap16(w->EndNodeTime + days);
-    }
+  if (start->NodeTime + days > 65535) return;
+  start->NodeTime = Wrap16(start->NodeTime + days);
+  for (Twork* w : start->OutWorks) {
+    w->CalStart = Wrap16(w->CalStart + days);
+    w->StartNodeTime = Wrap16(w->StartNodeTime + days);
+    w->EndNodeTime = Wrap16(w->EndNodeTime + days);
   }
 }
 
@@ -1851,7 +1830,7 @@ void Engine::Track() {
   tracked_ = false;
   auto& works = plan_.Works;
   auto& nodes = plan_.Nodes;
-  // A full round leaves Visited marks (the node adjustment's last cone, the
+  // A full round leaves Visited marks (the node adjustment's last push, the
   // start nodes moved); the rounds in part clear only the marks they know
   // of before a walk, and a mark left over would stop the walk at its node.
   for (auto& nd : nodes)
@@ -2901,12 +2880,11 @@ void Engine::CheckHubs() {
 }
 
 // NumberAndAdjust goes through the nodes in list order and pushes a node
-// (and everything after it) later when its rest-day works need a later day.
-// Every work leads to a later place, so that order visits a node after every
-// node that can reach it, and a push moves only nodes that come later; a
-// node's required day reads only its in-works, whose starts are final once
-// every node before it is done. So any order in which works lead forward
-// gives the same days (pushes into a shared part of two cones add up), and
+// later when its works need a later day (counting rest days where they
+// count). Every work leads to a later place, so that order visits a node
+// after every node that can reach it; a node's required day reads only its
+// in-works, whose starts are final once every node before it is done. So
+// any order in which works lead forward gives the same days, and
 // the nodes whose in-works did not change since the last adjustment keep
 // their Holiday and need no push. Those that may have changed: every node on
 // the first round after a full one (the work parameters since then may have
@@ -2966,7 +2944,7 @@ bool Engine::FastRestDays() {
   while (!queue.empty() && ok) {
     const int id = queuedId_[queue.Pop()];
     TNodeRec* node = nodeById_[id];
-    int need = -1, maxCalEnd = 0;
+    int need = -1, maxCalEnd = 0, reach = 0;
     for (int k = inBeg_[id]; k < inBeg_[id + 1]; ++k) {
       const Twork* w = wk_[inIdx_[k]];
       // A pushed node's out-works get the days it was pushed by at the end;
@@ -2974,39 +2952,24 @@ bool Engine::FastRestDays() {
       const int sid = wStart_[inIdx_[k]];
       const int start = ExpectedStartAfterPush(*w, restBy_[sid], nodeById_[sid]->NodeTime);
       maxCalEnd = std::max(maxCalEnd, start + w->RunTime);
-      if (w->Holiday) need = std::max(need, rest_.Finish(start, w->RunTime));
+      reach = std::max(reach, NodeNeed(*w, start, nodeById_[sid]->NodeTime, need));
     }
     int16_t holiday = 0;
-    if (need >= 0) {
-      if (node->NodeTime < need) {
-        // The cone of the node: everything after it moves by the same days.
-        const int days = need - node->NodeTime;
-        restCone_.assign(1, id);
-        restMark_[id] |= 2;
-        int latest = node->NodeTime;
-        for (std::size_t c = 0; c < restCone_.size(); ++c) {
-          const int x = restCone_[c];
-          latest = std::max<int>(latest, nodeById_[x]->NodeTime);
-          for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) {
-            const int y = wEnd_[outIdx_[k]];
-            if (!(restMark_[y] & 2)) {
-              restMark_[y] |= 2;
-              restCone_.push_back(y);
-            }
-          }
-        }
-        for (int x : restCone_) restMark_[x] &= ~2;
-        // Past the last day nothing moves; whether it would depends on the
-        // order of the pushes, so the full computation decides.
-        if (latest + days > 65535) {
+    {
+      if (node->NodeTime < reach) {
+        // The node alone moves; the nodes its works lead to are looked at
+        // again (they come later by place).
+        const int days = reach - node->NodeTime;
+        // Past the last day nothing moves; the full computation decides.
+        if (node->NodeTime + days > 65535) {
           ok = false;
           break;
         }
-        for (int x : restCone_) {
-          TNodeRec* nd = nodeById_[x];
-          // Pushes into a shared part of two cones add up; a node is listed
-          // once, on its first push (its terms of the state hash are taken
-          // after the last one).
+        {
+          const int x = id;
+          TNodeRec* nd = node;
+          // A node is pushed once a round (its need is met afterwards), and
+          // listed on its push (its terms of the state hash are taken after).
           if (!pushMark_[x]) {
             pushMark_[x] = 1;
             pushedOnce_.push_back(x);
@@ -3020,7 +2983,7 @@ bool Engine::FastRestDays() {
           restBy_[x] = Wrap16(restBy_[x] + days);
         }
       }
-      holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
+      if (need >= 0) holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
     }
     if (node->Holiday != holiday) {
       node->Holiday = holiday;

@@ -79,29 +79,19 @@ void OrderNodes(TPlan& plan) {
   }
 }
 
-void CollectCone(TNodeRec* x, std::vector<TNodeRec*>& cone) {
-  x->Visited = true;
-  cone.push_back(x);
-  for (Twork* w : x->OutWorks)
-    if (w->EndNodeRef && !w->EndNodeRef->Visited) CollectCone(w->EndNodeRef, cone);
-}
-
+// The node alone moves later, with the works leaving it; the nodes after it
+// move when their own works then need it, as the pass reaches them.
 bool PushLater(TPlan& plan, TNodeRec* node, int days) {
   for (auto& nd : plan.Nodes) nd->Visited = false;
-  std::vector<TNodeRec*> cone;
-  CollectCone(node, cone);
-  int latest = 0;
-  for (TNodeRec* x : cone) latest = std::max<int>(latest, x->NodeTime);
-  if (latest + days > 65535) return false;
-  for (TNodeRec* x : cone) {
-    x->NodeTime = Wrap16(x->NodeTime + days);
-    for (auto& w : plan.Works)
-      if (w->StartNode == x->NodeID) {
-        w->CalStart = Wrap16(w->CalStart + days);
-        w->StartNodeTime = Wrap16(w->StartNodeTime + days);
-        w->EndNodeTime = Wrap16(w->EndNodeTime + days);
-      }
-  }
+  node->Visited = true;
+  if (node->NodeTime + days > 65535) return false;
+  node->NodeTime = Wrap16(node->NodeTime + days);
+  for (auto& w : plan.Works)
+    if (w->StartNode == node->NodeID) {
+      w->CalStart = Wrap16(w->CalStart + days);
+      w->StartNodeTime = Wrap16(w->StartNodeTime + days);
+      w->EndNodeTime = Wrap16(w->EndNodeTime + days);
+    }
   return true;
 }
 
@@ -112,15 +102,21 @@ bool NumberAndAdjust(TPlan& plan, const RestDayTable& rest) {
     node->NodeCode = static_cast<int16_t>(i + 1);
     node->Holiday = 0;
     if (rest.active()) {
-      int need = -1, maxCalEnd = 0;
+      int need = -1, maxCalEnd = 0, reach = 0;
       for (const Twork* w : node->InWorks) {
         maxCalEnd = std::max(maxCalEnd, ExpectedStart(*w) + w->RunTime);
-        if (w->Holiday) need = std::max(need, RestFinishByWalking(rest, ExpectedStart(*w), w->RunTime));
+        if (w->Holiday) {
+          need = std::max(need, RestFinishByWalking(rest, ExpectedStart(*w), w->RunTime));
+          reach = std::max(reach, need);
+        } else {
+          const int from = (w->PlanStart == 0 && w->ForceStart == 0) ? ExpectedStart(*w)
+                           : w->StartNodeRef                       ? int(w->StartNodeRef->NodeTime)
+                                                                   : 0;
+          reach = std::max(reach, from + int(w->RunTime));
+        }
       }
-      if (need >= 0) {
-        if (node->NodeTime < need && PushLater(plan, node, need - node->NodeTime)) pushed = true;
-        node->Holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
-      }
+      if (node->NodeTime < reach && PushLater(plan, node, reach - node->NodeTime)) pushed = true;
+      if (need >= 0) node->Holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
     }
     node->InComponent = 0;
     for (const Twork* w : node->InWorks)
