@@ -109,9 +109,10 @@ bool NumberAndAdjust(TPlan& plan, const RestDayTable& rest) {
           need = std::max(need, RestFinishByWalking(rest, ExpectedStart(*w), w->RunTime));
           reach = std::max(reach, need);
         } else {
-          const int from = (w->PlanStart == 0 && w->ForceStart == 0) ? ExpectedStart(*w)
-                           : w->StartNodeRef                       ? int(w->StartNodeRef->NodeTime)
-                                                                   : 0;
+          // From its start, or from its start node's day when a planned or
+          // forced start sets the start.
+          int from = ExpectedStart(*w);
+          if (w->PlanStart != 0 || w->ForceStart != 0) from = w->StartNodeRef ? w->StartNodeRef->NodeTime : 0;
           reach = std::max(reach, from + int(w->RunTime));
         }
       }
