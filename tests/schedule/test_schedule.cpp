@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 #include "plantools.h"
 #include "reference/oracle.h"
+#include "schedule/generate.h"
+#include "schedule/restdays.h"
 #include "schedule/schedule.h"
 
 namespace varuno {
@@ -353,6 +356,47 @@ TEST(RestDays, EndNodeMovesPastRestDaysOnce) {
       EXPECT_EQ(NodeById(plan, 3).NodeTime, c.last);
     }
     EXPECT_EQ(NodeById(plan, 2).Holiday, c.holiday ? 2 : 0);
+  }
+}
+
+// The days a computation settles on with rest days are the earliest days
+// the works allow, node by node from the start: a work that counts rest days
+// ends on the working day after its last working day, past the rest days
+// that follow; one that does not, after its run time. Checked against that
+// forward pass, written out here, on plans drawn without the rest days
+// (every node too early) and with half the works counting them.
+TEST(RestDays, SettledDaysAreTheEarliestTheWorksAllow) {
+  for (const PlanShape shape :
+       {PlanShape::RestDays, PlanShape::Layered, PlanShape::Gaps, PlanShape::Default}) {
+    for (uint32_t seed : {3u, 4u}) {
+      TPlan plan;
+      GeneratePlan(plan, 400, seed, shape);
+      const int saturday = TRestCalendar::IndexOf(2024, 3, 2);
+      for (int i = saturday; i < kCalendarDays; i += 7) {
+        plan.Calendar.Days[i] = 1;
+        if (i + 1 < kCalendarDays) plan.Calendar.Days[i + 1] = 1;
+      }
+      for (std::size_t k = 0; k < plan.Works.size(); ++k)
+        plan.Works[k]->Holiday = shape == PlanShape::RestDays || k % 2 == 0;
+      LinkPlan(plan);
+      const ScheduleResult r = ComputeSchedule(plan);
+      ASSERT_TRUE(r.ok()) << r.Message();
+      const RestDayTable rest(plan.Header, plan.Calendar);
+      // The nodes in the order computed: every work leads to a later one.
+      std::map<uint16_t, int> earliest;
+      for (const auto& n : plan.Nodes) {
+        int day = n->InWorks.empty() ? (n->OutWorks.empty() ? n->NodeTime : 0) : 0;
+        for (const Twork* w : n->InWorks) {
+          const TNodeRec& s = *w->StartNodeRef;
+          const int start = earliest.at(s.NodeID) + (w->CalStart - s.NodeTime);
+          day = std::max(day, w->Holiday ? RestFinishByWalking(rest, start, w->RunTime) : start + w->RunTime);
+        }
+        earliest[n->NodeID] = day;
+        EXPECT_EQ(n->NodeTime, day) << PlanShapeNames()[int(shape)] << " seed " << seed << " node "
+                                    << n->NodeID;
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
   }
 }
 
