@@ -1,8 +1,8 @@
 // links: varuno_schedule
 // The whole computation (CalcNodeTimes + CalcWorkTimes) on fresh generated
 // plans of every shape (see schedule/generate.h) at 1,000, 10,000 and
-// 50,000 works (a chain at 25,000, rest days at 20,000); "rounds" counts
-// the rounds the computation reports.
+// 50,000 works (a chain at 25,000); "rounds" counts the rounds the
+// computation reports.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,10 +38,6 @@ void Shapes(benchmark::internal::Benchmark* b) {
       // A chain of 50,000 works ends past day 32,767 and is refused: the
       // largest one that fits instead.
       if (shape == static_cast<int>(PlanShape::Chain) && works == 50000) works = 25000;
-      // Rest-day plans close their gaps round by round, each round pulling
-      // and pushing a cone of the plan: 50,000 works take more than ten
-      // minutes, so the largest one timed is 20,000 works (about 8 s).
-      if (shape == static_cast<int>(PlanShape::RestDays) && works == 50000) works = 20000;
       b->Args({shape, works});
     }
 }

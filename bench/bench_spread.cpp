@@ -1,8 +1,7 @@
 // links: varuno_schedule
 // The spread list alone (BuildSpreadList), and the offsets it gives
 // (ApplySpread), on computed plans of every generated shape at 1,000,
-// 10,000 and 50,000 works (a chain at 25,000; the rest-day plan of 50,000
-// works is left out: computing it takes more than ten minutes).
+// 10,000 and 50,000 works (a chain at 25,000).
 // The loop shape holds 2,000 nodes on one day joined into a loop, the
 // dummies shape such days without the loop.
 #include <benchmark/benchmark.h>
@@ -39,7 +38,6 @@ void Shapes(benchmark::internal::Benchmark* b) {
   for (int shape = 0; shape < static_cast<int>(PlanShapeNames().size()); ++shape)
     for (int works : {1000, 10000, 50000}) {
       if (shape == static_cast<int>(PlanShape::Chain) && works == 50000) works = 25000;
-      if (shape == static_cast<int>(PlanShape::RestDays) && works == 50000) continue;
       b->Args({shape, works});
     }
 }
