@@ -459,11 +459,15 @@ class Engine {
     }
     return ((w.PlanStart == 0 && w.ForceStart == 0) ? start : startDay) + w.RunTime;
   }
+  // A node's Holiday: the rest days its rest-day works need beyond the
+  // plain finish of all its works (none without such works).
+  static int16_t RestDaysHeld(int restNeed, int maxCalEnd) {
+    return restNeed >= 0 ? static_cast<int16_t>(std::clamp(restNeed - maxCalEnd, 0, 32767)) : 0;
+  }
   void PushNode(TNodeRec* node, int days);
   bool allMarksClear_ = false;  // PushNode: only lastPushed_ is marked
   std::vector<TNodeRec*> lastPushed_;
   bool AdjustForwardPlan(bool& pushed);
-  std::vector<int> adjBeg_, adjNext_, adjStamp_;
   std::vector<uint16_t> adjDay_, adjBy_;
   void IndexWorksById();
   void ForwardPass();
@@ -872,7 +876,7 @@ class Engine {
   // place before the round is already in prevPos_.
   std::vector<int> pushedOnce_;
   std::vector<uint16_t> prePushDay_;
-  std::vector<char> pushMark_, placedEarly_;
+  std::vector<char> placedEarly_;
   std::vector<int> placedList_;
   std::vector<TNodeRec*> pushedPtrs_;
   std::vector<uint16_t> firstDays_;
@@ -1479,7 +1483,7 @@ bool Engine::NumberAndAdjust() {
         PushNode(node, reach - node->NodeTime);
         if (node->NodeTime != before) pushed = true;
       }
-      node->Holiday = need >= 0 ? static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767)) : 0;
+      node->Holiday = RestDaysHeld(need, maxCalEnd);
     } else {
       node->Holiday = 0;
     }
@@ -1501,29 +1505,20 @@ bool Engine::AdjustForwardPlan(bool& pushed) {
   std::unordered_map<const TNodeRec*, int> place;
   place.reserve(static_cast<std::size_t>(n) * 2);
   for (int i = 0; i < n; ++i) place.emplace(nodes[i].get(), i);
-  std::vector<int>& beg = adjBeg_;
-  std::vector<int>& next = adjNext_;
-  beg.assign(n + 1, 0);
-  next.clear();
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
     for (const Twork* w : nodes[i]->OutWorks) {
       if (!w->EndNodeRef) continue;
       const auto it = place.find(w->EndNodeRef);
       if (it == place.end() || it->second <= i) return false;
-      next.push_back(it->second);
     }
-    beg[i + 1] = static_cast<int>(next.size());
-  }
   for (int i = 0; i < n; ++i)
     for (const Twork* w : nodes[i]->InWorks)
       if (w->StartNodeRef && !place.count(w->StartNodeRef)) return false;
 
   std::vector<uint16_t>& day = adjDay_;
   std::vector<uint16_t>& by = adjBy_;  // days pushed, modulo 2^16 as the fields store them
-  std::vector<int>& stamp = adjStamp_;
   day.resize(n);
   by.assign(n, 0);
-  stamp.assign(n, -1);
   for (int i = 0; i < n; ++i) day[i] = nodes[i]->NodeTime;
   int lastPushed = -1;  // the node pushed last
   auto startOf = [&](const Twork& w) {
@@ -1546,16 +1541,14 @@ bool Engine::AdjustForwardPlan(bool& pushed) {
     if (day[i] < reach) {
       // The node alone; the nodes after it read its new day when the pass
       // reaches them.
-      const int days = reach - day[i];
-      stamp[i] = i;
       lastPushed = i;
-      if (day[i] + days <= 65535) {
-        day[i] = Wrap16(day[i] + days);
-        by[i] = Wrap16(by[i] + days);
+      if (reach <= 65535) {
+        by[i] = static_cast<uint16_t>(reach - day[i]);
+        day[i] = static_cast<uint16_t>(reach);
         pushed = true;
       }
     }
-    node->Holiday = need >= 0 ? static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767)) : 0;
+    node->Holiday = RestDaysHeld(need, maxCalEnd);
     MarkComponent(*node);
   }
   for (int i = 0; i < n; ++i) {
@@ -1571,13 +1564,9 @@ bool Engine::AdjustForwardPlan(bool& pushed) {
   // The marks a push by push adjustment leaves: every node cleared at the
   // first push, then only the node pushed last marked.
   if (lastPushed >= 0) {
-    lastPushed_.clear();
     for (int i = 0; i < n; ++i) nodes[i]->Visited = false;
-    for (int i = 0; i < n; ++i)
-      if (stamp[i] == lastPushed) {
-        nodes[i]->Visited = true;
-        lastPushed_.push_back(nodes[i].get());
-      }
+    nodes[lastPushed]->Visited = true;
+    lastPushed_.assign(1, nodes[lastPushed].get());
     allMarksClear_ = true;
   }
   return true;
@@ -2908,7 +2897,6 @@ bool Engine::FastRestDays() {
   const int n = static_cast<int>(nodeById_.size());
   if (static_cast<int>(restMark_.size()) != n) {
     restMark_.assign(n, 0);
-    pushMark_.assign(n, 0);
     prePushDay_.assign(n, 0);
     restBy_.assign(n, 0);
   }
@@ -2954,37 +2942,23 @@ bool Engine::FastRestDays() {
       maxCalEnd = std::max(maxCalEnd, start + w->RunTime);
       reach = std::max(reach, NodeNeed(*w, start, nodeById_[sid]->NodeTime, need));
     }
-    int16_t holiday = 0;
-    {
-      if (node->NodeTime < reach) {
-        // The node alone moves; the nodes its works lead to are looked at
-        // again (they come later by place).
-        const int days = reach - node->NodeTime;
-        // Past the last day nothing moves; the full computation decides.
-        if (node->NodeTime + days > 65535) {
-          ok = false;
-          break;
-        }
-        {
-          const int x = id;
-          TNodeRec* nd = node;
-          // A node is pushed once a round (its need is met afterwards), and
-          // listed on its push (its terms of the state hash are taken after).
-          if (!pushMark_[x]) {
-            pushMark_[x] = 1;
-            pushedOnce_.push_back(x);
-            prePushDay_[x] = nd->NodeTime;
-            maybeVisited_.push_back(nd);
-            shifted_.push_back(x);
-            // Their end nodes need their days again.
-            for (int k = outBeg_[x]; k < outBeg_[x + 1]; ++k) add(wEnd_[outIdx_[k]]);
-          }
-          nd->NodeTime = Wrap16(nd->NodeTime + days);
-          restBy_[x] = Wrap16(restBy_[x] + days);
-        }
+    if (node->NodeTime < reach) {
+      // The node alone moves, once (a node is queued once, after every node
+      // that leads to it); the nodes its works lead to are looked at again.
+      // Past the last day nothing moves: the full computation decides.
+      if (reach > 65535) {
+        ok = false;
+        break;
       }
-      if (need >= 0) holiday = static_cast<int16_t>(std::clamp(need - maxCalEnd, 0, 32767));
+      pushedOnce_.push_back(id);
+      prePushDay_[id] = node->NodeTime;
+      maybeVisited_.push_back(node);
+      shifted_.push_back(id);
+      for (int k = outBeg_[id]; k < outBeg_[id + 1]; ++k) add(wEnd_[outIdx_[k]]);
+      restBy_[id] = static_cast<uint16_t>(reach - node->NodeTime);
+      node->NodeTime = static_cast<uint16_t>(reach);
     }
+    const int16_t holiday = RestDaysHeld(need, maxCalEnd);
     if (node->Holiday != holiday) {
       node->Holiday = holiday;
       holidayNodes_.push_back(id);
@@ -2994,7 +2968,6 @@ bool Engine::FastRestDays() {
   // The works leaving a pushed node are recomputed in this round, which
   // takes their terms of the state hash then.
   for (int x : pushedOnce_) {
-    pushMark_[x] = 0;
     nowTime_[x] = nodeById_[x]->NodeTime;
     KeepNodeTerm(x);
     // The works leaving it move with it, by all its pushes at once.
