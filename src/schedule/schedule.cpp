@@ -16,11 +16,11 @@
 #include <climits>
 #include <numeric>
 #include <queue>
-#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/dates.h"
+#include "schedule/buckets.h"
 #include "schedule/restdays.h"
 #include "schedule/shiftchain.h"
 #include "schedule/steps.h"
@@ -146,26 +146,16 @@ std::vector<uint16_t> FindLoopWorks(const TPlan& plan) {
   std::vector<int> index(65536, -1);
   for (std::size_t i = 0; i < n; ++i)
     if (index[plan.Nodes[i]->NodeID] < 0) index[plan.Nodes[i]->NodeID] = static_cast<int>(i);
-  // Each node's successors, in work order, as stretches of one array.
-  std::vector<int> indeg(n, 0), outBeg(n + 1, 0);
-  for (const auto& w : plan.Works) {
-    const int s = index[w->StartNode], e = index[w->EndNode];
-    if (s < 0 || e < 0) continue;
-    ++outBeg[s + 1];
-    ++indeg[e];
-  }
-  for (std::size_t i = 0; i < n; ++i) outBeg[i + 1] += outBeg[i];
-  std::vector<int> outTo(outBeg[n]);
-  {
-    std::vector<int> next(outBeg.begin(), outBeg.end() - 1);
+  // Each node's successors, in work order.
+  const Buckets<int> successors(static_cast<int>(n), [&](const auto& add) {
     for (const auto& w : plan.Works) {
       const int s = index[w->StartNode], e = index[w->EndNode];
-      if (s >= 0 && e >= 0) outTo[next[s]++] = e;
+      if (s >= 0 && e >= 0) add(s, e);
     }
-  }
-  auto successors = [&](int u) {
-    return std::span<const int>(outTo.data() + outBeg[u], outTo.data() + outBeg[u + 1]);
-  };
+  });
+  std::vector<int> indeg(n, 0);
+  for (std::size_t u = 0; u < n; ++u)
+    for (int v : successors[static_cast<int>(u)]) ++indeg[v];
   std::vector<int> queue;
   for (std::size_t i = 0; i < n; ++i)
     if (indeg[i] == 0) queue.push_back(static_cast<int>(i));
@@ -174,7 +164,7 @@ std::vector<uint16_t> FindLoopWorks(const TPlan& plan) {
     int u = queue.back();
     queue.pop_back();
     done[u] = 1;
-    for (int v : successors(static_cast<int>(u)))
+    for (int v : successors[static_cast<int>(u)])
       if (--indeg[v] == 0) queue.push_back(v);
   }
   // Remaining nodes: those on a loop also have a successor that remains, and
@@ -184,7 +174,7 @@ std::vector<uint16_t> FindLoopWorks(const TPlan& plan) {
   std::vector<std::vector<int>> in(n);
   for (std::size_t u = 0; u < n; ++u) {
     if (done[u]) continue;
-    for (int v : successors(static_cast<int>(u)))
+    for (int v : successors[static_cast<int>(u)])
       if (!done[v]) {
         ++remOut[u];
         in[v].push_back(static_cast<int>(u));

@@ -1,10 +1,10 @@
 #include "schedule/validate.h"
 
 #include <algorithm>
-#include <span>
 #include <vector>
 
 #include "base/dates.h"
+#include "schedule/buckets.h"
 
 namespace varuno {
 namespace {
@@ -214,42 +214,24 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
   // node comes after every node that leads to it (none on a loop: the
   // computation reports loops itself).
   const std::size_t n = plan.Nodes.size();
-  // Each node's in-works and out-works, in work order, as stretches of two
-  // arrays.
-  std::vector<int> pending(n, 0), inBeg(n + 1, 0), outBeg(n + 1, 0);
-  for (const auto& w : plan.Works) {
-    const int s = slot[w->StartNode], e = slot[w->EndNode];
-    if (s < 0 || e < 0) continue;
-    ++outBeg[s + 1];
-    ++inBeg[e + 1];
-    ++pending[e];
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    inBeg[i + 1] += inBeg[i];
-    outBeg[i + 1] += outBeg[i];
-  }
-  std::vector<const Twork*> inWorks(inBeg[n]), outWorks(outBeg[n]);
-  {
-    std::vector<int> nextIn(inBeg.begin(), inBeg.end() - 1), nextOut(outBeg.begin(), outBeg.end() - 1);
-    for (const auto& w : plan.Works) {
-      const int s = slot[w->StartNode], e = slot[w->EndNode];
-      if (s < 0 || e < 0) continue;
-      outWorks[nextOut[s]++] = w.get();
-      inWorks[nextIn[e]++] = w.get();
-    }
-  }
-  auto in = [&](int v) {
-    return std::span<const Twork* const>(inWorks.data() + inBeg[v], inWorks.data() + inBeg[v + 1]);
+  // Each node's in-works and out-works, in work order.
+  auto byNode = [&](bool atEnd) {
+    return Buckets<const Twork*>(static_cast<int>(n), [&](const auto& add) {
+      for (const auto& w : plan.Works) {
+        const int s = slot[w->StartNode], e = slot[w->EndNode];
+        if (s >= 0 && e >= 0) add(atEnd ? e : s, w.get());
+      }
+    });
   };
-  auto out = [&](int v) {
-    return std::span<const Twork* const>(outWorks.data() + outBeg[v], outWorks.data() + outBeg[v + 1]);
-  };
+  const Buckets<const Twork*> in = byNode(true), out = byNode(false);
+  std::vector<int> pending(n, 0);
+  for (std::size_t v = 0; v < n; ++v) pending[v] = static_cast<int>(in[static_cast<int>(v)].size());
   std::vector<int> order;
   order.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
     if (pending[i] == 0) order.push_back(static_cast<int>(i));
   for (std::size_t k = 0; k < order.size(); ++k)
-    for (const Twork* w : out(order[k]))
+    for (const Twork* w : out[order[k]])
       if (--pending[slot[w->EndNode]] == 0) order.push_back(slot[w->EndNode]);
   if (order.size() < n) {
     StartWorksAtTheirNodes(plan, slot);
@@ -278,7 +260,7 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
   for (int v : order) {
     const int own = plan.Nodes[v]->NodeTime;
     int s = 0;
-    for (const Twork* w : in(v)) {
+    for (const Twork* w : in[v]) {
       const int u = slot[w->StartNode];
       const int start = (fromDayZero[u] ? 0 : plan.Nodes[u]->NodeTime) + shift[u];
       s = std::max({s, shift[u], start + int(w->RunTime) - own});
@@ -286,7 +268,7 @@ ScheduleResult CheckBeforeSchedule(TPlan& plan) {
     shift[v] = s;
     if (own + s > kLastComputableDay) {
       latest = std::max(latest, own + s);
-      for (const Twork* w : in(v)) beyondWorks.push_back(w->WorkID);
+      for (const Twork* w : in[v]) beyondWorks.push_back(w->WorkID);
     }
   }
   if (latest > 0) {
