@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "schedule/buckets.h"
 #include "schedule/daypaths.h"
 #include "schedule/schedule.h"
 #include "schedule/spreadparse.h"
@@ -172,9 +173,6 @@ std::string BuildSpreadList(TPlan& plan) {
   // ID) the nodes its in-works start from.
   std::vector<int> rowLo(count, 1 << 30), rowHi(count, -(1 << 30));
   std::vector<char> dummyIn(count, 0);
-  // For each node ID, the places of the nodes its works end at, each once
-  // and in place order: stretches of one array, counted, then filled.
-  std::vector<int> endsBeg(65537, 0), lastEnd(65536, -1);
   for (int j = 0; j < count; ++j) {
     const TNodeRec* q = nodes[j].get();
     for (const Twork* w : q->OutWorks) {
@@ -185,24 +183,20 @@ std::string BuildSpreadList(TPlan& plan) {
       rowLo[j] = std::min({rowLo[j], int(w->VertPos2), int(w->VertPos)});
       rowHi[j] = std::max({rowHi[j], int(w->VertPos2), int(w->VertPos)});
       if (w->WorkType == kDummyWork) dummyIn[j] = 1;
-      if (lastEnd[w->StartNode] != j) {
-        lastEnd[w->StartNode] = j;
-        ++endsBeg[w->StartNode + 1];
-      }
     }
   }
-  for (int id = 0; id < 65536; ++id) endsBeg[id + 1] += endsBeg[id];
-  std::vector<int> ends(endsBeg[65536]);
-  {
-    std::vector<int> next(endsBeg.begin(), endsBeg.end() - 1);
+  // For each node ID, the places of the nodes its works end at, each once
+  // and in place order.
+  std::vector<int> lastEnd(65536);
+  const Buckets<int> endsFrom(65536, [&](const auto& add) {
     std::fill(lastEnd.begin(), lastEnd.end(), -1);
     for (int j = 0; j < count; ++j)
       for (const Twork* w : nodes[j]->InWorks)
         if (lastEnd[w->StartNode] != j) {
           lastEnd[w->StartNode] = j;
-          ends[next[w->StartNode]++] = j;
+          add(w->StartNode, j);
         }
-  }
+  });
   std::vector<int> fromP(count, -1);
 
   // The nodes not yet marked, by position among the nodes by day, in a tree
@@ -241,9 +235,8 @@ std::string BuildSpreadList(TPlan& plan) {
     TNodeRec* p = nodes[i].get();
     const int tp = p->NodeTime;
     const int row = p->VertPos;
-    const int* endsOfP = ends.data() + endsBeg[p->NodeID];
-    const int* endsOfPEnd = ends.data() + endsBeg[p->NodeID + 1];
-    for (const int* e = endsOfP; e != endsOfPEnd; ++e) fromP[*e] = i;
+    const std::span<const int> endsOfP = endsFrom[p->NodeID];
+    for (int j : endsOfP) fromP[j] = i;
     bool aimed = false;
     auto visit = [&](int j) {
       if (j == i || milestoneOnly[j]) return;
@@ -308,8 +301,7 @@ std::string BuildSpreadList(TPlan& plan) {
       for (int& c : candidates) c = byTime[c];
       std::sort(candidates.begin(), candidates.end());
     }
-    const int* from = endsOfP;
-    const int* fromEnd = endsOfPEnd;
+    auto from = endsOfP.begin(), fromEnd = endsOfP.end();
     std::size_t k = 0;
     for (;;) {
       while (from != fromEnd && (posOf[*from] < lo || posOf[*from] >= hi)) ++from;
